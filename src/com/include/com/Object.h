@@ -1,0 +1,158 @@
+// Object<Interfaces...> is the base of every COM object made in this program: it counts
+// references exactly (the object is deleted by the Release that drops the last one), answers
+// QueryInterface for IUnknown, IDispatch and each listed interface, gives IDispatch's four
+// late-binding methods as E_NOTIMPL, and, when ISupportErrorInfo is listed, says that every
+// other listed interface reports error information. Objects are made with makeObject.
+//
+//   class Match final : public com::Object<IMatch2, com::ISupportErrorInfo> { ... };
+//   com::ComPtr<Match> match = com::makeObject<Match>(arguments...);
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "com/ComPtr.h"
+#include "com/ErrorInfo.h"
+#include "com/HResult.h"
+#include "com/Unknown.h"
+
+namespace com {
+
+// How many objects made with Object<...> exist in the process right now. Tests compare it
+// before and after to prove that every path releases what it made.
+[[nodiscard]] std::size_t liveObjectCount() noexcept;
+
+namespace detail {
+void objectCreated() noexcept;
+void objectDestroyed() noexcept;
+}  // namespace detail
+
+template <class... Interfaces>
+class Object : public Interfaces... {
+    static_assert(sizeof...(Interfaces) > 0, "an object has at least one interface");
+    static_assert((std::is_base_of_v<IUnknown, Interfaces> && ...),
+                  "every interface derives from IUnknown");
+
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    [[nodiscard]] HRESULT QueryInterface(const IID& interfaceId, void** object) override {
+        if (object == nullptr)
+            return E_POINTER;
+        *object = nullptr;
+        if (interfaceId == IUnknown::iid)
+            *object = identity();
+        else if (interfaceId == IDispatch::iid)
+            *object = firstDispatch<Interfaces...>();
+        else
+            (findInterface<Interfaces>(interfaceId, object) || ...);
+        if (*object == nullptr)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    std::uint32_t AddRef() override {
+        return references_.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    std::uint32_t Release() override {
+        const std::uint32_t left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    // IDispatch's late binding is not offered; callers use the vtable. These override
+    // IDispatch's methods when a listed interface derives from it.
+    [[nodiscard]] virtual HRESULT GetTypeInfoCount(std::uint32_t* count) {
+        if (count != nullptr)
+            *count = 0;
+        return E_NOTIMPL;
+    }
+    [[nodiscard]] virtual HRESULT GetTypeInfo(std::uint32_t, std::uint32_t, void** typeInfo) {
+        if (typeInfo != nullptr)
+            *typeInfo = nullptr;
+        return E_NOTIMPL;
+    }
+    [[nodiscard]] virtual HRESULT GetIDsOfNames(const IID&, char16_t**, std::uint32_t,
+                                                std::uint32_t, std::int32_t*) {
+        return E_NOTIMPL;
+    }
+    [[nodiscard]] virtual HRESULT Invoke(std::int32_t, const IID&, std::uint32_t, std::uint16_t,
+                                         void*, void*, void*, std::uint32_t*) {
+        return E_NOTIMPL;
+    }
+
+    // Overrides ISupportErrorInfo's method when it is listed.
+    [[nodiscard]] virtual HRESULT InterfaceSupportsErrorInfo(const IID& interfaceId) {
+        const bool reports = ((!std::is_same_v<Interfaces, ISupportErrorInfo> &&
+                               interfaceId == Interfaces::iid) ||
+                              ...);
+        return reports ? S_OK : S_FALSE;
+    }
+
+protected:
+    Object() noexcept { detail::objectCreated(); }
+    virtual ~Object() { detail::objectDestroyed(); }
+
+private:
+    template <class First, class... Rest>
+    struct FirstOf {
+        using Type = First;
+    };
+
+    IUnknown* identity() noexcept {
+        using First = typename FirstOf<Interfaces...>::Type;
+        return static_cast<IUnknown*>(static_cast<First*>(this));
+    }
+    template <class First, class... Rest>
+    IDispatch* firstDispatch() noexcept {
+        if constexpr (std::is_base_of_v<IDispatch, First>)
+            return static_cast<IDispatch*>(static_cast<First*>(this));
+        else if constexpr (sizeof...(Rest) > 0)
+            return firstDispatch<Rest...>();
+        else
+            return nullptr;
+    }
+    template <class Interface>
+    bool findInterface(const IID& interfaceId, void** object) noexcept {
+        if (!(interfaceId == Interface::iid))
+            return false;
+        *object = static_cast<Interface*>(this);
+        return true;
+    }
+
+    std::atomic<std::uint32_t> references_{1};  // the reference makeObject hands out
+};
+
+// Makes an object and hands out its one reference. Throws what `new` and T's constructor
+// throw; a method or factory that must not throw uses createObject.
+template <class T, class... Arguments>
+[[nodiscard]] ComPtr<T> makeObject(Arguments&&... arguments) {
+    ComPtr<T> object;
+    object.attach(new T(std::forward<Arguments>(arguments)...));
+    return object;
+}
+
+// makeObject for code that answers with a code: E_OUTOFMEMORY when allocation fails, E_FAIL
+// when T's constructor throws anything else.
+template <class T, class... Arguments>
+[[nodiscard]] HRESULT createObject(ComPtr<T>& object, Arguments&&... arguments) noexcept {
+    try {
+        object = makeObject<T>(std::forward<Arguments>(arguments)...);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        object.reset();
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        object.reset();
+        return E_FAIL;
+    }
+}
+
+}  // namespace com
