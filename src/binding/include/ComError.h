@@ -15,12 +15,12 @@
 namespace VBScript_RegExp_55_TLB {
 
 class ComError : public std::runtime_error {
-public:
+  public:
     // `message` is UTF-8.
     ComError(com::HRESULT code, const std::string& message);
     [[nodiscard]] com::HRESULT code() const noexcept { return code_; }
 
-private:
+  private:
     com::HRESULT code_;
 };
 

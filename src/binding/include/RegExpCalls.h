@@ -29,8 +29,12 @@ void setIgnoreCase(IRegExp2& regExp, bool on);
 void setGlobal(IRegExp2& regExp, bool on);
 void setMultiline(IRegExp2& regExp, bool on);
 [[nodiscard]] com::ComPtr<IMatchCollection2> execute(IRegExp2& regExp, std::u16string_view source);
+// For a source already in a BSTR (com::toBstr converts a large UTF-8 text straight into one).
+[[nodiscard]] com::ComPtr<IMatchCollection2> execute(IRegExp2& regExp, const com::Bstr& source);
 // `replacement` is passed as it is (the pages pass a VT_BSTR).
 [[nodiscard]] com::Bstr replace(IRegExp2& regExp, std::u16string_view source,
+                                const com::Variant& replacement);
+[[nodiscard]] com::Bstr replace(IRegExp2& regExp, const com::Bstr& source,
                                 const com::Variant& replacement);
 
 [[nodiscard]] std::int32_t count(IMatchCollection2& matches);

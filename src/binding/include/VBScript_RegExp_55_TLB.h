@@ -43,7 +43,7 @@ struct IRegExp2 : IDispatch {
     [[nodiscard]] virtual HRESULT Replace(BSTR source, VARIANT replacement,
                                           BSTR* result) = 0;  // 17
 
-protected:
+  protected:
     ~IRegExp2() = default;
 };
 
@@ -56,7 +56,7 @@ struct IMatchCollection2 : IDispatch {
     [[nodiscard]] virtual HRESULT get_Count(std::int32_t* count) = 0;                   // 8
     [[nodiscard]] virtual HRESULT get__NewEnum(IUnknown** enumerator) = 0;              // 9
 
-protected:
+  protected:
     ~IMatchCollection2() = default;
 };
 
@@ -64,13 +64,13 @@ protected:
 struct IMatch2 : IDispatch {
     static constexpr IID iid = com::guid("3F4DACB1-160D-11D2-A8E9-00104B365C9F");
 
-    [[nodiscard]] virtual HRESULT get_Value(BSTR* value) = 0;                  // 7
+    [[nodiscard]] virtual HRESULT get_Value(BSTR* value) = 0;                    // 7
     [[nodiscard]] virtual HRESULT get_FirstIndex(std::int32_t* firstIndex) = 0;  // 8
     [[nodiscard]] virtual HRESULT get_Length(std::int32_t* length) = 0;          // 9
     // *subMatches receives the submatch list (ask it for ISubMatches).
     [[nodiscard]] virtual HRESULT get_SubMatches(IDispatch** subMatches) = 0;  // 10
 
-protected:
+  protected:
     ~IMatch2() = default;
 };
 
@@ -83,7 +83,7 @@ struct ISubMatches : IDispatch {
     [[nodiscard]] virtual HRESULT get_Count(std::int32_t* count) = 0;                // 8
     [[nodiscard]] virtual HRESULT get__NewEnum(IUnknown** enumerator) = 0;           // 9
 
-protected:
+  protected:
     ~ISubMatches() = default;
 };
 

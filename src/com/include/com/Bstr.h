@@ -24,7 +24,7 @@ void SysFreeString(BSTR text) noexcept;
 [[nodiscard]] BSTR allocateBstr(std::u16string_view text) noexcept;
 
 class Bstr {
-public:
+  public:
     Bstr() noexcept = default;
     // Copies `text`; throws std::bad_alloc when out of memory, as std::u16string does.
     explicit Bstr(std::u16string_view text);
@@ -52,11 +52,9 @@ public:
     // Gives the string to the caller, who must free it.
     [[nodiscard]] BSTR detach() noexcept { return std::exchange(text_, nullptr); }
     // Adopts a string the caller owned.
-    void attach(BSTR text) noexcept {
-        SysFreeString(std::exchange(text_, text));
-    }
+    void attach(BSTR text) noexcept { SysFreeString(std::exchange(text_, text)); }
 
-private:
+  private:
     BSTR text_ = nullptr;
 };
 

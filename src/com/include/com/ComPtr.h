@@ -12,19 +12,17 @@ namespace com {
 
 template <class T>
 class ComPtr {
-public:
+  public:
     ComPtr() noexcept = default;
     ComPtr(std::nullptr_t) noexcept {}
     ComPtr(const ComPtr& other) noexcept : pointer_(other.pointer_) { addRef(); }
     ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    ComPtr(const ComPtr<U>& other) noexcept : pointer_(other.get()) {
-        addRef();
-    }
+    requires std::is_convertible_v<U*, T*> ComPtr(const ComPtr<U>& other)
+    noexcept : pointer_(other.get()) { addRef(); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    ComPtr(ComPtr<U>&& other) noexcept : pointer_(other.detach()) {}
+    requires std::is_convertible_v<U*, T*> ComPtr(ComPtr<U>&& other)
+    noexcept : pointer_(other.detach()) {}
     ~ComPtr() { reset(); }
 
     ComPtr& operator=(const ComPtr& other) noexcept {
@@ -93,7 +91,7 @@ public:
         return left.pointer_ == nullptr;
     }
 
-private:
+  private:
     void addRef() const noexcept {
         if (pointer_ != nullptr)
             pointer_->AddRef();

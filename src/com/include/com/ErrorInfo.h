@@ -23,7 +23,7 @@ struct IErrorInfo : IUnknown {
     // The failure's text for a person; the caller frees it.
     [[nodiscard]] virtual HRESULT GetDescription(BSTR* description) = 0;
 
-protected:
+  protected:
     ~IErrorInfo() = default;
 };
 
@@ -34,7 +34,7 @@ struct ISupportErrorInfo : IUnknown {
     // S_FALSE otherwise.
     [[nodiscard]] virtual HRESULT InterfaceSupportsErrorInfo(const IID& interfaceId) = 0;
 
-protected:
+  protected:
     ~ISupportErrorInfo() = default;
 };
 

@@ -64,7 +64,8 @@ consteval GUID guid(std::string_view text) {
     result.data4[0] = static_cast<std::uint8_t>(detail::hexField(text, 19, 2));
     result.data4[1] = static_cast<std::uint8_t>(detail::hexField(text, 21, 2));
     for (std::size_t index = 0; index < 6; ++index)
-        result.data4[2 + index] = static_cast<std::uint8_t>(detail::hexField(text, 24 + 2 * index, 2));
+        result.data4[2 + index] =
+            static_cast<std::uint8_t>(detail::hexField(text, 24 + 2 * index, 2));
     return result;
 }
 

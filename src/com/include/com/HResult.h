@@ -40,15 +40,20 @@ inline constexpr HRESULT DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000Bu);
 // A variant holds a kind of value the callee cannot use.
 inline constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005u);
 
-[[nodiscard]] constexpr bool succeeded(HRESULT code) { return code >= 0; }
-[[nodiscard]] constexpr bool failed(HRESULT code) { return code < 0; }
+[[nodiscard]] constexpr bool succeeded(HRESULT code) {
+    return code >= 0;
+}
+[[nodiscard]] constexpr bool failed(HRESULT code) {
+    return code < 0;
+}
 
 // Facility numbers used with makeHresult.
 inline constexpr std::uint16_t FACILITY_NULL = 0;
 inline constexpr std::uint16_t FACILITY_ITF = 4;
 inline constexpr std::uint16_t FACILITY_WIN32 = 7;
 
-[[nodiscard]] constexpr HRESULT makeHresult(bool error, std::uint16_t facility, std::uint16_t code) {
+[[nodiscard]] constexpr HRESULT makeHresult(bool error, std::uint16_t facility,
+                                            std::uint16_t code) {
     return static_cast<HRESULT>((error ? 0x80000000u : 0u) |
                                 (static_cast<std::uint32_t>(facility & 0x7FF) << 16) | code);
 }

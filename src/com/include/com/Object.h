@@ -38,7 +38,7 @@ class Object : public Interfaces... {
     static_assert((std::is_base_of_v<IUnknown, Interfaces> && ...),
                   "every interface derives from IUnknown");
 
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
@@ -90,17 +90,17 @@ public:
 
     // Overrides ISupportErrorInfo's method when it is listed.
     [[nodiscard]] virtual HRESULT InterfaceSupportsErrorInfo(const IID& interfaceId) {
-        const bool reports = ((!std::is_same_v<Interfaces, ISupportErrorInfo> &&
-                               interfaceId == Interfaces::iid) ||
-                              ...);
+        const bool reports =
+            ((!std::is_same_v<Interfaces, ISupportErrorInfo> && interfaceId == Interfaces::iid) ||
+             ...);
         return reports ? S_OK : S_FALSE;
     }
 
-protected:
+  protected:
     Object() noexcept { detail::objectCreated(); }
     virtual ~Object() { detail::objectDestroyed(); }
 
-private:
+  private:
     template <class First, class... Rest>
     struct FirstOf {
         using Type = First;

@@ -29,9 +29,8 @@ inline constexpr std::uint32_t CLSCTX_LOCAL_SERVER = 4;
 // REGDB_E_CLASSNOTREG for a class not in the table (or a context without
 // CLSCTX_INPROC_SERVER: every class here is in-process), CLASS_E_NOAGGREGATION for an outer
 // object, E_POINTER for a null `object`; otherwise what the class's factory answers.
-[[nodiscard]] HRESULT CoCreateInstance(const CLSID& classId, IUnknown* outer,
-                                       std::uint32_t context, const IID& interfaceId,
-                                       void** object) noexcept;
+[[nodiscard]] HRESULT CoCreateInstance(const CLSID& classId, IUnknown* outer, std::uint32_t context,
+                                       const IID& interfaceId, void** object) noexcept;
 
 // Makes a new object and answers like QueryInterface on it: on success *object holds the one
 // reference the caller gets. It must not throw.

@@ -7,10 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "com/Bstr.h"
+
 namespace com {
 
 [[nodiscard]] std::u16string toWide(std::string_view utf8);
 [[nodiscard]] std::string toNarrow(std::u16string_view utf16);
+
+// toWide straight into a BSTR, saving the copy of a large text. Throws std::bad_alloc.
+[[nodiscard]] Bstr toBstr(std::string_view utf8);
 
 // Appending forms, for callers that reuse one buffer.
 void appendWide(std::string_view utf8, std::u16string& target);

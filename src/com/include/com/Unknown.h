@@ -18,7 +18,7 @@ struct IUnknown {
     virtual std::uint32_t AddRef() = 0;
     virtual std::uint32_t Release() = 0;
 
-protected:
+  protected:
     ~IUnknown() = default;  // objects go by Release, never by delete
 };
 
@@ -36,7 +36,7 @@ struct IDispatch : IUnknown {
                                          void* parameters, void* result, void* exceptionInfo,
                                          std::uint32_t* argumentError) = 0;
 
-protected:
+  protected:
     ~IDispatch() = default;
 };
 

@@ -46,7 +46,7 @@ void VariantInit(VARIANT* value) noexcept;
 [[nodiscard]] HRESULT VariantCopy(VARIANT* target, const VARIANT* source) noexcept;
 
 class Variant {
-public:
+  public:
     Variant() noexcept { VariantInit(&value_); }
     // A VT_BSTR holding a copy of `text`; throws std::bad_alloc when out of memory.
     explicit Variant(std::u16string_view text);
@@ -69,7 +69,7 @@ public:
     // Gives the value to the caller, who must clear it; this Variant becomes VT_EMPTY.
     [[nodiscard]] VARIANT detach() noexcept;
 
-private:
+  private:
     void clear() noexcept;
 
     VARIANT value_;

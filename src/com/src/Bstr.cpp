@@ -1,0 +1,78 @@
+// BSTR storage: one block holding the length in code units, then the units and a NUL. The
+// BSTR points at the first unit, so it reads as an ordinary NUL-terminated wide string.
+#include "com/Bstr.h"
+
+#include "BstrStorage.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace com {
+namespace {
+
+constexpr std::size_t prefixSize = sizeof(std::uint32_t);
+constexpr std::uint32_t longestLength =
+    (std::numeric_limits<std::uint32_t>::max() - prefixSize) / sizeof(char16_t) - 1;
+
+std::byte* blockOf(BSTR text) noexcept {
+    return reinterpret_cast<std::byte*>(text) - prefixSize;
+}
+
+}  // namespace
+
+BSTR SysAllocStringLen(const char16_t* text, std::uint32_t length) noexcept {
+    if (length > longestLength)
+        return nullptr;
+    const std::size_t units = static_cast<std::size_t>(length) + 1;
+    auto* block = static_cast<std::byte*>(std::malloc(prefixSize + units * sizeof(char16_t)));
+    if (block == nullptr)
+        return nullptr;
+    std::memcpy(block, &length, prefixSize);
+    auto* units16 = reinterpret_cast<char16_t*>(block + prefixSize);
+    if (text != nullptr)
+        std::memcpy(units16, text, length * sizeof(char16_t));
+    else
+        std::memset(units16, 0, length * sizeof(char16_t));
+    units16[length] = u'\0';
+    return units16;
+}
+
+BSTR SysAllocString(const char16_t* text) noexcept {
+    if (text == nullptr)
+        return nullptr;
+    return allocateBstr(std::u16string_view(text));
+}
+
+void SysFreeString(BSTR text) noexcept {
+    if (text != nullptr)
+        std::free(blockOf(text));
+}
+
+std::uint32_t SysStringLen(BSTR text) noexcept {
+    if (text == nullptr)
+        return 0;
+    std::uint32_t length;
+    std::memcpy(&length, blockOf(text), prefixSize);
+    return length;
+}
+
+BSTR allocateBstr(std::u16string_view text) noexcept {
+    if (text.size() > longestLength)
+        return nullptr;
+    return SysAllocStringLen(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+namespace detail {
+void shrinkBstr(BSTR text, std::uint32_t length) noexcept {
+    std::memcpy(blockOf(text), &length, prefixSize);
+}
+}  // namespace detail
+
+Bstr::Bstr(std::u16string_view text) : text_(allocateBstr(text)) {
+    if (text_ == nullptr)
+        throw std::bad_alloc();
+}
+
+}  // namespace com

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Answer.h"
+#include "FakeRegExp.h"
+#include "Request.h"
+#include "com/Object.h"
+#include "com/Runtime.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST(ProbeRequest, DecodesStringsToExactCodeUnits) {
+    const probe::Request request = probe::parseRequest(
+        R"( {"pattern": "a\"\\\/\b\f\n\r\t\u00e9\ud800", "input": "caf)"
+        "\xC3\xA9"
+        R"( \uD83D\uDE00", "global": true, "multiline": false, "ignoreCase": null} )");
+    EXPECT_EQ(request.pattern, u"a\"\\/\b\f\n\r\t\u00E9\xD800"sv);
+    EXPECT_EQ(request.input, u"caf\u00E9 \U0001F600");
+    EXPECT_EQ(request.global, true);
+    EXPECT_EQ(request.multiline, false);
+    EXPECT_FALSE(request.ignoreCase);
+    EXPECT_FALSE(request.replace);
+    EXPECT_EQ(probe::parseRequest(R"({"replace": "\u0000"})").replace, u"\0"sv);
+    EXPECT_FALSE(probe::parseRequest("{}").pattern);
+}
+
+TEST(ProbeRequest, RejectsWhatItCannotRead) {
+    for (const char* line :
+         {"", "[]", R"({"pattern": 1})", R"({"global": "yes"})", R"({"colour": "red"})",
+          R"({"pattern": "a)", R"({"pattern": "\x"})", R"({"pattern": "\u12"})",
+          R"({"pattern": "a"} x)", R"({"pattern": "a",})"}) {
+        SCOPED_TRACE(line);
+        EXPECT_THROW((void)probe::parseRequest(line), probe::BadRequest);
+    }
+}
+
+TEST(ProbeAnswer, WritesEveryUnitOutsidePrintableAsciiEscaped) {
+    std::string json;
+    probe::appendJsonString(u"a\"\\\n\x7F\u00E9\xDC00~"sv, json);
+    EXPECT_EQ(json, R"("a\"\\\u000a\u007f\u00e9\udc00~")");
+}
+
+class ProbeAnswerOnFake : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(com::succeeded(com::CoInitialize(nullptr)));
+        liveBefore = com::liveObjectCount();
+    }
+    void TearDown() override {
+        EXPECT_EQ(com::liveObjectCount(), liveBefore);
+        com::CoUninitialize();
+    }
+
+    std::shared_ptr<fake::Script> script = std::make_shared<fake::Script>();
+    fake::Registration registration{script};
+    std::size_t liveBefore = 0;
+};
+
+TEST_F(ProbeAnswerOnFake, ExecuteListsMatchesAndGroupsLikeThePages) {
+    script->matches = {{u"ab", {{com::VT_BSTR, u"a"}, {com::VT_EMPTY, {}}, {com::VT_NULL, {}}}, 3},
+                       {std::u16string(1, char16_t{0xD800}), {}, 7}};
+    const std::string reply = probe::answer(probe::parseRequest(
+        R"({"pattern": "p", "input": "in", "ignoreCase": true, "multiline": false})"));
+    EXPECT_EQ(
+        reply,
+        R"({"matches": [{"index": 3, "length": 2, "value": "ab", "groups": ["a", null, null]}, )"
+        R"({"index": 7, "length": 1, "value": "\ud800", "groups": []}]})");
+    EXPECT_EQ(script->calls,
+              (std::vector<std::string>{"create",          "put_Pattern p", "put_IgnoreCase -1",
+                                        "put_Multiline 0", "Execute in",    "Count",
+                                        "Item(0)",         "Value(0)",      "FirstIndex(0)",
+                                        "Length(0)",       "SubMatches(0)", "SubCount(0)",
+                                        "SubItem(0,0)",    "SubItem(0,1)",  "SubItem(0,2)",
+                                        "Item(1)",         "Value(1)",      "FirstIndex(1)",
+                                        "Length(1)",       "SubMatches(1)", "SubCount(1)"}));
+    EXPECT_EQ(
+        probe::answer(probe::parseRequest(R"({"input": ""})")),
+        R"({"matches": [{"index": 3, "length": 2, "value": "ab", "groups": ["a", null, null]}, {"index": 7, "length": 1, "value": "\ud800", "groups": []}]})");
+}
+
+TEST_F(ProbeAnswerOnFake, ReplaceAndFailures) {
+    script->replaceResult = u"out";
+    EXPECT_EQ(probe::answer(probe::parseRequest(
+                  R"({"pattern": "p", "input": "in", "global": false, "replace": "$1"})")),
+              R"({"result": "out"})");
+    EXPECT_EQ(script->calls.back(), "Replace in|$1");
+
+    script->failAt = "put_Pattern";
+    EXPECT_EQ(probe::answer(probe::parseRequest(R"({"pattern": "p"})")),
+              R"({"error": "Fake failure at put_Pattern"})");
+}
+
+}  // namespace

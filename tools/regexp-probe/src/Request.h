@@ -1,0 +1,31 @@
+// One probe request, read from a flat JSON object. Strings are decoded to exact UTF-16 code
+// units: \uXXXX escapes, lone surrogates included, give those units (a general JSON library
+// would refuse the lone ones), and raw bytes are UTF-8.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace probe {
+
+struct Request {
+    std::optional<std::u16string> pattern;  // absent: not set, the object's initial value
+    std::u16string input;
+    std::optional<bool> ignoreCase;
+    std::optional<bool> global;
+    std::optional<bool> multiline;
+    std::optional<std::u16string> replace;  // present: Replace, else Execute
+};
+
+class BadRequest : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads `line` as {"name": value, ...} with string, boolean or null values (null = absent).
+// Throws BadRequest naming what is wrong and where.
+[[nodiscard]] Request parseRequest(std::string_view line);
+
+}  // namespace probe
