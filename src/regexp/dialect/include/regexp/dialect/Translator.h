@@ -1,0 +1,51 @@
+// The pattern dialect of the RegExp component: ECMAScript (JavaScript) regular expressions in
+// their non-Unicode mode, with the web-compatibility grammar, rewritten as PCRE2 patterns.
+//
+// Usage:
+//     auto result = regexp::dialect::translate(u"(\\d+)-(?<word>\\w*)", false, false);
+//     if (auto* translation = std::get_if<regexp::dialect::Translation>(&result)) {
+//         // pcre2_compile_16(translation->pcre2Pattern, ..., translation->compileOptions, ...)
+//     }
+// The emitted pattern is meant for the 16-bit library WITHOUT PCRE2_UTF: it matches UTF-16 code
+// units one by one, as ECMAScript's non-Unicode mode does. Nothing of PCRE2's own syntax in the
+// source reaches PCRE2 uninterpreted. The caller owns everything returned; nothing is shared.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace regexp::dialect {
+
+struct Translation {
+    std::u16string pcre2Pattern;   // PCRE2 syntax, compiled with pcre2_compile_16 WITHOUT PCRE2_UTF
+    std::uint32_t compileOptions;  // PCRE2 option bits the pattern needs (values as in pcre2.h)
+    int groupCount;                // capturing groups, numbered exactly as the source numbers them
+    std::vector<std::pair<std::u16string, int>> groupNames;  // named groups -> number
+};
+
+struct SyntaxError {
+    std::u16string message;  // lower-case phrase naming the problem, e.g. u"unterminated group"
+    std::size_t position;    // code-unit offset in the source pattern, counted from 0
+};
+
+// Groups may nest this deep in a source pattern; deeper nesting is a SyntaxError. The emitted
+// pattern nests at most one level deeper, within PCRE2's default parentheses nest limit (250);
+// PCRE2 10.42 takes no more than about 500 nested non-capturing groups whatever that limit says.
+inline constexpr std::size_t maximumGroupNesting = 200;
+
+// Largest count a quantifier may carry ({n}, {n,}, {n,m}); PCRE2 takes no more.
+inline constexpr std::uint32_t maximumRepeatCount = 65535;
+
+// Translates `pattern` as `new RegExp(pattern, flags)` reads it, flags being "i" for ignoreCase
+// and "m" for multiline. Returns the PCRE2 pattern, or the first syntax error found. Runs in
+// time linear in the pattern's length and never recurses. PCRE2 may still refuse a translation
+// that is too large for its compiled form or a lookbehind it cannot run.
+std::variant<Translation, SyntaxError> translate(std::u16string_view pattern, bool ignoreCase,
+                                                 bool multiline);
+
+}  // namespace regexp::dialect

@@ -1,0 +1,175 @@
+// Focused checks of the translator beyond the Node.js table: where errors are reported, what a
+// translation carries besides its text, and patterns too large or too deep for a recursive
+// parser.
+#include <gtest/gtest.h>
+
+#include "Pcre2TestMatcher.h"
+#include "TestText.h"
+
+namespace regexp::dialect::testing {
+namespace {
+
+struct ErrorCase {
+    std::u16string_view pattern;
+    std::u16string_view message;
+    std::size_t position;
+};
+
+TEST(TranslatorTest, SyntaxErrorsNameTheProblemAndWhereItIs) {
+    const ErrorCase cases[] = {
+        {u"(a", u"unterminated group", 0},
+        {u"a(b(c)", u"unterminated group", 1},
+        {u"(?:a|(?=b)", u"unterminated group", 0},
+        {u"a)", u"unmatched ')'", 1},
+        {u"(a))", u"unmatched ')'", 3},
+        {u"[a", u"unterminated character class", 0},
+        {u"x[^", u"unterminated character class", 1},
+        {u"x[]]]y[", u"unterminated character class", 6},
+        {u"*", u"nothing to repeat", 0},
+        {u"a**", u"nothing to repeat", 2},
+        {u"a{1}{2}", u"nothing to repeat", 4},
+        {u"x|?", u"nothing to repeat", 2},
+        {u"^*", u"nothing to repeat", 1},
+        {u"\\b+", u"nothing to repeat", 2},
+        {u"(?<=a)*", u"nothing to repeat", 6},
+        {u"a{3,2}", u"numbers out of order in quantifier", 1},
+        {u"a{65536}", u"repeat count too large", 1},
+        {u"a{1,99999999999999999999}", u"repeat count too large", 1},
+        {u"(?x)", u"invalid group", 0},
+        {u"ab(?", u"invalid group", 2},
+        {u"(?<1>a)", u"invalid capture group name", 3},
+        {u"(?<a>x)(?<a>y)", u"duplicate group name", 10},
+        {u"(?<a>x)\\k", u"invalid named reference", 7},
+        {u"(?<a>x)\\k<b>", u"invalid named reference", 7},
+        {u"(?<a>x)\\k<a", u"invalid capture group name", 10},
+        {u"(?<a>x)[\\k]", u"invalid escape", 8},
+        {u"[z-a]", u"range out of order in character class", 1},
+        {u"[-\\x43-\\x41]", u"range out of order in character class", 2},
+        {u"a\\", u"\\ at end of pattern", 1},
+        {u"[\\", u"\\ at end of pattern", 1},
+        {u"x(?<=a+)", u"lookbehind is not of fixed length", 1},
+        {u"(?<=ab|c*)", u"lookbehind is not of fixed length", 0},
+        {u"(?<=(?:a{1000}){1000})", u"lookbehind is too long", 0},
+    };
+    for (const ErrorCase& item : cases) {
+        SCOPED_TRACE(printable(item.pattern));
+        const auto result = translate(item.pattern, false, false);
+        const auto* error = std::get_if<SyntaxError>(&result);
+        ASSERT_NE(error, nullptr) << printable(std::get<Translation>(result).pcre2Pattern);
+        EXPECT_EQ(printable(error->message), printable(item.message));
+        EXPECT_EQ(error->position, item.position);
+    }
+}
+
+TEST(TranslatorTest, GroupsKeepTheirNumbersAndNames) {
+    const auto result = translate(
+        u"(?<year>\\d{4})-(?:x)(?<\\u006donth>\\d\\d)(?=(a))(?<\u00e9t\u00e9>)", false, false);
+    const auto& translation = std::get<Translation>(result);
+    EXPECT_EQ(translation.groupCount, 4);
+    const std::vector<std::pair<std::u16string, int>> names{
+        {u"year", 1}, {u"month", 2}, {u"\u00e9t\u00e9", 4}};
+    EXPECT_EQ(translation.groupNames, names);
+
+    Pcre2TestMatcher matcher(translation);
+    ASSERT_TRUE(matcher.compiled()) << printable(matcher.compileError());
+    const auto match = matcher.firstMatch(u"2024-x07a");
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->groups.size(), 5u);
+    EXPECT_EQ(match->groups[2], u"07");
+}
+
+TEST(TranslatorTest, IgnoreCaseAsksForCaselessAndKeepsLiteralRunsPlain) {
+    // Plain runs keep PCRE2's first-unit and required-unit optimisations working.
+    const auto caseless = std::get<Translation>(translate(u"Hello world", true, false));
+    EXPECT_EQ(caseless.compileOptions, static_cast<std::uint32_t>(PCRE2_CASELESS));
+    EXPECT_EQ(printable(caseless.pcre2Pattern), "Hello\\x{20}world");
+    const auto exact = std::get<Translation>(translate(u"Hello", false, true));
+    EXPECT_EQ(exact.compileOptions, 0u);
+    EXPECT_EQ(printable(exact.pcre2Pattern), "Hello");
+}
+
+TEST(TranslatorTest, UnsetAndForwardBackreferencesMatchEmptyUnderTheJit) {
+    struct Case {
+        std::u16string_view pattern;
+        std::u16string_view subject;
+        std::u16string_view matched;
+    };
+    const Case cases[] = {
+        {u"\\1(a)", u"a", u"a"},
+        {u"(a)?b\\1c", u"bc", u"bc"},
+        {u"(?:(a)|b)\\1+c", u"bc", u"bc"},
+        {u"(a)|b\\1", u"b", u"b"},
+        {u"\\k<x>(?<x>y)\\k<x>", u"yy", u"yy"},
+        {u"(a)\\1{2}", u"aaa", u"aaa"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(printable(item.pattern));
+        Pcre2TestMatcher matcher(std::get<Translation>(translate(item.pattern, false, false)));
+        ASSERT_TRUE(matcher.compiled()) << printable(matcher.compileError());
+        const auto match = matcher.firstMatch(item.subject);
+        ASSERT_TRUE(match);
+        EXPECT_EQ(match->groups[0], item.matched);
+    }
+}
+
+TEST(TranslatorTest, NestingUpToTheLimitCompilesAndDeeperIsRefused) {
+    const std::size_t depth = maximumGroupNesting;
+    // Mixed kinds of group, with a backreference at the bottom, which adds a level of its own.
+    std::u16string deepest;
+    for (std::size_t i = 0; i < depth; ++i)
+        deepest += i % 3 == 0 ? u"(" : i % 3 == 1 ? u"(?:" : u"(?=";
+    deepest += u"a\\1";
+    for (std::size_t i = 0; i < depth; ++i)
+        deepest += u")*";
+    Pcre2TestMatcher matcher(std::get<Translation>(translate(deepest, false, false)));
+    ASSERT_TRUE(matcher.compiled()) << printable(matcher.compileError());
+    EXPECT_TRUE(matcher.firstMatch(u"a"));
+
+    const std::u16string tooDeep =
+        std::u16string(depth + 1, u'(') + std::u16string(depth + 1, u')');
+    const auto refused = translate(tooDeep, false, false);
+    ASSERT_TRUE(std::holds_alternative<SyntaxError>(refused));
+    EXPECT_EQ(std::get<SyntaxError>(refused).message, u"pattern nested too deeply");
+    EXPECT_EQ(std::get<SyntaxError>(refused).position, depth);
+
+    const auto megabyte = translate(std::u16string(1 << 20, u'('), false, true);
+    ASSERT_TRUE(std::holds_alternative<SyntaxError>(megabyte));
+}
+
+TEST(TranslatorTest, TooManyGroupsAreRefusedWhereTheyStart) {
+    std::u16string pattern;
+    for (int i = 0; i < 65536; ++i)
+        pattern += u"()";
+    const auto result = translate(pattern, false, false);
+    ASSERT_TRUE(std::holds_alternative<SyntaxError>(result));
+    EXPECT_EQ(std::get<SyntaxError>(result).message, u"too many capturing groups");
+    EXPECT_EQ(std::get<SyntaxError>(result).position, 2u * 65535);
+}
+
+TEST(TranslatorTest, LongPatternsTranslateWhole) {
+    // PCRE2's compiled form holds about 64K units, so only the translation is whole here.
+    std::u16string literals(1 << 20, u'x');
+    literals.back() = u'\u00e9';
+    const auto translated = std::get<Translation>(translate(literals, true, false));
+    EXPECT_EQ(translated.pcre2Pattern.substr(0, 4), u"xxxx");
+    EXPECT_EQ(translated.pcre2Pattern.size(),
+              literals.size() - 1 + std::u16string_view(u"[\\x{c9}\\x{e9}]").size());
+
+    std::u16string classes;
+    while (classes.size() < (1 << 20))
+        classes += u"[\\w\u00e0-\u00ff]{2}\\1?.(?=a)*";
+    EXPECT_TRUE(std::holds_alternative<Translation>(translate(u"(x)" + classes, true, true)));
+
+    std::u16string matchable(20000, u'x');
+    matchable.back() = u'\u00e9';
+    Pcre2TestMatcher matcher(std::get<Translation>(translate(matchable, true, false)));
+    ASSERT_TRUE(matcher.compiled()) << printable(matcher.compileError());
+    std::u16string subject(20000, u'X');
+    subject.back() = u'\u00c9';
+    const auto match = matcher.firstMatch(subject);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->groups[0]->size(), subject.size());
+}
+
+}  // namespace
+}  // namespace regexp::dialect::testing
