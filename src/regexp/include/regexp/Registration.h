@@ -1,0 +1,13 @@
+// Puts the RegExp class of the regular-expression component into the runtime's class table,
+// so that CoCreateInstance(CLASS_RegExp, ...) makes RegExp objects. The program calls it once
+// at start-up; tests call it before creating objects. Registering again replaces the entry.
+#pragma once
+
+#include "com/HResult.h"
+
+namespace regexp {
+
+// S_OK, or E_OUTOFMEMORY when the class table cannot take the entry.
+[[nodiscard]] com::HRESULT registerRegExpClass() noexcept;
+
+}  // namespace regexp

@@ -1,0 +1,69 @@
+// A pattern compiled for matching: the PCRE2 code (JIT-compiled where the JIT takes it), the
+// pattern's groups, and the match resources with the limits that stop a runaway match.
+// The RegExp object owns one and keeps it until its pattern or a flag changes. Not for
+// sharing between threads: a search writes into the match data held here.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Failure.h"
+#include "Pcre2.h"
+
+namespace regexp {
+
+class CompiledPattern {
+  public:
+    // Translates and compiles `pattern` as the dialect reads it with the two flags. Fails with
+    // patternSyntaxErrorCode (the translator's message and position) or patternNotSupportedCode
+    // (PCRE2 refused the translation), or E_OUTOFMEMORY.
+    [[nodiscard]] static Outcome<std::unique_ptr<CompiledPattern>> compile(
+        std::u16string_view pattern, bool ignoreCase, bool multiline);
+
+    CompiledPattern(const CompiledPattern&) = delete;
+    CompiledPattern& operator=(const CompiledPattern&) = delete;
+
+    [[nodiscard]] int groupCount() const noexcept { return groupCount_; }
+    [[nodiscard]] bool hasNamedGroups() const noexcept { return !groupNames_.empty(); }
+    // The number of the group called `name`, or 0 when no group has that name.
+    [[nodiscard]] int groupNumber(std::u16string_view name) const noexcept;
+    [[nodiscard]] bool usesJit() const noexcept { return usesJit_; }
+
+    // Starts the time budget of one operation (an Execute, Test or Replace with all its
+    // searches). Searches made before the first call have no time budget to speak of.
+    void startOperation() noexcept;
+
+    // Searches `subject` for the leftmost match that starts at or after `start` (the whole
+    // subject stays visible, so lookbehind and \b see what precedes `start`). True when found:
+    // then offsets() holds (start, end) for the match and each group, PCRE2_UNSET for a group
+    // that took no part, until the next search. Fails with matchTooComplexCode when a limit
+    // stops the search.
+    [[nodiscard]] Outcome<bool> search(std::u16string_view subject, std::size_t start);
+    [[nodiscard]] const PCRE2_SIZE* offsets() const noexcept { return offsets_; }
+
+  private:
+    CompiledPattern() = default;
+    [[nodiscard]] bool prepareMatching();
+    static int onStartAttempt(pcre2_callout_block_16* block, void* self);
+
+    CodeHandle code_;
+    bool usesJit_ = false;
+    int groupCount_ = 0;
+    std::vector<std::pair<std::u16string, int>> groupNames_;
+
+    MatchContextHandle matchContext_;
+    JitStackHandle jitStack_;
+    MatchDataHandle matchData_;
+    const PCRE2_SIZE* offsets_ = nullptr;
+
+    std::chrono::nanoseconds deadline_ = std::chrono::nanoseconds::max();  // on the coarse clock
+    std::uint32_t startAttempts_ = 0;
+};
+
+}  // namespace regexp

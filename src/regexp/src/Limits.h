@@ -1,0 +1,40 @@
+// The bounds that keep every pattern and every text from freezing or exhausting the process.
+// Each one is checked by the engine and turns into a clear failure, never a crash or a hang.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#include "regexp/dialect/Translator.h"
+
+namespace regexp::limits {
+
+// PCRE2's parentheses nesting limit: room for what the translator may emit for its deepest
+// accepted pattern, plus the one group the engine wraps around every pattern.
+inline constexpr std::uint32_t parenthesesNesting =
+    static_cast<std::uint32_t>(2 * dialect::maximumGroupNesting + 1 + 1);
+
+// Longest translated pattern handed to PCRE2, in code units. Larger ones are refused before
+// PCRE2 spends time on them; the compiled size is further bounded by PCRE2's link size.
+inline constexpr std::size_t translatedPatternLength = 1u << 20;
+
+// Work units one start position of one search may use (PCRE2's match limit). About 20-40 ms
+// on the JIT for a runaway such as (.*a){25}; legitimate matches stay far below.
+inline constexpr std::uint32_t matchWork = 10'000'000;
+
+// Backtracking depth and heap of the interpreter, used only when the JIT cannot take a pattern.
+inline constexpr std::uint32_t interpreterDepth = 1'000'000;
+inline constexpr std::uint32_t interpreterHeapKibibytes = 64 * 1024;
+
+// The JIT's machine stack: starts small, grows on demand up to the maximum. Enough for
+// about 200,000 iterations of a group such as (a|b)*.
+inline constexpr std::size_t jitStackStart = 32 * 1024;
+inline constexpr std::size_t jitStackMaximum = 8 * 1024 * 1024;
+
+// Wall-clock budget of one Execute, Test or Replace. The work limit bounds one start
+// position; this bounds the sum over all of them (a runaway that fails at every position
+// is quadratic in the text, each position staying under the work limit).
+inline constexpr std::chrono::milliseconds operationTime{1000};
+
+}  // namespace regexp::limits

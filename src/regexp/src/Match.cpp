@@ -1,0 +1,52 @@
+#include "Match.h"
+
+#include <utility>
+
+#include "InterfaceEdge.h"
+#include "SubMatches.h"
+#include "com/Bstr.h"
+
+namespace regexp {
+
+using VBScript_RegExp_55_TLB::IMatch2;
+
+Match::Match(std::shared_ptr<const MatchList> matches, std::size_t match)
+    : matches_(std::move(matches)), match_(match) {}
+
+com::HRESULT Match::get_Value(com::BSTR* value) {
+    return guardCall(IMatch2::iid, [&] {
+        if (value == nullptr)
+            return reportNullPointer(IMatch2::iid);
+        *value = com::allocateBstr(matches_->text(match_, 0));
+        if (*value == nullptr)
+            throw std::bad_alloc();
+        return com::S_OK;
+    });
+}
+
+com::HRESULT Match::get_FirstIndex(std::int32_t* firstIndex) {
+    if (firstIndex == nullptr)
+        return reportNullPointer(IMatch2::iid);
+    *firstIndex = matches_->start(match_, 0);
+    return com::S_OK;
+}
+
+com::HRESULT Match::get_Length(std::int32_t* length) {
+    if (length == nullptr)
+        return reportNullPointer(IMatch2::iid);
+    *length = matches_->end(match_, 0) - matches_->start(match_, 0);
+    return com::S_OK;
+}
+
+com::HRESULT Match::get_SubMatches(com::IDispatch** subMatches) {
+    return guardCall(IMatch2::iid, [&] {
+        if (subMatches == nullptr)
+            return reportNullPointer(IMatch2::iid);
+        *subMatches = nullptr;
+        auto list = com::makeObject<SubMatches>(matches_, match_);
+        *subMatches = list.detach();
+        return com::S_OK;
+    });
+}
+
+}  // namespace regexp

@@ -1,0 +1,47 @@
+#include "MatchCollection.h"
+
+#include <utility>
+
+#include "InterfaceEdge.h"
+#include "Match.h"
+#include "Messages.h"
+
+namespace regexp {
+
+using VBScript_RegExp_55_TLB::IMatchCollection2;
+
+MatchCollection::MatchCollection(std::shared_ptr<const MatchList> matches)
+    : matches_(std::move(matches)) {}
+
+com::HRESULT MatchCollection::get_Item(std::int32_t index, com::IDispatch** match) {
+    return guardCall(IMatchCollection2::iid, [&] {
+        if (match == nullptr)
+            return reportNullPointer(IMatchCollection2::iid);
+        *match = nullptr;
+        const std::size_t count = matches_->size();
+        if (index < 0 || static_cast<std::size_t>(index) >= count)
+            return com::reportError(
+                com::DISP_E_BADINDEX,
+                messages::indexOutOfRange(index, static_cast<long long>(count),
+                                          u"the collection holds", u"match", u"matches"),
+                IMatchCollection2::iid);
+        *match = com::makeObject<Match>(matches_, static_cast<std::size_t>(index)).detach();
+        return com::S_OK;
+    });
+}
+
+com::HRESULT MatchCollection::get_Count(std::int32_t* count) {
+    if (count == nullptr)
+        return reportNullPointer(IMatchCollection2::iid);
+    *count = static_cast<std::int32_t>(matches_->size());
+    return com::S_OK;
+}
+
+com::HRESULT MatchCollection::get__NewEnum(com::IUnknown** enumerator) {
+    if (enumerator == nullptr)
+        return reportNullPointer(IMatchCollection2::iid);
+    *enumerator = nullptr;
+    return com::reportError(com::E_NOTIMPL, messages::notImplemented, IMatchCollection2::iid);
+}
+
+}  // namespace regexp

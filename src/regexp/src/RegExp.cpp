@@ -1,0 +1,217 @@
+#include "RegExp.h"
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "InterfaceEdge.h"
+#include "MatchCollection.h"
+#include "MatchList.h"
+#include "MatchSearch.h"
+#include "Messages.h"
+#include "Substitution.h"
+#include "com/Bstr.h"
+#include "com/Text.h"
+#include "com/Variant.h"
+
+namespace regexp {
+namespace {
+
+using VBScript_RegExp_55_TLB::IRegExp2;
+
+// Offsets and counts travel as 32-bit integers, so longer texts are refused up front.
+constexpr std::size_t longestText = std::numeric_limits<std::int32_t>::max() - 1;
+
+std::u16string_view textOf(com::BSTR text) noexcept {
+    return text == nullptr ? std::u16string_view{}
+                           : std::u16string_view{text, com::SysStringLen(text)};
+}
+
+com::VARIANT_BOOL toVariantBool(bool value) noexcept {
+    return value ? com::VARIANT_TRUE : com::VARIANT_FALSE;
+}
+
+com::HRESULT reportTextTooLong() noexcept {
+    return com::reportError(com::E_INVALIDARG, messages::textTooLong, IRegExp2::iid);
+}
+
+// Hands `text` out as a new BSTR in *target.
+com::HRESULT giveText(std::u16string_view text, com::BSTR* target) {
+    *target = com::allocateBstr(text);
+    if (*target == nullptr && !text.empty())
+        throw std::bad_alloc();
+    return com::S_OK;
+}
+
+// The replacement template a variant holds: text as it is, nothing for empty or null, and
+// numbers and booleans as they are written.
+Outcome<std::u16string> replacementTemplate(const com::VARIANT& replacement) {
+    switch (replacement.vt) {
+        case com::VT_BSTR:
+            return std::u16string(textOf(replacement.bstrVal));
+        case com::VT_EMPTY:
+        case com::VT_NULL:
+            return std::u16string();
+        case com::VT_I4:
+            return com::toWide(std::to_string(replacement.lVal));
+        case com::VT_BOOL:
+            return std::u16string(replacement.boolVal != com::VARIANT_FALSE ? u"True" : u"False");
+        default:
+            return Failure{com::DISP_E_TYPEMISMATCH, u"The replacement must be text"};
+    }
+}
+
+}  // namespace
+
+com::HRESULT RegExp::get_Pattern(com::BSTR* pattern) {
+    return guardCall(IRegExp2::iid, [&] {
+        if (pattern == nullptr)
+            return reportNullPointer(IRegExp2::iid);
+        return giveText(pattern_, pattern);
+    });
+}
+
+com::HRESULT RegExp::put_Pattern(com::BSTR pattern) {
+    return guardCall(IRegExp2::iid, [&] {
+        const std::u16string_view text = textOf(pattern);
+        if (text == pattern_)
+            return com::S_OK;
+        pattern_.assign(text);
+        compiled_.reset();
+        return com::S_OK;
+    });
+}
+
+void RegExp::setCompileFlag(bool& flag, com::VARIANT_BOOL value) noexcept {
+    const bool on = value != com::VARIANT_FALSE;
+    if (flag == on)
+        return;
+    flag = on;
+    compiled_.reset();
+}
+
+com::HRESULT RegExp::get_IgnoreCase(com::VARIANT_BOOL* ignoreCase) {
+    if (ignoreCase == nullptr)
+        return reportNullPointer(IRegExp2::iid);
+    *ignoreCase = toVariantBool(ignoreCase_);
+    return com::S_OK;
+}
+
+com::HRESULT RegExp::put_IgnoreCase(com::VARIANT_BOOL ignoreCase) {
+    setCompileFlag(ignoreCase_, ignoreCase);
+    return com::S_OK;
+}
+
+com::HRESULT RegExp::get_Global(com::VARIANT_BOOL* global) {
+    if (global == nullptr)
+        return reportNullPointer(IRegExp2::iid);
+    *global = toVariantBool(global_);
+    return com::S_OK;
+}
+
+com::HRESULT RegExp::put_Global(com::VARIANT_BOOL global) {
+    global_ = global != com::VARIANT_FALSE;
+    return com::S_OK;
+}
+
+com::HRESULT RegExp::get_Multiline(com::VARIANT_BOOL* multiline) {
+    if (multiline == nullptr)
+        return reportNullPointer(IRegExp2::iid);
+    *multiline = toVariantBool(multiline_);
+    return com::S_OK;
+}
+
+com::HRESULT RegExp::put_Multiline(com::VARIANT_BOOL multiline) {
+    setCompileFlag(multiline_, multiline);
+    return com::S_OK;
+}
+
+Outcome<CompiledPattern*> RegExp::patternForOperation() {
+    if (!compiled_) {
+        auto compiled = CompiledPattern::compile(pattern_, ignoreCase_, multiline_);
+        if (auto* failure = std::get_if<Failure>(&compiled))
+            return std::move(*failure);
+        compiled_ = std::move(std::get<std::unique_ptr<CompiledPattern>>(compiled));
+    }
+    compiled_->startOperation();
+    return compiled_.get();
+}
+
+com::HRESULT RegExp::Execute(com::BSTR source, com::IDispatch** matches) {
+    return guardCall(IRegExp2::iid, [&] {
+        if (matches == nullptr)
+            return reportNullPointer(IRegExp2::iid);
+        *matches = nullptr;
+        const std::u16string_view subject = textOf(source);
+        if (subject.size() > longestText)
+            return reportTextTooLong();
+        auto pattern = patternForOperation();
+        if (auto* failure = std::get_if<Failure>(&pattern))
+            return reportFailure(*failure, IRegExp2::iid);
+        CompiledPattern& compiled = *std::get<CompiledPattern*>(pattern);
+
+        auto list = std::make_shared<MatchList>(std::u16string(subject), compiled.groupCount());
+        if (auto failure = forEachMatch(compiled, list->subject(), global_,
+                                        [&](const PCRE2_SIZE* offsets) { list->append(offsets); }))
+            return reportFailure(*failure, IRegExp2::iid);
+        *matches = com::makeObject<MatchCollection>(std::move(list)).detach();
+        return com::S_OK;
+    });
+}
+
+com::HRESULT RegExp::Test(com::BSTR source, com::VARIANT_BOOL* matched) {
+    return guardCall(IRegExp2::iid, [&] {
+        if (matched == nullptr)
+            return reportNullPointer(IRegExp2::iid);
+        *matched = com::VARIANT_FALSE;
+        const std::u16string_view subject = textOf(source);
+        if (subject.size() > longestText)
+            return reportTextTooLong();
+        auto pattern = patternForOperation();
+        if (auto* failure = std::get_if<Failure>(&pattern))
+            return reportFailure(*failure, IRegExp2::iid);
+        bool found = false;
+        if (auto failure = forEachMatch(*std::get<CompiledPattern*>(pattern), subject, false,
+                                        [&](const PCRE2_SIZE*) { found = true; }))
+            return reportFailure(*failure, IRegExp2::iid);
+        *matched = toVariantBool(found);
+        return com::S_OK;
+    });
+}
+
+com::HRESULT RegExp::Replace(com::BSTR source, com::VARIANT replacement, com::BSTR* result) {
+    return guardCall(IRegExp2::iid, [&] {
+        if (result == nullptr)
+            return reportNullPointer(IRegExp2::iid);
+        *result = nullptr;
+        const std::u16string_view subject = textOf(source);
+        if (subject.size() > longestText)
+            return reportTextTooLong();
+        auto replacementText = replacementTemplate(replacement);
+        if (auto* failure = std::get_if<Failure>(&replacementText))
+            return reportFailure(*failure, IRegExp2::iid);
+        const std::u16string& replacementTemplateText = std::get<std::u16string>(replacementText);
+        auto pattern = patternForOperation();
+        if (auto* failure = std::get_if<Failure>(&pattern))
+            return reportFailure(*failure, IRegExp2::iid);
+        CompiledPattern& compiled = *std::get<CompiledPattern*>(pattern);
+
+        std::u16string replaced;
+        replaced.reserve(subject.size());
+        std::size_t copiedUpTo = 0;  // the subject before this offset is in `replaced` already
+        if (auto failure = forEachMatch(compiled, subject, global_, [&](const PCRE2_SIZE* offsets) {
+                replaced.append(subject.substr(copiedUpTo, offsets[0] - copiedUpTo));
+                appendSubstitution(replacementTemplateText, subject, offsets, compiled, replaced);
+                copiedUpTo = offsets[1];
+            }))
+            return reportFailure(*failure, IRegExp2::iid);
+        replaced.append(subject.substr(copiedUpTo));
+        if (replaced.size() > longestText)
+            return reportTextTooLong();
+        return giveText(replaced, result);
+    });
+}
+
+}  // namespace regexp

@@ -1,0 +1,50 @@
+// The RegExp object: a pattern and the ignore-case, global and multi-line flags (a new
+// object has the empty pattern and all three off), and Execute, Test and Replace over them.
+// It owns the compiled pattern and keeps it until the pattern, ignore-case or multi-line
+// changes; the global flag only steers the search loop.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "CompiledPattern.h"
+#include "Failure.h"
+#include "VBScript_RegExp_55_TLB.h"
+#include "com/ErrorInfo.h"
+#include "com/Object.h"
+
+namespace regexp {
+
+class RegExp final : public com::Object<VBScript_RegExp_55_TLB::IRegExp2, com::ISupportErrorInfo> {
+  public:
+    RegExp() = default;
+
+    [[nodiscard]] com::HRESULT get_Pattern(com::BSTR* pattern) override;
+    // Never fails for a bad pattern: the pattern is compiled by the first Execute, Test or
+    // Replace, which report its syntax error where the caller is looking for results.
+    [[nodiscard]] com::HRESULT put_Pattern(com::BSTR pattern) override;
+    [[nodiscard]] com::HRESULT get_IgnoreCase(com::VARIANT_BOOL* ignoreCase) override;
+    [[nodiscard]] com::HRESULT put_IgnoreCase(com::VARIANT_BOOL ignoreCase) override;
+    [[nodiscard]] com::HRESULT get_Global(com::VARIANT_BOOL* global) override;
+    [[nodiscard]] com::HRESULT put_Global(com::VARIANT_BOOL global) override;
+    [[nodiscard]] com::HRESULT get_Multiline(com::VARIANT_BOOL* multiline) override;
+    [[nodiscard]] com::HRESULT put_Multiline(com::VARIANT_BOOL multiline) override;
+    [[nodiscard]] com::HRESULT Execute(com::BSTR source, com::IDispatch** matches) override;
+    [[nodiscard]] com::HRESULT Test(com::BSTR source, com::VARIANT_BOOL* matched) override;
+    [[nodiscard]] com::HRESULT Replace(com::BSTR source, com::VARIANT replacement,
+                                       com::BSTR* result) override;
+
+  private:
+    // The compiled pattern for the current pattern and flags, compiling it when needed, with
+    // its time budget started for one operation.
+    [[nodiscard]] Outcome<CompiledPattern*> patternForOperation();
+    void setCompileFlag(bool& flag, com::VARIANT_BOOL value) noexcept;
+
+    std::u16string pattern_;
+    bool ignoreCase_ = false;
+    bool global_ = false;
+    bool multiline_ = false;
+    std::unique_ptr<CompiledPattern> compiled_;  // null until needed and after a change
+};
+
+}  // namespace regexp

@@ -1,0 +1,116 @@
+// Computes the expected results of the component's conformance cases with Node.js's RegExp,
+// the reference for the pattern dialect. Run it when a case is added or changed:
+//     node make-expected.js > cases.json
+// The tests read only cases.json. A text that is not well-formed UTF-16 (a lone surrogate)
+// is written as an array of code units, since JSON readers refuse lone surrogates.
+'use strict';
+
+const cases = [
+    // Empty matches under global: the search goes on one code unit after an empty match.
+    {name: 'empty alternative before b', pattern: '|b', flags: 'g', input: 'b', templates: ['<$&>']},
+    {name: 'star over runs', pattern: 'a*', flags: 'g', input: 'baaac', templates: ['<$&>']},
+    {name: 'word boundaries', pattern: '\\b', flags: 'g', input: 'ab cd', templates: ['|']},
+    {name: 'empty pattern', pattern: '', flags: 'g', input: 'ab', templates: ['-']},
+    {name: 'empty pattern without global', pattern: '', flags: '', input: 'ab', templates: ['-']},
+    {name: 'empty text', pattern: 'x*', flags: 'g', input: '', templates: ['-']},
+    {name: 'lookbehind sees text before the start', pattern: '(?<=a)b', flags: 'g', input: 'abab', templates: ['[$&]']},
+    // Replacement tokens, global off and on.
+    {
+        name: 'tokens without global', pattern: '(\\w+)\\s(\\w+)', flags: '', input: 'John Smith and Jane Doe',
+        templates: ['$2, $1', '$$', '$&!', '[$`]', "[$']", '$0', '$00', '$01', '$3', '$10', '$+ pat', '$', 'a$', '$$1', '$<x>'],
+    },
+    {
+        name: 'tokens with global', pattern: '(\\w+)\\s(\\w+)', flags: 'g', input: 'John Smith and Jane Doe',
+        templates: ['$2, $1', '[$`]', "[$']", '$4 $3 $2 $1', '$+ pat'],
+    },
+    {
+        name: 'two-digit groups', pattern: '(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)', flags: '', input: 'abcdefghijk!',
+        templates: ['$11$10$1', '$011', '$12', '$99'],
+    },
+    // Groups that take no part.
+    {name: 'unset alternative group', pattern: '(a)|(b)', flags: 'g', input: 'ab', templates: ['[$1|$2]']},
+    {name: 'optional group', pattern: '(x)?y', flags: '', input: 'y', templates: ['<$1>']},
+    {name: 'backreference', pattern: '(a+)-\\1', flags: 'g', input: 'aa-aa a-a', templates: ['{$1}']},
+    // Named groups.
+    {
+        name: 'named groups', pattern: '(?<year>\\d{4})-(?<month>\\d\\d)', flags: 'g', input: 'on 2024-05 and 1999-12.',
+        templates: ['$<month>/$<year>', '$<nope>|', '$<year', '$2-$1'],
+    },
+    {name: 'name token without named groups', pattern: '(\\d)', flags: '', input: 'a1', templates: ['$<x>']},
+    // Line ends and multi-line.
+    {name: 'anchors over CRLF', pattern: '^\\w+$', flags: 'gm', input: 'one\r\ntwo\r\n', templates: ['<$&>']},
+    {name: 'end anchor before CR', pattern: '\\w$', flags: 'gm', input: 'ab\r\ncd\ref\u2028gh', templates: ['#']},
+    {name: 'dot stops at line ends', pattern: '.+', flags: 'g', input: 'ab\r\ncd\u2029ef', templates: ['<$&>']},
+    {name: 'anchors without multi-line', pattern: '^\\w+$', flags: 'g', input: 'one\r\ntwo', templates: ['<$&>']},
+    // Non-ASCII text, code units and ignore-case.
+    {name: 'astral characters are two units', pattern: 'b', flags: 'g', input: '\u{1F600}b\u{1F600}b', templates: ['B']},
+    {name: 'dot over a surrogate pair', pattern: '.', flags: 'g', input: 'x\u{1F600}', templates: ['[$&]']},
+    {name: 'lone surrogates', pattern: '\\uD800', flags: 'g', input: 'a\uD800b\uD800\uDC00', templates: ['?']},
+    {name: 'ignore-case accents', pattern: 'é+', flags: 'gi', input: 'ÉéÈ é', templates: ['e']},
+    {name: 'ignore-case Cyrillic range', pattern: '[а-я]+', flags: 'gi', input: 'Привет, Мир', templates: ['<$&>']},
+    {name: 'ignore-case sharp s', pattern: 'ß', flags: 'gi', input: 'SS ß ẞ', templates: ['<$&>']},
+    {name: 'word characters are ASCII', pattern: '\\w+', flags: 'g', input: 'naïve café', templates: ['<$&>']},
+    {name: 'ignore-case Kelvin sign', pattern: 'k', flags: 'gi', input: 'kK\u212A', templates: ['<$&>']},
+    // Ordinary searches.
+    {name: 'no match', pattern: 'z', flags: 'g', input: 'abc', templates: ['Z']},
+    {name: 'first match only', pattern: '\\d+', flags: '', input: 'a1b22c333', templates: ['<$&>']},
+    {name: 'every match', pattern: '\\d+', flags: 'g', input: 'a1b22c333', templates: ['<$&>']},
+    {name: 'lazy quantifier', pattern: '<.+?>', flags: 'g', input: '<a><bb>', templates: ['()']},
+];
+
+function isWellFormed(text) {
+    for (let i = 0; i < text.length; ++i) {
+        const unit = text.charCodeAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const next = text.charCodeAt(i + 1);
+            if (!(next >= 0xDC00 && next <= 0xDFFF))
+                return false;
+            ++i;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+function encode(text) {
+    if (text === undefined)
+        return null;
+    if (isWellFormed(text))
+        return text;
+    return Array.from({length: text.length}, (_, i) => text.charCodeAt(i));
+}
+
+function matchesOf(pattern, flags, input) {
+    const regExp = new RegExp(pattern, flags);
+    const found = [];
+    for (;;) {
+        const match = regExp.exec(input);
+        if (match === null)
+            break;
+        found.push({
+            index: match.index,
+            value: encode(match[0]),
+            groups: match.slice(1).map(encode),
+        });
+        if (!regExp.global)
+            break;
+        if (match[0] === '')
+            regExp.lastIndex++;
+    }
+    return found;
+}
+
+const output = cases.map((testCase) => ({
+    name: testCase.name,
+    pattern: encode(testCase.pattern),
+    flags: testCase.flags,
+    input: encode(testCase.input),
+    matches: matchesOf(testCase.pattern, testCase.flags, testCase.input),
+    replacements: testCase.templates.map((template) => ({
+        template: encode(template),
+        result: encode(testCase.input.replace(new RegExp(testCase.pattern, testCase.flags), template)),
+    })),
+}));
+
+process.stdout.write(JSON.stringify({generator: `Node.js ${process.version}`, cases: output}, null, 1) + '\n');
