@@ -1,0 +1,81 @@
+#include "BenchCase.h"
+
+#include "TextForms.h"
+
+namespace bench {
+
+namespace {
+
+BenchCase listing(std::string name, std::u16string pattern, bool ignoreCase, bool multiline,
+                  bool fromPages) {
+    BenchCase result;
+    result.name = std::move(name);
+    result.pattern = std::move(pattern);
+    result.ignoreCase = ignoreCase;
+    result.multiline = multiline;
+    result.fromPages = fromPages;
+    result.re2Pattern = toUtf8(result.pattern);
+    return result;
+}
+
+std::vector<BenchCase> makeCases() {
+    std::vector<BenchCase> cases;
+    cases.push_back(listing("digits [0-9]+", u"[0-9]+", false, true, true));
+    cases.push_back(
+        listing("postcode", u"([A-Z]|[A-Z]{2})([0-9]|[0-9]{2})\\s\\d[A-Z]{2}", false, true, true));
+    // RE2's \s leaves out \v; it does not occur in the texts, so the meaning is the same.
+    cases.push_back(listing("^The.* (m)", u"^The.*", false, true, true));
+    {
+        BenchCase qex = listing("QEX$ (m)", u"QEX$", false, true, true);
+        // RE2's multi-line $ stops only before \n, so before CRLF it needs the \r spelt out.
+        qex.re2Pattern = "QEX\\r?$";
+        qex.re2Note = "RE2's multi-line $ does not stop before \\r; spelt QEX\\r?$";
+        cases.push_back(std::move(qex));
+    }
+    {
+        BenchCase groups =
+            listing("(\\d{2})-(\\d{3}) (i)", u"(\\d{2})-(\\d{3})", true, false, true);
+        groups.operation = Operation::listGroups;
+        cases.push_back(std::move(groups));
+    }
+    {
+        BenchCase augment = listing("replace [n|c]ow", u"[n|c]ow", false, false, true);
+        augment.operation = Operation::replace;
+        augment.replacement = u"$+ pat";
+        augment.pcre2Replacement = u"$$+ pat";
+        augment.standardReplacement = L"$+ pat";
+        augment.boostReplacement = L"\\$+ pat";
+        augment.re2Rewrite = "$+ pat";
+        cases.push_back(std::move(augment));
+    }
+    cases.push_back(
+        listing("e-mail", u"[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}", false, false, false));
+    cases.push_back(listing("URI",
+                            u"[a-z][a-z0-9+.-]*://[^\\s/?#]+[^\\s?#]*(?:\\?[^\\s#]*)?(?:#\\S*)?",
+                            false, false, false));
+    cases.push_back(listing("IPv4",
+                            u"\\b(?:(?:25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\.){3}(?:25[0-5]|2[0-4]"
+                            u"\\d|1\\d\\d|[1-9]?\\d)\\b",
+                            false, false, false));
+    cases.push_back(listing("literal", u"Lestrade", false, false, false));
+    cases.push_back(
+        listing("word list", u"Sherlock|Holmes|Watson|Irene|Adler", false, false, false));
+    cases.push_back(listing("holmes (i)", u"holmes", true, false, false));
+    cases.push_back(listing("lazy \".*?\"", u"\".*?\"", false, false, false));
+    {
+        BenchCase repeated = listing("backreference", u"\\b(\\w+) \\1\\b", false, false, false);
+        repeated.re2Pattern.reset();
+        repeated.re2Note = "RE2 has no backreferences";
+        cases.push_back(std::move(repeated));
+    }
+    return cases;
+}
+
+}  // namespace
+
+const std::vector<BenchCase>& benchCases() {
+    static const std::vector<BenchCase> cases = makeCases();
+    return cases;
+}
+
+}  // namespace bench

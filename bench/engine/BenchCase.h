@@ -1,0 +1,39 @@
+// One measured case: a pattern in the component's dialect (JavaScript's), its flags and what
+// is done with the matches, plus the spellings a peer needs where its syntax differs for the
+// same meaning. benchCases() lists the pages' own patterns first, then a mix of common ones.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+enum class Operation {
+    listMatches,  // every match's value, as the match-listing pages read them
+    listGroups,   // every match's value and each of its groups, as the group-listing page does
+    replace,      // one global replace of the whole text
+};
+
+struct BenchCase {
+    std::string name;
+    std::u16string pattern;
+    bool ignoreCase = false;
+    bool multiline = false;
+    Operation operation = Operation::listMatches;
+    bool fromPages = false;
+    // Replace only: the template per syntax. All of them produce the same text.
+    std::u16string replacement;        // JavaScript's (the component's and V8's)
+    std::u16string pcre2Replacement;   // pcre2_substitute's
+    std::wstring standardReplacement;  // std::regex_replace's ECMAScript format
+    std::wstring boostReplacement;     // boost::regex_replace's default (Perl-like) format
+    std::string re2Rewrite;            // RE2::GlobalReplace's
+    // RE2 reads UTF-8 in its own syntax; null when the pattern is outside its language.
+    std::optional<std::string> re2Pattern;
+    std::string re2Note;  // why RE2's spelling differs or is missing; empty when it does not
+};
+
+// The cases in report order. The pages' patterns keep their pages' flags.
+[[nodiscard]] const std::vector<BenchCase>& benchCases();
+
+}  // namespace bench

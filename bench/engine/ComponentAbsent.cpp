@@ -1,0 +1,11 @@
+// Built in place of ComponentEngine.cpp while the component or the binding is missing from
+// the tree, so that the peers can still be measured.
+#include "Engine.h"
+
+namespace bench {
+
+std::unique_ptr<Engine> makeComponentEngine(std::u16string_view) {
+    return nullptr;
+}
+
+}  // namespace bench

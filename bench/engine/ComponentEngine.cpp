@@ -1,0 +1,114 @@
+// The component, driven through the binding the way the pages drive it: CoRegExp::Create,
+// put_Pattern, the flags, Execute with global on, then Count and every Item's Value (and the
+// groups' items where the case lists groups), or one Replace. Every object is held in a
+// ComPtr and released when the next takes its place, as in the pages' loops.
+#include <stdexcept>
+
+#include "CoRegExp.h"
+#include "ComError.h"
+#include "Engine.h"
+#include "VBScript_RegExp_55_TLB.h"
+#include "com/Bstr.h"
+#include "com/ComPtr.h"
+#include "com/Runtime.h"
+#include "com/Variant.h"
+#include "regexp/Registration.h"
+
+namespace bench {
+
+namespace {
+
+using VBScript_RegExp_55_TLB::IMatch2;
+using VBScript_RegExp_55_TLB::IMatchCollection2;
+using VBScript_RegExp_55_TLB::IRegExp2;
+using VBScript_RegExp_55_TLB::ISubMatches;
+
+com::VARIANT_BOOL toVariantBool(bool value) {
+    return value ? com::VARIANT_TRUE : com::VARIANT_FALSE;
+}
+
+template <class Interface>
+com::ComPtr<Interface> queryInterface(const com::ComPtr<com::IDispatch>& object) {
+    com::ComPtr<Interface> result;
+    VBScript_RegExp_55_TLB::check(object.as(result));
+    return result;
+}
+
+class ComponentEngine final : public Engine {
+  public:
+    explicit ComponentEngine(std::u16string_view text) : source_(text) {
+        if (com::failed(com::CoInitialize(nullptr)))
+            throw std::runtime_error("CoInitialize failed");
+        if (com::failed(regexp::registerRegExpClass()))
+            throw std::runtime_error("the RegExp class could not be registered");
+    }
+    ~ComponentEngine() override { com::CoUninitialize(); }
+
+    std::string name() const override { return "component"; }
+    bool supports(const BenchCase&) const override { return true; }
+
+    std::int64_t run(const BenchCase& benchCase) override {
+        using VBScript_RegExp_55_TLB::check;
+        const com::ComPtr<IRegExp2> regExp = VBScript_RegExp_55_TLB::CoRegExp::Create();
+        const com::Bstr pattern(benchCase.pattern);
+        check(regExp->put_Pattern(pattern.get()), regExp.get(), IRegExp2::iid);
+        check(regExp->put_IgnoreCase(toVariantBool(benchCase.ignoreCase)), regExp.get(),
+              IRegExp2::iid);
+        check(regExp->put_Global(com::VARIANT_TRUE), regExp.get(), IRegExp2::iid);
+        check(regExp->put_Multiline(toVariantBool(benchCase.multiline)), regExp.get(),
+              IRegExp2::iid);
+
+        if (benchCase.operation == Operation::replace) {
+            const com::Variant replacement(benchCase.replacement);
+            com::Bstr result;
+            check(regExp->Replace(source_.get(), replacement.get(), result.put()), regExp.get(),
+                  IRegExp2::iid);
+            return result.length();
+        }
+
+        com::ComPtr<com::IDispatch> executed;
+        check(regExp->Execute(source_.get(), executed.put()), regExp.get(), IRegExp2::iid);
+        const auto matches = queryInterface<IMatchCollection2>(executed);
+        std::int32_t count = 0;
+        check(matches->get_Count(&count), matches.get(), IMatchCollection2::iid);
+        std::int64_t valueUnits = 0;
+        for (std::int32_t index = 0; index < count; ++index) {
+            com::ComPtr<com::IDispatch> item;
+            check(matches->get_Item(index, item.put()), matches.get(), IMatchCollection2::iid);
+            const auto match = queryInterface<IMatch2>(item);
+            com::Bstr value;
+            check(match->get_Value(value.put()), match.get(), IMatch2::iid);
+            valueUnits += value.length();
+            if (benchCase.operation == Operation::listGroups)
+                valueUnits += readGroups(match);
+        }
+        return valueUnits >= 0 ? count : -1;
+    }
+
+  private:
+    static std::int64_t readGroups(const com::ComPtr<IMatch2>& match) {
+        using VBScript_RegExp_55_TLB::check;
+        com::ComPtr<com::IDispatch> list;
+        check(match->get_SubMatches(list.put()), match.get(), IMatch2::iid);
+        const auto groups = queryInterface<ISubMatches>(list);
+        std::int32_t count = 0;
+        check(groups->get_Count(&count), groups.get(), ISubMatches::iid);
+        std::int64_t units = 0;
+        for (std::int32_t index = 0; index < count; ++index) {
+            com::Variant group;
+            check(groups->get_Item(index, group.put()), groups.get(), ISubMatches::iid);
+            units += static_cast<std::int64_t>(group.bstrView().size());
+        }
+        return units;
+    }
+
+    com::Bstr source_;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> makeComponentEngine(std::u16string_view text) {
+    return std::make_unique<ComponentEngine>(text);
+}
+
+}  // namespace bench

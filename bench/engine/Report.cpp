@@ -1,0 +1,388 @@
+#include "Report.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Table.h"
+#include "TextForms.h"
+
+namespace bench {
+
+namespace {
+
+// The goals the component is held to.
+constexpr double pcre2Allowance = 1.3;
+constexpr double standardLead = 10.0;
+constexpr double millionAllowance = 2.0;
+constexpr double memoryAllowance = 4.0;  // "a small multiple of the text"
+
+const std::vector<std::string> engineOrder{componentName, pcre2Name, v8Name,
+                                           standardName,  boostName, re2Name};
+
+std::string format(const char* pattern, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+std::string milliseconds(double value) {
+    return format(value < 10 ? "%.2f" : value < 1000 ? "%.1f" : "%.0f", value);
+}
+
+std::string ratio(double value) {
+    return format(value < 10 ? "%.2f×" : "%.1f×", value);
+}
+
+std::string megabytes(std::int64_t bytes) {
+    return format("%.1f MB", bytes / 1e6);
+}
+
+class Style {
+  public:
+    explicit Style(bool markdown) : markdown_(markdown) {}
+
+    std::string heading(const std::string& text, int level) const {
+        // Appended piece by piece: g++ 12 warns falsely on "literal" + std::string&&.
+        std::string result(1, '\n');
+        if (markdown_) {
+            result.append(static_cast<std::size_t>(level), '#').append(" ").append(text);
+            return result.append("\n\n");
+        }
+        result.append(text).append("\n");
+        return result.append(text.size(), level == 1 ? '=' : '-').append("\n");
+    }
+    std::string code(const std::string& text) const { return markdown_ ? "`" + text + "`" : text; }
+    std::string table(const Table& table) const {
+        return markdown_ ? table.markdown() + "\n" : table.plain();
+    }
+    std::string bullet(const std::string& text) const {
+        return (markdown_ ? "- " : "  ") + text + "\n";
+    }
+    std::string paragraph(const std::string& text) const {
+        return text + (markdown_ ? "\n\n" : "\n");
+    }
+
+  private:
+    bool markdown_;
+};
+
+std::optional<double> timeOf(const CaseResult& result, const std::string& engine) {
+    const auto found = result.medianMs.find(engine);
+    if (found == result.medianMs.end())
+        return std::nullopt;
+    return found->second;
+}
+
+// The figure every engine should have found: V8's, since Node.js is the dialect's reference,
+// else the raw PCRE2 one.
+std::optional<std::int64_t> referenceOf(const std::map<std::string, std::int64_t>& values) {
+    for (const char* engine : {v8Name, pcre2Name})
+        if (const auto found = values.find(engine); found != values.end())
+            return found->second;
+    if (!values.empty())
+        return values.begin()->second;
+    return std::nullopt;
+}
+
+bool disagrees(const CaseResult& result, const std::string& engine) {
+    const auto reference = referenceOf(result.values);
+    const auto found = result.values.find(engine);
+    return reference && found != result.values.end() && found->second != *reference;
+}
+
+std::optional<double> quotient(std::optional<double> top, std::optional<double> bottom) {
+    if (!top || !bottom || *bottom <= 0)
+        return std::nullopt;
+    return *top / *bottom;
+}
+
+std::string ratioCell(std::optional<double> value) {
+    return value ? ratio(*value) : "n/a";
+}
+
+std::optional<double> geometricMean(const std::vector<double>& values) {
+    if (values.empty())
+        return std::nullopt;
+    double logSum = 0;
+    for (const double value : values)
+        logSum += std::log(value);
+    return std::exp(logSum / static_cast<double>(values.size()));
+}
+
+std::string flagsOf(const BenchCase& benchCase) {
+    std::string flags = "g";
+    if (benchCase.ignoreCase)
+        flags += "i";
+    if (benchCase.multiline)
+        flags += "m";
+    return flags;
+}
+
+struct RatioSet {
+    std::optional<double> componentOverPcre2;
+    std::optional<double> componentOverV8;
+    std::optional<double> standardOverComponent;
+    std::optional<double> boostOverComponent;
+    std::optional<double> re2OverComponent;
+};
+
+RatioSet ratiosOf(const CaseResult& result) {
+    const auto component = timeOf(result, componentName);
+    return {quotient(component, timeOf(result, pcre2Name)),
+            quotient(component, timeOf(result, v8Name)),
+            quotient(timeOf(result, standardName), component),
+            quotient(timeOf(result, boostName), component),
+            quotient(timeOf(result, re2Name), component)};
+}
+
+void addMeanRow(Table& table, const std::string& label,
+                const std::vector<const CaseResult*>& rows) {
+    std::vector<std::vector<double>> columns(5);
+    for (const CaseResult* row : rows) {
+        const RatioSet ratios = ratiosOf(*row);
+        const std::optional<double> values[] = {ratios.componentOverPcre2, ratios.componentOverV8,
+                                                ratios.standardOverComponent,
+                                                ratios.boostOverComponent, ratios.re2OverComponent};
+        for (std::size_t column = 0; column < 5; ++column)
+            if (values[column])
+                columns[column].push_back(*values[column]);
+    }
+    std::vector<std::string> cells{label};
+    for (const auto& column : columns)
+        cells.push_back(ratioCell(geometricMean(column)));
+    table.addRow(std::move(cells));
+}
+
+std::string render(const Report& report, bool markdown) {
+    const Style style(markdown);
+    std::string out;
+    out += markdown ? "# Benchmarks: the RegExp component and its peers\n\n"
+                    : "\nregexp-bench: the RegExp component and its peers\n";
+    if (markdown)
+        out += style.paragraph(
+            "Written by `regexp-bench --write-doc docs/benchmarks.md` (bench/engine). Run it "
+            "again after a change to the component; the figures below are from the machine "
+            "described here.");
+
+    out += style.heading("Machine", 2);
+    for (const std::string& line : report.machine)
+        out += style.bullet(line);
+
+    out += style.heading("Method", 2);
+    out += style.paragraph(
+        "Text: " + std::to_string(report.textUtf8Bytes) + " bytes of UTF-8, " +
+        std::to_string(report.textUnits) +
+        " UTF-16 code units, generated from a fixed seed: words, numbers, e-mail addresses, "
+        "URLs, IPv4 addresses, postcodes, 12-345 codes, quoted phrases, repeated words, some "
+        "non-ASCII words (Latin, Greek, Cyrillic, CJK, one emoji), lines ended by CRLF. Each "
+        "figure is the median of " +
+        std::to_string(report.repetitions) +
+        " runs after a warm-up run; every run compiles the pattern and finds every match.");
+    out += style.bullet(
+        "component: through the binding as the pages use it: CoRegExp::Create, put_Pattern, "
+        "the flags, Execute with global on, Count, then every Item and its Value (and, for the "
+        "groups case, SubMatches and each of its items, as the group-listing page reads them); "
+        "Replace for the replace case. The source BSTR is made once, outside the timing.");
+    out += style.bullet(
+        "PCRE2 JIT: pcre2_compile + pcre2_jit_compile, then a find-all loop of "
+        "pcre2_jit_match with the match data reused, over the same UTF-16 text; the newline "
+        "convention ANYCRLF so that \".\", \"^\" and \"$\" mean what they mean in JavaScript "
+        "on CRLF text. Replace with pcre2_substitute (global).");
+    out += style.bullet(
+        "V8: Node.js's RegExp in a child process (bench/engine/v8-bench.js) over the same text "
+        "read from a UTF-8 file, timed by its own clock with its own warm-up: text.match for "
+        "listing, an exec loop for the groups case, text.replace for the replace case.");
+    out += style.bullet(
+        "std::regex: std::wregex (ECMAScript grammar, multiline where the case has m) over a "
+        "std::wstring holding one wchar_t per UTF-16 code unit, std::wsregex_iterator.");
+    out += style.bullet(
+        "Boost.Regex: boost::wregex (Perl syntax; no_mod_m unless m; match_not_dot_newline) over "
+        "the same wchar_t copy, boost::wsregex_iterator.");
+    out += style.bullet(
+        "RE2: over a UTF-8 copy; (?m) where the case has m; only the whole match is asked for "
+        "except in the groups case; n/a where the pattern is outside RE2's language.");
+    out += style.paragraph(
+        (markdown ? std::string("\n") : std::string()) +
+        "Every engine must find the same number of matches (for the replace case: produce a "
+        "result of the same length); a figure marked ≠ disagrees with V8's and is listed below.");
+
+    out += style.heading("Times (ms, median)", 2);
+    Table times({"Case", "Pattern", "Flags", "Matches", componentName, pcre2Name, v8Name,
+                 standardName, boostName, re2Name},
+                3);
+    for (const CaseResult& result : report.cases) {
+        const BenchCase& benchCase = *result.benchCase;
+        const auto reference = referenceOf(result.values);
+        std::vector<std::string> cells{
+            benchCase.name + (benchCase.fromPages ? " *" : ""),
+            style.code(toUtf8(benchCase.pattern)), flagsOf(benchCase),
+            reference ? std::to_string(*reference) +
+                            (benchCase.operation == Operation::replace ? " units" : "")
+                      : "?"};
+        for (const std::string& engine : engineOrder) {
+            const auto time = timeOf(result, engine);
+            if (result.failures.count(engine) != 0)
+                cells.push_back("failed");
+            else if (!time)
+                cells.push_back("n/a");
+            else
+                cells.push_back(milliseconds(*time) + (disagrees(result, engine) ? " ≠" : ""));
+        }
+        times.addRow(std::move(cells));
+    }
+    out += style.table(times);
+    out += style.paragraph(
+        "* one of the pages' own patterns, with its page's flags. Matches: for the replace case, "
+        "the length of the result in UTF-16 code units.");
+
+    out += style.heading("Ratios", 2);
+    Table ratios({"Case", "component ÷ PCRE2 JIT", "component ÷ V8", "std::regex ÷ component",
+                  "Boost ÷ component", "RE2 ÷ component"});
+    std::vector<const CaseResult*> pages;
+    std::vector<const CaseResult*> mix;
+    std::vector<const CaseResult*> all;
+    for (const CaseResult& result : report.cases) {
+        const RatioSet set = ratiosOf(result);
+        ratios.addRow({result.benchCase->name, ratioCell(set.componentOverPcre2),
+                       ratioCell(set.componentOverV8), ratioCell(set.standardOverComponent),
+                       ratioCell(set.boostOverComponent), ratioCell(set.re2OverComponent)});
+        (result.benchCase->fromPages ? pages : mix).push_back(&result);
+        all.push_back(&result);
+    }
+    addMeanRow(ratios, "pages (geometric mean)", pages);
+    addMeanRow(ratios, "mix (geometric mean)", mix);
+    addMeanRow(ratios, "all (geometric mean)", all);
+    out += style.table(ratios);
+
+    const MillionResult& million = report.million;
+    out += style.heading("Execute over 1,000,000 matches", 2);
+    out += style.paragraph(
+        "Text: " + std::to_string(million.textUnits) + " UTF-16 code units (" +
+        megabytes(million.textUnits * 2) +
+        " as a BSTR) of numbers between words; pattern [0-9]+, flags gm. component: create + "
+        "put_Pattern + flags + Execute + Count + every Item/Value. PCRE2 JIT: compile + find-all. "
+        "Peak memory: growth of the resident size over one run, in a child process of its own.");
+    Table millionTable({"", componentName, pcre2Name, "component ÷ PCRE2 JIT"});
+    auto valueOf = [&](const char* engine) {
+        const auto found = million.values.find(engine);
+        return found == million.values.end() ? std::string("?") : std::to_string(found->second);
+    };
+    millionTable.addRow({"matches", valueOf(componentName), valueOf(pcre2Name), ""});
+    millionTable.addRow({"time (ms, median)",
+                         million.componentMs ? milliseconds(*million.componentMs) : "n/a",
+                         million.pcre2Ms ? milliseconds(*million.pcre2Ms) : "n/a",
+                         ratioCell(quotient(million.componentMs, million.pcre2Ms))});
+    auto memoryCell = [](const MemoryFigures& figures) {
+        if (!figures.failure.empty())
+            return "n/a (" + figures.failure + ")";
+        return megabytes(figures.peakGrowthBytes) + " = " +
+               ratio(static_cast<double>(figures.peakGrowthBytes) /
+                     static_cast<double>(figures.textBytes)) +
+               " the text";
+    };
+    millionTable.addRow({"peak memory growth", memoryCell(million.componentMemory),
+                         memoryCell(million.pcre2Memory), ""});
+    out += style.table(millionTable);
+    if (!million.componentMemory.method.empty())
+        out += style.paragraph("Peak read from " + million.componentMemory.method + ".");
+
+    out += style.heading("Goals", 2);
+    Table goals({"Goal", "Measured", "Met"});
+    {
+        std::size_t over = 0;
+        std::size_t measuredCases = 0;
+        double worst = 0;
+        std::string worstName;
+        for (const CaseResult& result : report.cases)
+            if (const auto value = ratiosOf(result).componentOverPcre2) {
+                ++measuredCases;
+                if (*value > worst) {
+                    worst = *value;
+                    worstName = result.benchCase->name;
+                }
+                if (*value > pcre2Allowance)
+                    ++over;
+            }
+        const std::string measured = "over on " + std::to_string(over) + " of " +
+                                     std::to_string(measuredCases) + " cases; worst " +
+                                     ratio(worst) + " (" + worstName + ")";
+        goals.addRow({"component within 1.3× of raw PCRE2 JIT on every case",
+                      worst > 0 ? measured : "not measured",
+                      worst > 0 ? (over == 0 ? "yes" : "no") : "n/a"});
+    }
+    {
+        std::vector<double> values;
+        for (const CaseResult* result : mix)
+            if (const auto value = ratiosOf(*result).componentOverV8)
+                values.push_back(*value);
+        const auto mean = geometricMean(values);
+        goals.addRow({"component ahead of V8 on the mix",
+                      "component ÷ V8 = " + ratioCell(mean) + " (geometric mean over the mix)",
+                      mean ? (*mean < 1 ? "yes" : "no") : "n/a"});
+    }
+    {
+        std::vector<double> values;
+        double least = 0;
+        for (const CaseResult* result : all)
+            if (const auto value = ratiosOf(*result).standardOverComponent) {
+                values.push_back(*value);
+                least = least == 0 ? *value : std::min(least, *value);
+            }
+        const auto mean = geometricMean(values);
+        goals.addRow({"component at least 10× ahead of std::regex",
+                      "std::regex ÷ component = " + ratioCell(mean) + " (geometric mean)" +
+                          (values.empty() ? std::string() : ", least " + ratio(least)),
+                      !mean                  ? "n/a"
+                      : *mean < standardLead ? "no"
+                      : least < standardLead ? "on the mean only"
+                                             : "yes"});
+    }
+    {
+        const auto value = quotient(million.componentMs, million.pcre2Ms);
+        goals.addRow({"Execute over 1,000,000 matches within 2× of raw PCRE2",
+                      "component ÷ PCRE2 JIT = " + ratioCell(value),
+                      value ? (*value <= millionAllowance ? "yes" : "no") : "n/a"});
+    }
+    {
+        const MemoryFigures& figures = million.componentMemory;
+        const bool measured = figures.failure.empty() && figures.textBytes > 0;
+        const double multiple = measured ? static_cast<double>(figures.peakGrowthBytes) /
+                                               static_cast<double>(figures.textBytes)
+                                         : 0;
+        goals.addRow(
+            {"memory of that Execute a small multiple (≤ 4×) of the text",
+             measured ? ratio(multiple) + " the text's " + megabytes(figures.textBytes) : "n/a",
+             measured && multiple <= memoryAllowance ? "yes" : "no"});
+    }
+    out += style.table(goals);
+
+    std::vector<std::string> notes = report.notes;
+    for (const CaseResult& result : report.cases) {
+        for (const std::string& engine : engineOrder)
+            if (disagrees(result, engine))
+                notes.push_back(result.benchCase->name + ": " + engine + " found " +
+                                std::to_string(result.values.at(engine)) + ", V8 " +
+                                std::to_string(*referenceOf(result.values)));
+        for (const auto& [engine, failure] : result.failures)
+            notes.push_back(result.benchCase->name + ": " + engine + " failed: " + failure);
+        if (!result.benchCase->re2Note.empty())
+            notes.push_back(result.benchCase->name + ": " + result.benchCase->re2Note);
+    }
+    if (!notes.empty()) {
+        out += style.heading("Notes", 2);
+        for (const std::string& note : notes)
+            out += style.bullet(note);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string renderPlain(const Report& report) {
+    return render(report, false);
+}
+std::string renderMarkdown(const Report& report) {
+    return render(report, true);
+}
+
+}  // namespace bench

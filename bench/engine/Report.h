@@ -1,0 +1,55 @@
+// The results of one benchmark run and their write-up: the table of times and ratios per
+// case, the agreement of match counts, the million-match section with its memory figures,
+// and the goals checked against them. The same report prints to the console and, as
+// Markdown, to docs/benchmarks.md.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BenchCase.h"
+#include "MemoryProbe.h"
+
+namespace bench {
+
+// Engine names as the columns show them.
+inline constexpr const char* componentName = "component";
+inline constexpr const char* pcre2Name = "PCRE2 JIT";
+inline constexpr const char* v8Name = "V8";
+inline constexpr const char* standardName = "std::regex";
+inline constexpr const char* boostName = "Boost.Regex";
+inline constexpr const char* re2Name = "RE2";
+
+struct CaseResult {
+    const BenchCase* benchCase = nullptr;
+    std::map<std::string, double> medianMs;       // by engine; absent: not measured
+    std::map<std::string, std::int64_t> values;   // the agreement figure by engine
+    std::map<std::string, std::string> failures;  // by engine
+};
+
+struct MillionResult {
+    std::int64_t textUnits = 0;
+    std::optional<double> componentMs;
+    std::optional<double> pcre2Ms;
+    std::map<std::string, std::int64_t> values;  // by engine
+    MemoryFigures componentMemory;
+    MemoryFigures pcre2Memory;
+};
+
+struct Report {
+    std::vector<std::string> machine;
+    std::int64_t textUnits = 0;
+    std::int64_t textUtf8Bytes = 0;
+    int repetitions = 0;
+    std::vector<CaseResult> cases;
+    MillionResult million;
+    std::vector<std::string> notes;  // problems met during the run
+};
+
+[[nodiscard]] std::string renderPlain(const Report& report);
+[[nodiscard]] std::string renderMarkdown(const Report& report);
+
+}  // namespace bench

@@ -1,0 +1,49 @@
+// std::regex peer. libstdc++ has no regex_traits<char16_t>, so it searches a std::wstring
+// holding one wchar_t per UTF-16 code unit (std::wregex, ECMAScript grammar).
+#include <regex>
+
+#include "Engine.h"
+#include "TextForms.h"
+
+namespace bench {
+
+namespace {
+
+class StandardEngine final : public Engine {
+  public:
+    explicit StandardEngine(std::u16string_view text) : text_(widenCodeUnits(text)) {}
+
+    std::string name() const override { return "std::regex"; }
+    bool supports(const BenchCase&) const override { return true; }
+
+    std::int64_t run(const BenchCase& benchCase) override {
+        auto syntax = std::regex_constants::ECMAScript;
+        if (benchCase.ignoreCase)
+            syntax |= std::regex_constants::icase;
+        if (benchCase.multiline)
+            syntax |= std::regex_constants::multiline;
+        const std::wregex expression(widenCodeUnits(benchCase.pattern), syntax);
+        if (benchCase.operation == Operation::replace)
+            return static_cast<std::int64_t>(
+                std::regex_replace(text_, expression, benchCase.standardReplacement).size());
+        std::int64_t count = 0;
+        std::int64_t matchedUnits = 0;
+        for (std::wsregex_iterator match(text_.begin(), text_.end(), expression), end; match != end;
+             ++match) {
+            ++count;
+            matchedUnits += match->length(0);
+        }
+        return matchedUnits >= 0 ? count : -1;
+    }
+
+  private:
+    std::wstring text_;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> makeStandardEngine(std::u16string_view text) {
+    return std::make_unique<StandardEngine>(text);
+}
+
+}  // namespace bench

@@ -1,0 +1,223 @@
+// regexp-bench: times the RegExp component, through the binding as the pages use it, against
+// raw PCRE2 JIT, V8, std::regex, Boost.Regex and RE2 over the same generated text, checks that
+// all of them find the same matches, and prints the table (and, with --write-doc PATH, writes
+// it as Markdown). Google Benchmark's own flags (--benchmark_filter=...) pass through.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchCase.h"
+#include "Corpus.h"
+#include "Engine.h"
+#include "MachineInfo.h"
+#include "MemoryProbe.h"
+#include "Pcre2Engine.h"
+#include "Report.h"
+#include "TextForms.h"
+#include "TimingCollector.h"
+#include "V8Peer.h"
+
+namespace {
+
+struct Options {
+    std::string documentPath;
+    std::string memoryProbe;
+    int repetitions = 5;
+    std::size_t textBytes = 10'000'000;
+    bool withStandard = true;
+};
+
+void printUsage() {
+    std::cout << "usage: regexp-bench [--write-doc PATH] [--repetitions N] [--text-bytes N]\n"
+                 "                    [--without-std-regex] [Google Benchmark flags]\n";
+}
+
+// Takes this program's own options out of argv and leaves Google Benchmark's in place.
+bool parseOptions(int& argc, char** argv, Options& options) {
+    int kept = 1;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        const bool hasValue = index + 1 < argc;
+        if (argument == "--write-doc" && hasValue) {
+            options.documentPath = argv[++index];
+        } else if (argument == "--memory-probe" && hasValue) {
+            options.memoryProbe = argv[++index];
+        } else if (argument == "--repetitions" && hasValue) {
+            options.repetitions = std::max(1, std::atoi(argv[++index]));
+        } else if (argument == "--text-bytes" && hasValue) {
+            options.textBytes = std::strtoull(argv[++index], nullptr, 10);
+        } else if (argument == "--without-std-regex") {
+            options.withStandard = false;
+        } else if (argument == "--help") {
+            printUsage();
+            return false;
+        } else {
+            argv[kept++] = argv[index];
+        }
+    }
+    argc = kept;
+    return true;
+}
+
+using EngineList = std::vector<std::unique_ptr<bench::Engine>>;
+
+EngineList makeEngines(std::u16string_view text, const Options& options,
+                       std::vector<std::string>& notes) {
+    EngineList engines;
+    try {
+        if (auto component = bench::makeComponentEngine(text))
+            engines.push_back(std::move(component));
+        else
+            notes.push_back("component: not built in (the regexp or binding target is missing)");
+    } catch (const std::exception& error) {
+        notes.push_back(std::string("component: could not start: ") + error.what());
+    }
+    engines.push_back(bench::makePcre2Engine(text));
+    if (options.withStandard)
+        engines.push_back(bench::makeStandardEngine(text));
+    engines.push_back(bench::makeBoostEngine(text));
+    engines.push_back(bench::makeRe2Engine(text));
+    return engines;
+}
+
+// Runs each supported case once per engine: the warm-up, and the figures they must agree on.
+void runOnce(EngineList& engines, const bench::BenchCase& benchCase, bench::CaseResult& result) {
+    for (const auto& engine : engines) {
+        if (!engine->supports(benchCase))
+            continue;
+        std::cerr << "checking " << benchCase.name << " with " << engine->name() << '\n';
+        try {
+            result.values[engine->name()] = engine->run(benchCase);
+        } catch (const std::exception& error) {
+            result.failures[engine->name()] = error.what();
+        }
+    }
+}
+
+void registerTiming(const std::string& name, bench::Engine& engine,
+                    const bench::BenchCase& benchCase, int repetitions) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&engine, &benchCase](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         try {
+                                             benchmark::DoNotOptimize(engine.run(benchCase));
+                                         } catch (const std::exception& error) {
+                                             state.SkipWithError(error.what());
+                                             break;
+                                         }
+                                     }
+                                 })
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+std::string timingName(const std::string& caseName, const std::string& engineName) {
+    return caseName + "/" + engineName;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options))
+        return 0;
+    if (!options.memoryProbe.empty())
+        return bench::runMemoryProbe(options.memoryProbe, bench::millionMatches);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    bench::Report report;
+    report.repetitions = options.repetitions;
+    const std::u16string text = bench::generateMixedText(options.textBytes, bench::mixedTextSeed);
+    report.textUnits = static_cast<std::int64_t>(text.size());
+    report.textUtf8Bytes = static_cast<std::int64_t>(bench::toUtf8Size(text));
+
+    const auto& cases = bench::benchCases();
+    EngineList engines = makeEngines(text, options, report.notes);
+    for (const bench::BenchCase& benchCase : cases) {
+        bench::CaseResult& result = report.cases.emplace_back();
+        result.benchCase = &benchCase;
+        runOnce(engines, benchCase, result);
+        for (const auto& engine : engines)
+            if (engine->supports(benchCase) && result.failures.count(engine->name()) == 0)
+                registerTiming(timingName(benchCase.name, engine->name()), *engine, benchCase,
+                               options.repetitions);
+    }
+
+    const std::u16string numbers =
+        bench::generateNumberList(bench::millionMatches, bench::numberListSeed);
+    report.million.textUnits = static_cast<std::int64_t>(numbers.size());
+    EngineList millionEngines;
+    if (auto component = bench::makeComponentEngine(numbers))
+        millionEngines.push_back(std::move(component));
+    millionEngines.push_back(bench::makePcre2Engine(numbers));
+    const bench::BenchCase& digits = cases.front();
+    {
+        bench::CaseResult millionCheck;
+        runOnce(millionEngines, digits, millionCheck);
+        report.million.values = millionCheck.values;
+        for (const auto& [engine, failure] : millionCheck.failures)
+            report.notes.push_back("1,000,000 matches: " + engine + " failed: " + failure);
+        for (const auto& engine : millionEngines)
+            if (millionCheck.failures.count(engine->name()) == 0)
+                registerTiming(timingName("1,000,000 matches", engine->name()), *engine, digits,
+                               options.repetitions);
+    }
+
+    bench::TimingCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    for (bench::CaseResult& result : report.cases)
+        for (const auto& engine : engines)
+            if (const auto found =
+                    collector.medians().find(timingName(result.benchCase->name, engine->name()));
+                found != collector.medians().end())
+                result.medianMs[engine->name()] = found->second;
+    for (const auto& [name, failure] : collector.failures())
+        report.notes.push_back(name + " failed while timed: " + failure);
+    if (const auto found =
+            collector.medians().find(timingName("1,000,000 matches", bench::componentName));
+        found != collector.medians().end())
+        report.million.componentMs = found->second;
+    if (const auto found =
+            collector.medians().find(timingName("1,000,000 matches", bench::pcre2Name));
+        found != collector.medians().end())
+        report.million.pcre2Ms = found->second;
+
+    std::cerr << "running the V8 peer\n";
+    const bench::V8Report v8 = bench::runV8Peer(text, cases, 1, options.repetitions);
+    if (!v8.failure.empty())
+        report.notes.push_back("V8: " + v8.failure);
+    for (bench::CaseResult& result : report.cases)
+        if (const auto found = v8.timings.find(result.benchCase->name); found != v8.timings.end()) {
+            result.values[bench::v8Name] = found->second.value;
+            result.medianMs[bench::v8Name] = found->second.medianMs;
+        }
+
+    std::cerr << "measuring peak memory\n";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    report.million.componentMemory = bench::probeMemory(self, "component");
+    report.million.pcre2Memory = bench::probeMemory(self, "pcre2");
+    report.machine = bench::describeMachine(v8.version);
+
+    std::cout << bench::renderPlain(report);
+    if (!options.documentPath.empty()) {
+        std::ofstream document(options.documentPath);
+        document << bench::renderMarkdown(report);
+        if (!document) {
+            std::cerr << "could not write " << options.documentPath << '\n';
+            return 1;
+        }
+        std::cerr << "wrote " << options.documentPath << '\n';
+    }
+    return 0;
+}
