@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "TestObjects.h"
 #include "com/Object.h"
 
@@ -22,6 +24,22 @@ TEST(Object, CountsReferencesExactlyAndDiesWithTheLast) {
         EXPECT_FALSE(destroyed);
     }
     EXPECT_TRUE(destroyed);
+    EXPECT_EQ(com::liveObjectCount(), liveBefore);
+}
+
+// Objects belong to the thread that made them, and each thread counts its own.
+TEST(Object, CountsLiveObjectsPerThread) {
+    const std::size_t liveBefore = com::liveObjectCount();
+    com::ComPtr<Counter> here = com::makeObject<Counter>();
+    std::thread([] {
+        EXPECT_EQ(com::liveObjectCount(), 0u);
+        com::ComPtr<Counter> there = com::makeObject<Counter>();
+        EXPECT_EQ(com::liveObjectCount(), 1u);
+        there = nullptr;
+        EXPECT_EQ(com::liveObjectCount(), 0u);
+    }).join();
+    EXPECT_EQ(com::liveObjectCount(), liveBefore + 1);
+    here = nullptr;
     EXPECT_EQ(com::liveObjectCount(), liveBefore);
 }
 

@@ -89,6 +89,8 @@ TEST(Text, NonAsciiAtEveryOffsetOfTheFastPath) {
     std::string target = "keep ";
     com::appendNarrow(u"more", target);
     EXPECT_EQ(target, "keep more");
+    com::appendNarrow(u" \u00E9\U0001F600\xD800!"sv, target);
+    EXPECT_EQ(target, "keep more \xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD!");
 }
 
 }  // namespace

@@ -23,20 +23,14 @@ std::byte* blockOf(BSTR text) noexcept {
 }  // namespace
 
 BSTR SysAllocStringLen(const char16_t* text, std::uint32_t length) noexcept {
-    if (length > longestLength)
+    BSTR units = detail::allocateUnfilledBstr(length);
+    if (units == nullptr)
         return nullptr;
-    const std::size_t units = static_cast<std::size_t>(length) + 1;
-    auto* block = static_cast<std::byte*>(std::malloc(prefixSize + units * sizeof(char16_t)));
-    if (block == nullptr)
-        return nullptr;
-    std::memcpy(block, &length, prefixSize);
-    auto* units16 = reinterpret_cast<char16_t*>(block + prefixSize);
     if (text != nullptr)
-        std::memcpy(units16, text, length * sizeof(char16_t));
+        std::memcpy(units, text, length * sizeof(char16_t));
     else
-        std::memset(units16, 0, length * sizeof(char16_t));
-    units16[length] = u'\0';
-    return units16;
+        std::memset(units, 0, length * sizeof(char16_t));
+    return units;
 }
 
 BSTR SysAllocString(const char16_t* text) noexcept {
@@ -50,14 +44,6 @@ void SysFreeString(BSTR text) noexcept {
         std::free(blockOf(text));
 }
 
-std::uint32_t SysStringLen(BSTR text) noexcept {
-    if (text == nullptr)
-        return 0;
-    std::uint32_t length;
-    std::memcpy(&length, blockOf(text), prefixSize);
-    return length;
-}
-
 BSTR allocateBstr(std::u16string_view text) noexcept {
     if (text.size() > longestLength)
         return nullptr;
@@ -65,6 +51,19 @@ BSTR allocateBstr(std::u16string_view text) noexcept {
 }
 
 namespace detail {
+BSTR allocateUnfilledBstr(std::uint32_t length) noexcept {
+    if (length > longestLength)
+        return nullptr;
+    const std::size_t units = static_cast<std::size_t>(length) + 1;
+    auto* block = static_cast<std::byte*>(std::malloc(prefixSize + units * sizeof(char16_t)));
+    if (block == nullptr)
+        return nullptr;
+    std::memcpy(block, &length, prefixSize);
+    auto* first = reinterpret_cast<char16_t*>(block + prefixSize);
+    first[length] = u'\0';
+    return first;
+}
+
 void shrinkBstr(BSTR text, std::uint32_t length) noexcept {
     std::memcpy(blockOf(text), &length, prefixSize);
 }

@@ -1,5 +1,5 @@
-// Inside the runtime only: changes the length a BSTR records, for code that fills a BSTR
-// allocated at an upper bound of its final length.
+// Inside the runtime only: a BSTR whose units the caller writes, and a change of the length a
+// BSTR records, for code that fills a BSTR allocated at an upper bound of its final length.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,10 @@
 #include "com/Bstr.h"
 
 namespace com::detail {
+
+// A BSTR of `length` units left unwritten, the NUL after them in place; null when out of
+// memory or too long. Saves zeroing what the caller overwrites at once.
+[[nodiscard]] BSTR allocateUnfilledBstr(std::uint32_t length) noexcept;
 
 // `length` must not exceed the length the BSTR was allocated with; the caller writes the NUL.
 void shrinkBstr(BSTR text, std::uint32_t length) noexcept;

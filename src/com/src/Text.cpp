@@ -1,6 +1,6 @@
 // UTF-8 <-> UTF-16. Ill-formed UTF-8 is replaced per maximal subpart (one U+FFFD for each
 // longest prefix of a valid sequence, or for a single byte that starts none), the policy of
-// the Unicode standard and of the web's decoders. Runs of ASCII are copied eight at a time.
+// the Unicode standard and of the web's decoders. Runs of ASCII are copied in blocks.
 #include "com/Text.h"
 
 #include "BstrStorage.h"
@@ -26,8 +26,10 @@ char16_t* decodeUtf8(std::string_view utf8, char16_t* out) noexcept {
             std::memcpy(&block, in, 8);
             if ((block & 0x8080808080808080ull) != 0)
                 break;
+            char16_t widened[8];  // a local array, so the compiler knows it aliases nothing
             for (int index = 0; index < 8; ++index)
-                out[index] = in[index];
+                widened[index] = in[index];
+            std::memcpy(out, widened, sizeof widened);
             in += 8;
             out += 8;
         }
@@ -97,12 +99,46 @@ bool isLowSurrogate(char16_t unit) noexcept {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// Copies the leading ASCII units of `utf16` to `out` as bytes and tells how many there were.
+// Whole blocks are tested and narrowed in simple fixed-length loops, which the compiler turns
+// into vector code.
+std::size_t copyAsciiPrefix(std::u16string_view utf16, char* out) noexcept {
+    constexpr std::size_t block = 16;
+    std::size_t done = 0;
+    const char16_t* const in = utf16.data();
+    for (; utf16.size() - done >= block; done += block) {
+        char16_t units = 0;
+        for (std::size_t index = 0; index < block; ++index)
+            units |= in[done + index];
+        if (units >= 0x80)
+            break;
+        char narrowed[block];  // a local array, so the compiler knows it aliases nothing
+        for (std::size_t index = 0; index < block; ++index)
+            narrowed[index] = static_cast<char>(in[done + index]);
+        std::memcpy(out + done, narrowed, block);
+    }
+    for (; done != utf16.size() && in[done] < 0x80; ++done)
+        out[done] = static_cast<char>(in[done]);
+    return done;
+}
+
+// Whether the four units at `in` are all ASCII.
+bool fourAscii(const char16_t* in) noexcept {
+    std::uint64_t block;
+    std::memcpy(&block, in, 8);
+    return (block & 0xFF80FF80FF80FF80ull) == 0;
+}
+
 // The exact UTF-8 length of `utf16`, lone surrogates counted as U+FFFD.
 std::size_t encodedLength(std::u16string_view utf16) noexcept {
     std::size_t length = 0;
     const char16_t* in = utf16.data();
     const char16_t* const end = in + utf16.size();
     while (in != end) {
+        for (; end - in >= 4 && fourAscii(in); in += 4)
+            length += 4;
+        if (in == end)
+            break;
         const char16_t unit = *in++;
         if (unit < 0x80) {
             length += 1;
@@ -122,15 +158,9 @@ char* encodeUtf8(std::u16string_view utf16, char* out) noexcept {
     const char16_t* in = utf16.data();
     const char16_t* const end = in + utf16.size();
     while (in != end) {
-        while (end - in >= 4) {
-            std::uint64_t block;
-            std::memcpy(&block, in, 8);
-            if ((block & 0xFF80FF80FF80FF80ull) != 0)
-                break;
+        for (; end - in >= 4 && fourAscii(in); in += 4, out += 4) {
             for (int index = 0; index < 4; ++index)
                 out[index] = static_cast<char>(in[index]);
-            in += 4;
-            out += 4;
         }
         if (in == end)
             break;
@@ -171,16 +201,23 @@ void appendWide(std::string_view utf8, std::u16string& target) {
 }
 
 void appendNarrow(std::u16string_view utf16, std::string& target) {
+    // Sized for ASCII, which most text is, so that one pass does it all; only the part after
+    // the first other unit is measured before it is encoded.
     const std::size_t start = target.size();
-    target.resize(start + encodedLength(utf16));
-    encodeUtf8(utf16, target.data() + start);
+    target.resize(start + utf16.size());
+    const std::size_t ascii = copyAsciiPrefix(utf16, target.data() + start);
+    if (ascii == utf16.size())
+        return;
+    const std::u16string_view rest = utf16.substr(ascii);
+    target.resize(start + ascii + encodedLength(rest));
+    encodeUtf8(rest, target.data() + start + ascii);
 }
 
 Bstr toBstr(std::string_view utf8) {
     if (utf8.size() >= 0xFFFFFFF0u / sizeof(char16_t))
         throw std::bad_alloc();
     Bstr result;
-    result.attach(SysAllocStringLen(nullptr, static_cast<std::uint32_t>(utf8.size())));
+    result.attach(detail::allocateUnfilledBstr(static_cast<std::uint32_t>(utf8.size())));
     if (result.get() == nullptr)
         throw std::bad_alloc();
     char16_t* const end = decodeUtf8(utf8, result.get());

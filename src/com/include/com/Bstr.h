@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -17,8 +18,15 @@ using BSTR = char16_t*;
 // Allocates a copy of a NUL-terminated text; null gives null.
 [[nodiscard]] BSTR SysAllocString(const char16_t* text) noexcept;
 void SysFreeString(BSTR text) noexcept;
-// The code units held, embedded NULs included; 0 for null.
-[[nodiscard]] std::uint32_t SysStringLen(BSTR text) noexcept;
+// The code units held, embedded NULs included; 0 for null. Inline since every view of a BSTR
+// asks it: the length sits in the four bytes just before the first unit.
+[[nodiscard]] inline std::uint32_t SysStringLen(BSTR text) noexcept {
+    if (text == nullptr)
+        return 0;
+    std::uint32_t length;
+    std::memcpy(&length, reinterpret_cast<const std::byte*>(text) - sizeof length, sizeof length);
+    return length;
+}
 
 // Allocates a BSTR holding `text`; null when out of memory (or when `text` is too long).
 [[nodiscard]] BSTR allocateBstr(std::u16string_view text) noexcept;

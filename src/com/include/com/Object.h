@@ -4,11 +4,16 @@
 // late-binding methods as E_NOTIMPL, and, when ISupportErrorInfo is listed, says that every
 // other listed interface reports error information. Objects are made with makeObject.
 //
+// Every object belongs to the thread that made it (a single-threaded apartment): it is used,
+// AddRef'd and released on that thread only. So the reference count and the live-object count
+// are plain counters, and liveObjectCount() tells the objects alive on the calling thread.
+// Handing an object to another thread means marshalling it, which this runtime does not offer.
+//
 //   class Match final : public com::Object<IMatch2, com::ISupportErrorInfo> { ... };
 //   com::ComPtr<Match> match = com::makeObject<Match>(arguments...);
 #pragma once
 
-#include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -23,14 +28,18 @@
 
 namespace com {
 
-// How many objects made with Object<...> exist in the process right now. Tests compare it
-// before and after to prove that every path releases what it made.
-[[nodiscard]] std::size_t liveObjectCount() noexcept;
-
 namespace detail {
-void objectCreated() noexcept;
-void objectDestroyed() noexcept;
+// The objects made with Object<...> on this thread and not yet destroyed. Constant-initialised
+// and trivially destructible, so reaching it needs no guard, even from a thread_local's
+// destructor that releases an object at thread exit.
+inline constinit thread_local std::size_t liveObjects = 0;
 }  // namespace detail
+
+// How many objects made with Object<...> are alive on the calling thread right now. Tests
+// compare it before and after to prove that every path releases what it made.
+[[nodiscard]] inline std::size_t liveObjectCount() noexcept {
+    return detail::liveObjects;
+}
 
 template <class... Interfaces>
 class Object : public Interfaces... {
@@ -57,11 +66,9 @@ class Object : public Interfaces... {
         AddRef();
         return S_OK;
     }
-    std::uint32_t AddRef() override {
-        return references_.fetch_add(1, std::memory_order_relaxed) + 1;
-    }
+    std::uint32_t AddRef() override { return ++references_; }
     std::uint32_t Release() override {
-        const std::uint32_t left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        const std::uint32_t left = --references_;
         if (left == 0)
             delete this;
         return left;
@@ -97,8 +104,11 @@ class Object : public Interfaces... {
     }
 
   protected:
-    Object() noexcept { detail::objectCreated(); }
-    virtual ~Object() { detail::objectDestroyed(); }
+    Object() noexcept { ++detail::liveObjects; }
+    virtual ~Object() {
+        assert(detail::liveObjects > 0 && "destroyed on a thread that made fewer objects");
+        --detail::liveObjects;
+    }
 
   private:
     template <class First, class... Rest>
@@ -127,7 +137,7 @@ class Object : public Interfaces... {
         return true;
     }
 
-    std::atomic<std::uint32_t> references_{1};  // the reference makeObject hands out
+    std::uint32_t references_ = 1;  // the reference makeObject hands out
 };
 
 // Makes an object and hands out its one reference. Throws what `new` and T's constructor
