@@ -1,0 +1,36 @@
+// Fonts and system colours as the form layouts describe them. A layout font names a Windows
+// face and a height in pixels; toQFont turns it into a Qt font that keeps the face's name
+// (so a layout reads back as written) and resolves to an installed look-alike.
+#pragma once
+
+#include <string_view>
+
+#include <QColor>
+#include <QFont>
+
+namespace vcl {
+
+// The system colours the layouts use, resolved against the current Qt palette.
+enum class TColor {
+    clBtnFace,     // face of three-dimensional elements: windows and buttons
+    clWindowText,  // text on a window or a control
+};
+
+[[nodiscard]] QColor systemColor(TColor color);
+
+struct TFont {
+    std::string_view name = "MS Sans Serif";
+    // Negative: the character height in pixels without internal leading (Qt's pixel size).
+    // Positive: the cell height, internal leading included.
+    int height = -11;
+    bool bold = false;
+    TColor color = TColor::clWindowText;
+};
+
+[[nodiscard]] QFont toQFont(const TFont& font);
+
+// Maps the Windows user-interface faces onto metric-compatible faces found on Linux. Called
+// once by TApplication; calling it again is harmless.
+void installFontSubstitutes();
+
+}  // namespace vcl

@@ -1,0 +1,50 @@
+#include "ClickDelivery.h"
+
+#include <exception>
+
+#include <QCursor>
+#include <QGuiApplication>
+
+#include "vcl/Application.h"
+
+namespace vcl {
+namespace {
+
+// The busy pointer for as long as a handler runs. No event is handled meanwhile, so a
+// delayed pointer could never appear; a quick handler restores it before it is drawn.
+class BusyPointer {
+  public:
+    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+void showFailure(std::string_view message) noexcept {
+    if (Application == nullptr) {
+        std::terminate();  // a click without an application object: nowhere to show it
+    }
+    try {
+        Application->ShowException(message);
+    } catch (...) {
+        std::terminate();  // the failure display itself failed; nothing sound is left to do
+    }
+}
+
+}  // namespace
+
+void deliverClick(const TNotifyEvent& handler, TObject* sender) noexcept {
+    if (!handler) {
+        return;
+    }
+    try {
+        BusyPointer busy;
+        handler(sender);
+    } catch (const std::exception& failure) {
+        showFailure(failure.what());
+    } catch (...) {
+        showFailure("The operation failed for an unknown reason");
+    }
+}
+
+}  // namespace vcl

@@ -1,0 +1,14 @@
+#include "vcl/Label.h"
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+std::string TLabel::Caption() const {
+    return text().toStdString();
+}
+
+void TLabel::SetCaption(std::string_view caption) {
+    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}

@@ -1,0 +1,146 @@
+#include "vcl/PageControl.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QTest>
+
+#include "vcl/Application.h"
+#include "vcl/Graphics.h"
+#include "vcl/TabSheet.h"
+
+namespace {
+
+class PageControlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window.resize(289, 484);
+        pageControl->setGeometry(0, 0, 289, 481);
+        pageControl->setFont(vcl::toQFont({.height = -15, .bold = true}));
+        for (const char* caption : {"Simple Matching", "String Replace", "Postcode Matching",
+                                    "More Simple Matching", "Advanced Matching", "Scratch"}) {
+            auto* page = new TTabSheet(pageControl);
+            page->SetCaption(caption);
+            editors.push_back(new QLineEdit(page));
+        }
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    [[nodiscard]] int bottomRowTop() const {
+        int top = 0;
+        for (int index = 0; index < pageControl->PageCount(); ++index) {
+            top = std::max(top, pageControl->tabRect(index).top());
+        }
+        return top;
+    }
+
+    TApplication application{"/usr/bin/vcl-probe"};
+    QWidget window;
+    TPageControl* pageControl = new TPageControl(&window);
+    std::vector<QLineEdit*> editors;
+};
+
+TEST_F(PageControlTest, WrapsTabsIntoRowsStretchedAcrossItsWidth) {
+    ASSERT_GE(pageControl->rowCount(), 2);
+    std::vector<int> rowTops;
+    for (int index = 0; index < pageControl->PageCount(); ++index) {
+        const QRect tab = pageControl->tabRect(index);
+        EXPECT_GE(tab.left(), 0);
+        EXPECT_LE(tab.right(), pageControl->width() - 1);
+        // The caption fits its tab.
+        EXPECT_LT(
+            pageControl->fontMetrics().horizontalAdvance(pageControl->Pages(index)->caption()),
+            tab.width());
+        for (int other = 0; other < index; ++other) {
+            EXPECT_FALSE(tab.intersects(pageControl->tabRect(other))) << index << " and " << other;
+        }
+        rowTops.push_back(tab.top());
+    }
+    std::sort(rowTops.begin(), rowTops.end());
+    rowTops.erase(std::unique(rowTops.begin(), rowTops.end()), rowTops.end());
+    EXPECT_EQ(static_cast<int>(rowTops.size()), pageControl->rowCount());
+
+    // Each row ends at the same right edge, and the pages lie below all rows.
+    int rightEdge = -1;
+    for (int top : rowTops) {
+        int right = 0;
+        for (int index = 0; index < pageControl->PageCount(); ++index) {
+            if (pageControl->tabRect(index).top() == top) {
+                right = std::max(right, pageControl->tabRect(index).right());
+            }
+        }
+        if (rightEdge < 0) {
+            rightEdge = right;
+        }
+        EXPECT_EQ(right, rightEdge);
+    }
+    const QRect area = pageControl->pageArea();
+    EXPECT_GT(area.top(), bottomRowTop() + pageControl->tabRect(0).height() - 4);
+    EXPECT_EQ(pageControl->ActivePage()->geometry(), area);
+    EXPECT_TRUE(pageControl->rect().contains(area));
+}
+
+TEST_F(PageControlTest, FirstPageInFrontWithItsRowNextToThePage) {
+    EXPECT_EQ(pageControl->ActivePageIndex(), 0);
+    EXPECT_EQ(pageControl->tabRect(0).top(), bottomRowTop());
+    EXPECT_TRUE(pageControl->Pages(0)->isVisible());
+    for (int index = 1; index < pageControl->PageCount(); ++index) {
+        EXPECT_FALSE(pageControl->Pages(index)->isVisible());
+    }
+}
+
+TEST_F(PageControlTest, ClickingATabInAnotherRowMovesThatRowNextToThePage) {
+    int topmost = 0;
+    for (int index = 0; index < pageControl->PageCount(); ++index) {
+        if (pageControl->tabRect(index).top() < pageControl->tabRect(topmost).top()) {
+            topmost = index;
+        }
+    }
+    ASSERT_NE(pageControl->tabRect(topmost).top(), bottomRowTop());
+    const QRect frontTabBefore = pageControl->tabRect(0);
+
+    QTest::mouseClick(pageControl, Qt::LeftButton, {}, pageControl->tabRect(topmost).center());
+
+    EXPECT_EQ(pageControl->ActivePageIndex(), topmost);
+    EXPECT_TRUE(pageControl->Pages(topmost)->isVisible());
+    EXPECT_FALSE(pageControl->Pages(0)->isVisible());
+    EXPECT_EQ(pageControl->tabRect(topmost).top(), bottomRowTop());
+    EXPECT_LT(pageControl->tabRect(0).top(), frontTabBefore.top());
+    EXPECT_TRUE(pageControl->hasFocus());
+}
+
+TEST_F(PageControlTest, ShortCaptionsStayInOneRow) {
+    TPageControl narrow(&window);
+    narrow.setGeometry(0, 0, 289, 200);
+    TTabSheet first(&narrow);
+    first.SetCaption("One");
+    TTabSheet second(&narrow);
+    second.SetCaption("Two");
+    EXPECT_EQ(narrow.rowCount(), 1);
+    EXPECT_EQ(narrow.tabRect(0).top(), narrow.tabRect(1).top());
+}
+
+TEST_F(PageControlTest, KeysChangePages) {
+    EXPECT_TRUE(pageControl->focusPolicy() & Qt::TabFocus);
+    pageControl->setFocus();
+    QTest::keyClick(pageControl, Qt::Key_Right);
+    EXPECT_EQ(pageControl->ActivePageIndex(), 1);
+    QTest::keyClick(pageControl, Qt::Key_Left);
+    QTest::keyClick(pageControl, Qt::Key_Left);
+    EXPECT_EQ(pageControl->ActivePageIndex(), 0);
+
+    // From inside a page: Ctrl+Tab forward, Ctrl+Shift+Tab back, both cycling.
+    editors[0]->setFocus();
+    QTest::keyClick(editors[0], Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pageControl->ActivePageIndex(), 5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pageControl->ActivePageIndex(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pageControl->ActivePageIndex(), 1);
+}
+
+}  // namespace
