@@ -14,23 +14,20 @@
 namespace regexp {
 namespace {
 
-// How many start attempts pass between two looks at the clock: each attempt is bounded by
-// the work limit, so the deadline is overshot by at most this many of them.
-constexpr std::uint32_t startAttemptsPerClockCheck = 4;
+// How much work (start positions tried times their work limit) may pass between two looks at
+// the clock: the deadline is overshot by at most this much, a few milliseconds, while a run
+// of quick matches looks at the clock only every few thousand of them.
+constexpr std::uint64_t workPerClockCheck = 1'000'000;
 
 // The coarse monotonic clock (a few milliseconds' resolution) costs a fraction of the precise
-// one, which matters at millions of start attempts; the budget is a second.
+// one, which matters at millions of calls; the budget is a second.
 std::chrono::nanoseconds coarseNow() noexcept {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-// The callout at the head of every pattern runs once per start position tried, which is
-// where the time budget is checked; the non-capturing group keeps the pattern's alternatives
-// under it and adds no group number.
-constexpr std::u16string_view patternHead = u"(?C1)(?:";
-constexpr std::u16string_view patternTail = u")";
+constexpr std::size_t windowLevels = std::size(limits::searchWindows);
 
 PCRE2_SPTR16 codeUnits(std::u16string_view text) noexcept {
     static constexpr char16_t empty[] = u"";
@@ -39,6 +36,20 @@ PCRE2_SPTR16 codeUnits(std::u16string_view text) noexcept {
 
 Failure outOfMemory() {
     return Failure{com::E_OUTOFMEMORY, std::u16string(messages::outOfMemory)};
+}
+
+Failure failureOf(int pcre2Code) {
+    switch (pcre2Code) {
+        case PCRE2_ERROR_NOMEMORY:
+            return outOfMemory();
+        case PCRE2_ERROR_MATCHLIMIT:
+        case PCRE2_ERROR_JIT_STACKLIMIT:
+        case PCRE2_ERROR_DEPTHLIMIT:
+        case PCRE2_ERROR_HEAPLIMIT:
+            return Failure{matchTooComplexCode, messages::matchStopped(pcre2Code)};
+        default:
+            return Failure{matchFailedCode, messages::matchStopped(pcre2Code)};
+    }
 }
 
 }  // namespace
@@ -55,22 +66,20 @@ Outcome<std::unique_ptr<CompiledPattern>> CompiledPattern::compile(std::u16strin
         return Failure{patternNotSupportedCode,
                        messages::patternNotSupported(PCRE2_ERROR_PATTERN_TOO_LARGE)};
 
-    std::u16string wrapped;
-    wrapped.reserve(patternHead.size() + translation.pcre2Pattern.size() + patternTail.size());
-    wrapped.append(patternHead).append(translation.pcre2Pattern).append(patternTail);
-
+    const std::u16string& pcre2Pattern = translation.pcre2Pattern;
     CompileContextHandle context{pcre2_compile_context_create_16(nullptr)};
     if (!context)
         return outOfMemory();
     pcre2_set_parens_nest_limit_16(context.get(), limits::parenthesesNesting);
-    pcre2_set_max_pattern_length_16(context.get(), wrapped.size());
+    pcre2_set_max_pattern_length_16(context.get(), pcre2Pattern.size());
 
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     std::unique_ptr<CompiledPattern> compiled{new CompiledPattern};
-    compiled->code_.reset(pcre2_compile_16(codeUnits(wrapped), wrapped.size(),
-                                           translation.compileOptions, &errorCode, &errorOffset,
-                                           context.get()));
+    // The offset limit bounds the start positions one call may try (see matchWindow).
+    compiled->code_.reset(pcre2_compile_16(codeUnits(pcre2Pattern), pcre2Pattern.size(),
+                                           translation.compileOptions | PCRE2_USE_OFFSET_LIMIT,
+                                           &errorCode, &errorOffset, context.get()));
     if (!compiled->code_) {
         if (errorCode == PCRE2_ERROR_HEAP_FAILED)
             return outOfMemory();
@@ -91,10 +100,9 @@ bool CompiledPattern::prepareMatching() {
     matchData_.reset(pcre2_match_data_create_from_pattern_16(code_.get(), nullptr));
     if (!matchContext_ || !matchData_)
         return false;
-    pcre2_set_match_limit_16(matchContext_.get(), limits::matchWork);
+    ovector_ = pcre2_get_ovector_pointer_16(matchData_.get());
     pcre2_set_depth_limit_16(matchContext_.get(), limits::interpreterDepth);
     pcre2_set_heap_limit_16(matchContext_.get(), limits::interpreterHeapKibibytes);
-    pcre2_set_callout_16(matchContext_.get(), &CompiledPattern::onStartAttempt, this);
     if (usesJit_) {
         jitStack_.reset(
             pcre2_jit_stack_create_16(limits::jitStackStart, limits::jitStackMaximum, nullptr));
@@ -113,41 +121,57 @@ int CompiledPattern::groupNumber(std::u16string_view name) const noexcept {
 
 void CompiledPattern::startOperation() noexcept {
     deadline_ = coarseNow() + limits::operationTime;
-    startAttempts_ = 0;
+    workSinceClockCheck_ = 0;
+    windowLevel_ = 0;
 }
 
-int CompiledPattern::onStartAttempt(pcre2_callout_block_16*, void* self) {
-    auto& pattern = *static_cast<CompiledPattern*>(self);
-    if (++pattern.startAttempts_ % startAttemptsPerClockCheck != 0)
-        return 0;
-    return coarseNow() < pattern.deadline_ ? 0 : PCRE2_ERROR_CALLOUT;
+bool CompiledPattern::outOfTime(std::size_t positions) noexcept {
+    workSinceClockCheck_ += positions * limits::searchWindows[windowLevel_].workPerPosition;
+    if (workSinceClockCheck_ < workPerClockCheck)
+        return false;
+    workSinceClockCheck_ = 0;
+    return coarseNow() >= deadline_;
+}
+
+int CompiledPattern::matchWindow(std::u16string_view subject, std::size_t start,
+                                 std::size_t lastStart) noexcept {
+    pcre2_set_match_limit_16(matchContext_.get(),
+                             limits::searchWindows[windowLevel_].workPerPosition);
+    pcre2_set_offset_limit_16(matchContext_.get(), lastStart);
+    return usesJit_ ? pcre2_jit_match_16(code_.get(), codeUnits(subject), subject.size(), start, 0,
+                                         matchData_.get(), matchContext_.get())
+                    : pcre2_match_16(code_.get(), codeUnits(subject), subject.size(), start, 0,
+                                     matchData_.get(), matchContext_.get());
 }
 
 Outcome<bool> CompiledPattern::search(std::u16string_view subject, std::size_t start) {
-    const int result = usesJit_
-                           ? pcre2_jit_match_16(code_.get(), codeUnits(subject), subject.size(),
-                                                start, 0, matchData_.get(), matchContext_.get())
-                           : pcre2_match_16(code_.get(), codeUnits(subject), subject.size(), start,
-                                            0, matchData_.get(), matchContext_.get());
-    if (result >= 0) {
-        offsets_ = pcre2_get_ovector_pointer_16(matchData_.get());
-        return true;
-    }
     offsets_ = nullptr;
-    switch (result) {
-        case PCRE2_ERROR_NOMATCH:
-            return false;
-        case PCRE2_ERROR_NOMEMORY:
-            return outOfMemory();
-        case PCRE2_ERROR_MATCHLIMIT:
-        case PCRE2_ERROR_JIT_STACKLIMIT:
-        case PCRE2_ERROR_DEPTHLIMIT:
-        case PCRE2_ERROR_HEAPLIMIT:
-        case PCRE2_ERROR_CALLOUT:
-            return Failure{matchTooComplexCode, messages::matchStopped(result)};
-        default:
-            return Failure{matchFailedCode, messages::matchStopped(result)};
+    const std::size_t end = subject.size();
+    while (start <= end) {
+        const std::size_t window = limits::searchWindows[windowLevel_].startPositions;
+        const std::size_t lastStart = end - start < window ? end : start + window - 1;
+        const int result = matchWindow(subject, start, lastStart);
+        if (result >= 0 || result == PCRE2_ERROR_NOMATCH) {
+            const std::size_t tried = (result >= 0 ? ovector_[0] : lastStart) - start + 1;
+            if (outOfTime(tried))
+                return Failure{matchTooComplexCode, messages::timeLimitReached()};
+            if (windowLevel_ > 0 && lastStart >= narrowUntil_[windowLevel_])
+                --windowLevel_;
+            if (result >= 0) {
+                offsets_ = ovector_;
+                return true;
+            }
+            start = lastStart + 1;
+        } else if (result == PCRE2_ERROR_MATCHLIMIT && windowLevel_ + 1 < windowLevels) {
+            if (outOfTime(lastStart - start + 1))
+                return Failure{matchTooComplexCode, messages::timeLimitReached()};
+            // The same start positions again, fewer at a time with more work each.
+            narrowUntil_[++windowLevel_] = lastStart;
+        } else {
+            return failureOf(result);
+        }
     }
+    return false;
 }
 
 }  // namespace regexp

@@ -4,6 +4,7 @@
 // sharing between threads: a search writes into the match data held here.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Failure.h"
+#include "Limits.h"
 #include "Pcre2.h"
 
 namespace regexp {
@@ -43,14 +45,19 @@ class CompiledPattern {
     // subject stays visible, so lookbehind and \b see what precedes `start`). True when found:
     // then offsets() holds (start, end) for the match and each group, PCRE2_UNSET for a group
     // that took no part, until the next search. Fails with matchTooComplexCode when a limit
-    // stops the search.
+    // or the operation's time budget stops the search.
     [[nodiscard]] Outcome<bool> search(std::u16string_view subject, std::size_t start);
     [[nodiscard]] const PCRE2_SIZE* offsets() const noexcept { return offsets_; }
 
   private:
     CompiledPattern() = default;
     [[nodiscard]] bool prepareMatching();
-    static int onStartAttempt(pcre2_callout_block_16* block, void* self);
+    // One call into PCRE2 over the start positions from `start` to `lastStart`.
+    [[nodiscard]] int matchWindow(std::u16string_view subject, std::size_t start,
+                                  std::size_t lastStart) noexcept;
+    // Counts the work the last call may have done over `positions` start positions, and
+    // looks at the clock once enough of it has gathered.
+    [[nodiscard]] bool outOfTime(std::size_t positions) noexcept;
 
     CodeHandle code_;
     bool usesJit_ = false;
@@ -60,10 +67,16 @@ class CompiledPattern {
     MatchContextHandle matchContext_;
     JitStackHandle jitStack_;
     MatchDataHandle matchData_;
+    const PCRE2_SIZE* ovector_ = nullptr;  // the match data's, fixed for its life
     const PCRE2_SIZE* offsets_ = nullptr;
 
     std::chrono::nanoseconds deadline_ = std::chrono::nanoseconds::max();  // on the coarse clock
-    std::uint32_t startAttempts_ = 0;
+    std::uint64_t workSinceClockCheck_ = 0;  // the most the calls since then may have done
+    // The entry of limits::searchWindows in use: it narrows when a window hits its work limit
+    // and widens again once the narrower windows have covered the start positions of the
+    // window that hit it, which narrowUntil_[level] holds.
+    std::size_t windowLevel_ = 0;
+    std::array<std::size_t, std::size(limits::searchWindows)> narrowUntil_{};
 };
 
 }  // namespace regexp

@@ -11,17 +11,30 @@
 namespace regexp::limits {
 
 // PCRE2's parentheses nesting limit: room for what the translator may emit for its deepest
-// accepted pattern, plus the one group the engine wraps around every pattern.
+// accepted pattern.
 inline constexpr std::uint32_t parenthesesNesting =
-    static_cast<std::uint32_t>(2 * dialect::maximumGroupNesting + 1 + 1);
+    static_cast<std::uint32_t>(2 * dialect::maximumGroupNesting + 1);
 
 // Longest translated pattern handed to PCRE2, in code units. Larger ones are refused before
 // PCRE2 spends time on them; the compiled size is further bounded by PCRE2's link size.
 inline constexpr std::size_t translatedPatternLength = 1u << 20;
 
-// Work units one start position of one search may use (PCRE2's match limit). About 20-40 ms
-// on the JIT for a runaway such as (.*a){25}; legitimate matches stay far below.
+// Work units one start position of one search may use (PCRE2's match limit, which both the
+// JIT and the interpreter count per start position). About 20-40 ms on the JIT for a runaway
+// such as (.*a){25}; legitimate matches stay far below.
 inline constexpr std::uint32_t matchWork = 10'000'000;
+
+// A search tries its start positions in windows (PCRE2's offset limit), each window with a
+// work limit per position, so that one call into PCRE2 does at most about window x limit units
+// of work and the clock is looked at between calls. Ordinary patterns need a few dozen units
+// per position and run in wide windows; a window that hits its limit is tried again narrower
+// with a higher limit, down to single positions with the full matchWork.
+struct SearchWindow {
+    std::size_t startPositions;
+    std::uint32_t workPerPosition;
+};
+inline constexpr SearchWindow searchWindows[] = {
+    {16384, 64}, {1024, 1024}, {64, 16384}, {1, 1'000'000}, {1, matchWork}};
 
 // Backtracking depth and heap of the interpreter, used only when the JIT cannot take a pattern.
 inline constexpr std::uint32_t interpreterDepth = 1'000'000;
@@ -34,7 +47,9 @@ inline constexpr std::size_t jitStackMaximum = 8 * 1024 * 1024;
 
 // Wall-clock budget of one Execute, Test or Replace. The work limit bounds one start
 // position; this bounds the sum over all of them (a runaway that fails at every position
-// is quadratic in the text, each position staying under the work limit).
+// is quadratic in the text, each position staying under the work limit). It is checked
+// between calls into PCRE2, each of which is bounded by its window, so it is overshot by
+// a few milliseconds at most (one full matchWork position, 20-40 ms, in the worst case).
 inline constexpr std::chrono::milliseconds operationTime{1000};
 
 }  // namespace regexp::limits

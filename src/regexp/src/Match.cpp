@@ -10,14 +10,14 @@ namespace regexp {
 
 using VBScript_RegExp_55_TLB::IMatch2;
 
-Match::Match(std::shared_ptr<const MatchList> matches, std::size_t match)
-    : matches_(std::move(matches)), match_(match) {}
+Match::Match(com::ComPtr<MatchCollection> collection, std::size_t match)
+    : collection_(std::move(collection)), match_(match) {}
 
 com::HRESULT Match::get_Value(com::BSTR* value) {
     return guardCall(IMatch2::iid, [&] {
         if (value == nullptr)
             return reportNullPointer(IMatch2::iid);
-        *value = com::allocateBstr(matches_->text(match_, 0));
+        *value = com::allocateBstr(matches().text(match_, 0));
         if (*value == nullptr)
             throw std::bad_alloc();
         return com::S_OK;
@@ -27,14 +27,14 @@ com::HRESULT Match::get_Value(com::BSTR* value) {
 com::HRESULT Match::get_FirstIndex(std::int32_t* firstIndex) {
     if (firstIndex == nullptr)
         return reportNullPointer(IMatch2::iid);
-    *firstIndex = matches_->start(match_, 0);
+    *firstIndex = matches().start(match_, 0);
     return com::S_OK;
 }
 
 com::HRESULT Match::get_Length(std::int32_t* length) {
     if (length == nullptr)
         return reportNullPointer(IMatch2::iid);
-    *length = matches_->end(match_, 0) - matches_->start(match_, 0);
+    *length = matches().end(match_, 0) - matches().start(match_, 0);
     return com::S_OK;
 }
 
@@ -43,7 +43,7 @@ com::HRESULT Match::get_SubMatches(com::IDispatch** subMatches) {
         if (subMatches == nullptr)
             return reportNullPointer(IMatch2::iid);
         *subMatches = nullptr;
-        auto list = com::makeObject<SubMatches>(matches_, match_);
+        auto list = com::makeObject<SubMatches>(collection_, match_);
         *subMatches = list.detach();
         return com::S_OK;
     });

@@ -1,11 +1,10 @@
 // One match of an Execute: its text, where it starts and how long it is, in UTF-16 code
-// units, and its submatch list. Shares the MatchList of its collection, so it stays valid
-// after the collection has gone.
+// units, and its submatch list. Keeps its collection (and so the MatchList) alive, so it stays
+// valid after the caller has released the collection.
 #pragma once
 
 #include <cstddef>
-#include <memory>
-
+#include "MatchCollection.h"
 #include "MatchList.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/ErrorInfo.h"
@@ -15,7 +14,7 @@ namespace regexp {
 
 class Match final : public com::Object<VBScript_RegExp_55_TLB::IMatch2, com::ISupportErrorInfo> {
   public:
-    Match(std::shared_ptr<const MatchList> matches, std::size_t match);
+    Match(com::ComPtr<MatchCollection> collection, std::size_t match);
 
     [[nodiscard]] com::HRESULT get_Value(com::BSTR* value) override;
     [[nodiscard]] com::HRESULT get_FirstIndex(std::int32_t* firstIndex) override;
@@ -23,7 +22,9 @@ class Match final : public com::Object<VBScript_RegExp_55_TLB::IMatch2, com::ISu
     [[nodiscard]] com::HRESULT get_SubMatches(com::IDispatch** subMatches) override;
 
   private:
-    std::shared_ptr<const MatchList> matches_;
+    [[nodiscard]] const MatchList& matches() const noexcept { return collection_->matches(); }
+
+    com::ComPtr<MatchCollection> collection_;
     std::size_t match_;
 };
 

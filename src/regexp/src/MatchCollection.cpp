@@ -10,22 +10,23 @@ namespace regexp {
 
 using VBScript_RegExp_55_TLB::IMatchCollection2;
 
-MatchCollection::MatchCollection(std::shared_ptr<const MatchList> matches)
-    : matches_(std::move(matches)) {}
+MatchCollection::MatchCollection(MatchList matches) : matches_(std::move(matches)) {}
 
 com::HRESULT MatchCollection::get_Item(std::int32_t index, com::IDispatch** match) {
     return guardCall(IMatchCollection2::iid, [&] {
         if (match == nullptr)
             return reportNullPointer(IMatchCollection2::iid);
         *match = nullptr;
-        const std::size_t count = matches_->size();
+        const std::size_t count = matches_.size();
         if (index < 0 || static_cast<std::size_t>(index) >= count)
             return com::reportError(
                 com::DISP_E_BADINDEX,
                 messages::indexOutOfRange(index, static_cast<long long>(count),
                                           u"the collection holds", u"match", u"matches"),
                 IMatchCollection2::iid);
-        *match = com::makeObject<Match>(matches_, static_cast<std::size_t>(index)).detach();
+        com::ComPtr<MatchCollection> self;
+        self.copyFrom(this);
+        *match = com::makeObject<Match>(std::move(self), static_cast<std::size_t>(index)).detach();
         return com::S_OK;
     });
 }
@@ -33,7 +34,7 @@ com::HRESULT MatchCollection::get_Item(std::int32_t index, com::IDispatch** matc
 com::HRESULT MatchCollection::get_Count(std::int32_t* count) {
     if (count == nullptr)
         return reportNullPointer(IMatchCollection2::iid);
-    *count = static_cast<std::int32_t>(matches_->size());
+    *count = static_cast<std::int32_t>(matches_.size());
     return com::S_OK;
 }
 

@@ -46,8 +46,9 @@ std::u16string patternNotSupported(int pcre2Code) {
     }
 }
 
+constexpr std::u16string_view tooComplex = u"The pattern is too complex for the text: ";
+
 std::u16string matchStopped(int pcre2Code) {
-    constexpr std::u16string_view tooComplex = u"The pattern is too complex for the text: ";
     switch (pcre2Code) {
         case PCRE2_ERROR_MATCHLIMIT:
             return std::u16string(tooComplex) + u"matching stopped at the work limit";
@@ -55,12 +56,14 @@ std::u16string matchStopped(int pcre2Code) {
         case PCRE2_ERROR_DEPTHLIMIT:
         case PCRE2_ERROR_HEAPLIMIT:
             return std::u16string(tooComplex) + u"matching ran out of backtracking memory";
-        case PCRE2_ERROR_CALLOUT:
-            return std::u16string(tooComplex) + u"matching stopped at the time limit of " +
-                   number(limits::operationTime.count()) + u" ms";
         default:
             return u"Matching failed: " + pcre2Message(pcre2Code);
     }
+}
+
+std::u16string timeLimitReached() {
+    return std::u16string(tooComplex) + u"matching stopped at the time limit of " +
+           number(limits::operationTime.count()) + u" ms";
 }
 
 std::u16string indexOutOfRange(long long index, long long count, std::u16string_view holder,

@@ -12,9 +12,10 @@ namespace regexp::messages {
 [[nodiscard]] std::u16string syntaxError(std::size_t position, std::u16string_view problem);
 // PCRE2's compile error `pcre2Code` for the translated pattern, as a sentence for a person.
 [[nodiscard]] std::u16string patternNotSupported(int pcre2Code);
-// The description for PCRE2's match error `pcre2Code`, PCRE2_ERROR_CALLOUT meaning the time
-// budget ran out.
+// The description for PCRE2's match error `pcre2Code`.
 [[nodiscard]] std::u16string matchStopped(int pcre2Code);
+// The description for an operation stopped by its time budget.
+[[nodiscard]] std::u16string timeLimitReached();
 // "Index 4 is out of range: the collection holds 3 matches"
 [[nodiscard]] std::u16string indexOutOfRange(long long index, long long count,
                                              std::u16string_view holder,

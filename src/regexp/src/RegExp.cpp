@@ -152,10 +152,11 @@ com::HRESULT RegExp::Execute(com::BSTR source, com::IDispatch** matches) {
             return reportFailure(*failure, IRegExp2::iid);
         CompiledPattern& compiled = *std::get<CompiledPattern*>(pattern);
 
-        auto list = std::make_shared<MatchList>(std::u16string(subject), compiled.groupCount());
-        if (auto failure = forEachMatch(compiled, list->subject(), global_,
-                                        [&](const PCRE2_SIZE* offsets) { list->append(offsets); }))
+        MatchList list(compiled.groupCount());
+        if (auto failure = forEachMatch(compiled, subject, global_,
+                                        [&](const PCRE2_SIZE* offsets) { list.append(offsets); }))
             return reportFailure(*failure, IRegExp2::iid);
+        list.keepTexts(subject);
         *matches = com::makeObject<MatchCollection>(std::move(list)).detach();
         return com::S_OK;
     });

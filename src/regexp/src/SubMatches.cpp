@@ -11,24 +11,24 @@ namespace regexp {
 
 using VBScript_RegExp_55_TLB::ISubMatches;
 
-SubMatches::SubMatches(std::shared_ptr<const MatchList> matches, std::size_t match)
-    : matches_(std::move(matches)), match_(match) {}
+SubMatches::SubMatches(com::ComPtr<MatchCollection> collection, std::size_t match)
+    : collection_(std::move(collection)), match_(match) {}
 
 com::HRESULT SubMatches::get_Item(std::int32_t index, com::VARIANT* value) {
     return guardCall(ISubMatches::iid, [&] {
         if (value == nullptr)
             return reportNullPointer(ISubMatches::iid);
         com::VariantInit(value);
-        const int groupCount = matches_->groupCount();
+        const int groupCount = matches().groupCount();
         if (index < 0 || index >= groupCount)
             return com::reportError(com::DISP_E_BADINDEX,
                                     messages::indexOutOfRange(index, groupCount, u"the match has",
                                                               u"submatch", u"submatches"),
                                     ISubMatches::iid);
         const int group = index + 1;
-        if (matches_->start(match_, group) < 0)
+        if (matches().start(match_, group) < 0)
             return com::S_OK;  // VT_EMPTY: the group took no part in the match
-        com::BSTR text = com::allocateBstr(matches_->text(match_, group));
+        com::BSTR text = com::allocateBstr(matches().text(match_, group));
         if (text == nullptr)
             throw std::bad_alloc();
         value->vt = com::VT_BSTR;
@@ -40,7 +40,7 @@ com::HRESULT SubMatches::get_Item(std::int32_t index, com::VARIANT* value) {
 com::HRESULT SubMatches::get_Count(std::int32_t* count) {
     if (count == nullptr)
         return reportNullPointer(ISubMatches::iid);
-    *count = matches_->groupCount();
+    *count = matches().groupCount();
     return com::S_OK;
 }
 

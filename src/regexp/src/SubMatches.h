@@ -1,11 +1,10 @@
 // The submatch list of one match: item j is group j + 1, a VT_BSTR, or VT_EMPTY when the
-// group took no part. Shares the MatchList of its collection; the texts are copied out only
-// when an item is read.
+// group took no part. Keeps the match collection (and so its MatchList) alive; the texts are
+// copied out only when an item is read.
 #pragma once
 
 #include <cstddef>
-#include <memory>
-
+#include "MatchCollection.h"
 #include "MatchList.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/ErrorInfo.h"
@@ -16,14 +15,16 @@ namespace regexp {
 class SubMatches final
     : public com::Object<VBScript_RegExp_55_TLB::ISubMatches, com::ISupportErrorInfo> {
   public:
-    SubMatches(std::shared_ptr<const MatchList> matches, std::size_t match);
+    SubMatches(com::ComPtr<MatchCollection> collection, std::size_t match);
 
     [[nodiscard]] com::HRESULT get_Item(std::int32_t index, com::VARIANT* value) override;
     [[nodiscard]] com::HRESULT get_Count(std::int32_t* count) override;
     [[nodiscard]] com::HRESULT get__NewEnum(com::IUnknown** enumerator) override;
 
   private:
-    std::shared_ptr<const MatchList> matches_;
+    [[nodiscard]] const MatchList& matches() const noexcept { return collection_->matches(); }
+
+    com::ComPtr<MatchCollection> collection_;
     std::size_t match_;
 };
 
