@@ -76,9 +76,15 @@ TEST_F(ProbeAnswerOnFake, ExecuteListsMatchesAndGroupsLikeThePages) {
                                         "SubItem(0,0)",    "SubItem(0,1)",  "SubItem(0,2)",
                                         "Item(1)",         "Value(1)",      "FirstIndex(1)",
                                         "Length(1)",       "SubMatches(1)", "SubCount(1)"}));
-    EXPECT_EQ(
-        probe::answer(probe::parseRequest(R"({"input": ""})")),
-        R"({"matches": [{"index": 3, "length": 2, "value": "ab", "groups": ["a", null, null]}, {"index": 7, "length": 1, "value": "\ud800", "groups": []}]})");
+}
+
+TEST_F(ProbeAnswerOnFake, RequestWithoutPatternIsAnErrorNotTheEmptyPattern) {
+    for (const char* line : {R"({"input": "a"})", R"({"pattern": null, "input": "a"})"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(probe::answer(probe::parseRequest(line)),
+                  R"({"error": "the request has no \"pattern\""})");
+    }
+    EXPECT_TRUE(script->calls.empty());
 }
 
 TEST_F(ProbeAnswerOnFake, ReplaceAndFailures) {

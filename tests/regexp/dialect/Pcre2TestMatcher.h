@@ -22,13 +22,17 @@ struct FirstMatch {
 
 class Pcre2TestMatcher {
   public:
-    // Compiles with PCRE2's default limits and JIT-compiles; on failure compileError() says why.
+    // Compiles with PCRE2's default limits, but for a nest limit that takes the deepest
+    // translation, and JIT-compiles; on failure compileError() says why.
     explicit Pcre2TestMatcher(const Translation& translation) {
+        std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(
+            pcre2_compile_context_create(nullptr));
+        pcre2_set_parens_nest_limit(context.get(), 2 * maximumGroupNesting + 1);
         int errorCode = 0;
         PCRE2_SIZE errorOffset = 0;
         code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translation.pcre2Pattern.data()),
                                  translation.pcre2Pattern.size(), translation.compileOptions,
-                                 &errorCode, &errorOffset, nullptr));
+                                 &errorCode, &errorOffset, context.get()));
         if (!code) {
             PCRE2_UCHAR buffer[256];
             pcre2_get_error_message(errorCode, buffer, 256);
@@ -78,6 +82,11 @@ class Pcre2TestMatcher {
     }
 
   private:
+    struct CompileContextDeleter {
+        void operator()(pcre2_compile_context* context) const {
+            pcre2_compile_context_free(context);
+        }
+    };
     struct CodeDeleter {
         void operator()(pcre2_code* compiled) const { pcre2_code_free(compiled); }
     };

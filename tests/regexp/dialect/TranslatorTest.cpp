@@ -88,6 +88,35 @@ TEST(TranslatorTest, IgnoreCaseAsksForCaselessAndKeepsLiteralRunsPlain) {
     EXPECT_EQ(printable(exact.pcre2Pattern), "Hello");
 }
 
+TEST(TranslatorTest, StartOfMatchOptimisationsAreOffOnlyWhereALookaheadMayLead) {
+    // PCRE2 10.42 mistakes a lookahead at the head of a match for the match's first unit; the
+    // optimisations that make plain searches fast must stay on everywhere else.
+    struct Case {
+        std::u16string_view pattern;
+        bool multiline;
+        bool optimised;
+    };
+    const Case cases[] = {
+        {u"(?=a)b?a", false, false},        {u"(?!x)\\b(?=a)", false, false},
+        {u"x|(?:y|(?=a))", false, false},   {u"(?:x|\\b)(?=a)", false, true},
+        {u"(?:(?:x|(?=a)))", false, false}, {u"^(?=a)", true, false},
+        {u"(?=x)|(?=a)", false, false},     {u"x{0}(?=a)", false, false},
+        {u"x(?=a)", false, true},           {u"\\w+(?=,)", false, true},
+        {u"(?:x|)(?=a)", false, true},      {u"(?!a)b", false, true},
+        {u"[ab](?!c)|d", false, true},      {u"(?:x)?(?=a)", false, true},
+        {u"\\1(?=a)(a)", false, true},      {u"(?:.*(?=))*1", false, true},
+        {u"(?<=a)b", false, true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(printable(item.pattern));
+        const auto translation =
+            std::get<Translation>(translate(item.pattern, true, item.multiline));
+        EXPECT_EQ(translation.compileOptions & PCRE2_NO_START_OPTIMIZE,
+                  item.optimised ? 0u : PCRE2_NO_START_OPTIMIZE);
+        EXPECT_TRUE(translation.compileOptions & PCRE2_CASELESS);
+    }
+}
+
 TEST(TranslatorTest, UnsetAndForwardBackreferencesMatchEmptyUnderTheJit) {
     struct Case {
         std::u16string_view pattern;
@@ -124,6 +153,19 @@ TEST(TranslatorTest, NestingUpToTheLimitCompilesAndDeeperIsRefused) {
     Pcre2TestMatcher matcher(std::get<Translation>(translate(deepest, false, false)));
     ASSERT_TRUE(matcher.compiled()) << printable(matcher.compileError());
     EXPECT_TRUE(matcher.firstMatch(u"a"));
+
+    // A group repeated {0} may take a level of its own.
+    std::u16string neverRun = std::u16string(depth, u'(') + u"a\\1";
+    for (std::size_t i = 0; i < depth; ++i)
+        neverRun += u"){0}";
+    Pcre2TestMatcher neverRunMatcher(
+        std::get<Translation>(translate(neverRun + u"b", false, false)));
+    ASSERT_TRUE(neverRunMatcher.compiled()) << printable(neverRunMatcher.compileError());
+    const auto skipped = neverRunMatcher.firstMatch(u"ab");
+    ASSERT_TRUE(skipped);
+    EXPECT_EQ(skipped->index, 1u);
+    EXPECT_EQ(skipped->groups.size(), depth + 1);
+    EXPECT_FALSE(skipped->groups[depth]);
 
     const std::u16string tooDeep =
         std::u16string(depth + 1, u'(') + std::u16string(depth + 1, u')');

@@ -74,10 +74,12 @@ std::string errorAnswer(std::string_view message) {
 }
 
 std::string answer(const Request& request) {
+    // Running the empty pattern in place of a forgotten one would pass for a real answer.
+    if (!request.pattern)
+        return errorAnswer("the request has no \"pattern\"");
     try {
         const com::ComPtr<IRegExp2> regExp = CoRegExp::Create();
-        if (request.pattern)
-            setPattern(*regExp, *request.pattern);
+        setPattern(*regExp, *request.pattern);
         if (request.ignoreCase)
             setIgnoreCase(*regExp, *request.ignoreCase);
         if (request.global)

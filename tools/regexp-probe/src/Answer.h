@@ -11,7 +11,8 @@
 
 namespace probe {
 
-// Never throws for a failure of the component: that becomes {"error": <its message>}.
+// Never throws for a failure of the component: that becomes {"error": <its message>}, and so
+// does a request without a pattern.
 [[nodiscard]] std::string answer(const Request& request);
 [[nodiscard]] std::string errorAnswer(std::string_view message);
 void appendJsonString(std::u16string_view text, std::string& json);

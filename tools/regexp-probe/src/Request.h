@@ -11,7 +11,7 @@
 namespace probe {
 
 struct Request {
-    std::optional<std::u16string> pattern;  // absent: not set, the object's initial value
+    std::optional<std::u16string> pattern;  // absent: the request is answered with an error
     std::u16string input;
     std::optional<bool> ignoreCase;
     std::optional<bool> global;

@@ -10,8 +10,9 @@
 namespace regexp::dialect {
 namespace {
 
-// PCRE2_CASELESS as pcre2.h defines it; this library emits text and needs no PCRE2 header.
+// Option bits as pcre2.h defines them; this library emits text and needs no PCRE2 header.
 constexpr std::uint32_t pcre2Caseless = 0x00000008u;
+constexpr std::uint32_t pcre2NoStartOptimize = 0x00010000u;
 
 // PCRE2 numbers at most this many capturing groups, and looks at most this far behind.
 constexpr int maximumCaptureCount = 65535;
@@ -72,8 +73,15 @@ std::variant<Translation, SyntaxError> PatternTranslator::translate() {
     if (!openGroups.empty()) {
         return SyntaxError{u"unterminated group", openGroups.back().sourcePosition};
     }
-    return Translation{std::move(output), ignoreCase ? pcre2Caseless : 0u, capturesOpened,
-                       std::move(groupNames)};
+    // PCRE2 10.42 takes the first unit a lookahead at the head of the match asserts as the
+    // match's first unit, and then looks for the last literal only after it, although the
+    // lookahead consumed nothing: (?=a)b?a never matches "a". Its start-of-match optimisations
+    // are turned off for such patterns only, as they make every other search fast.
+    std::uint32_t options = ignoreCase ? pcre2Caseless : 0u;
+    if (lookaheadAtHead) {
+        options |= pcre2NoStartOptimize;
+    }
+    return Translation{std::move(output), options, capturesOpened, std::move(groupNames)};
 }
 
 bool PatternTranslator::fail(std::u16string_view message, std::size_t at) {
@@ -166,13 +174,18 @@ bool PatternTranslator::openGroup() {
             return fail(u"invalid group", start);
         }
     }
+    const int capturesBefore = capturesOpened;
     if (kind == GroupKind::capturing) {
         if (capturesOpened == maximumCaptureCount) {
             return fail(u"too many capturing groups", start);
         }
         ++capturesOpened;
     }
-    openGroups.push_back({kind, start, alternativeLength, noAlternativeYet});
+    if (atMatchHead && opener == u"(?=") {
+        lookaheadAtHead = true;
+    }
+    openGroups.push_back({kind, start, alternativeLength, noAlternativeYet, output.size(),
+                          capturesBefore, atMatchHead});
     output += opener;
     alternativeLength = 0;
     repeatable.reset();
@@ -184,9 +197,11 @@ bool PatternTranslator::endAlternative() {
     repeatable.reset();
     if (openGroups.empty()) {
         alternativeLength = 0;
+        atMatchHead = true;
         return true;
     }
     OpenGroup& group = openGroups.back();
+    atMatchHead = group.atHeadWhenOpened;
     if (group.kind == GroupKind::lookbehind) {
         if (alternativeLength == variableLength) {
             return fail(u"lookbehind is not of fixed length", group.sourcePosition);
@@ -219,9 +234,18 @@ bool PatternTranslator::closeGroup() {
     const MatchLength length = assertion ? 0 : group.groupLength;
     alternativeLength = group.enclosingLength;
     addLength(length);
+    if (!assertion) {
+        // PCRE2 looks for a leading lookahead inside a leading group, never after one.
+        atMatchHead = false;
+    }
     // A lookahead may be repeated (web-compatibility grammar); a lookbehind may not.
     if (group.kind != GroupKind::lookbehind) {
-        repeatable = RepeatableAtom{length, group.kind == GroupKind::lookahead};
+        repeatable = RepeatableAtom{length,
+                                    group.kind == GroupKind::lookahead,
+                                    group.outputStart,
+                                    group.enclosingLength,
+                                    group.capturesBefore,
+                                    group.atHeadWhenOpened};
     }
     return true;
 }
@@ -242,14 +266,19 @@ void PatternTranslator::emitLiteral(char16_t unit) {
         emitSet(single, false);
         return;
     }
+    const RepeatableAtom atom{1,          false, output.size(), alternativeLength, capturesOpened,
+                              atMatchHead};
     appendLiteral(output, unit);
     addLength(1);
-    repeatable = RepeatableAtom{1, false};
+    atMatchHead = false;
+    repeatable = atom;
 }
 
 void PatternTranslator::emitSet(const CodeUnitSet& set, bool negated) {
     // Patterns repeat their classes (think of `\w\w\w` or `.` under ignore-case), and closing
     // a large set under case folding is the costly part, so each distinct set is written once.
+    const RepeatableAtom atom{1,          false, output.size(), alternativeLength, capturesOpened,
+                              atMatchHead};
     SetKey key{set.ranges(), negated};
     auto cached = setTexts.find(key);
     if (cached == setTexts.end()) {
@@ -260,7 +289,8 @@ void PatternTranslator::emitSet(const CodeUnitSet& set, bool negated) {
     }
     output += cached->second;
     addLength(1);
-    repeatable = RepeatableAtom{1, false};
+    atMatchHead = false;
+    repeatable = atom;
 }
 
 void PatternTranslator::emitAssertion(std::u16string_view text) {
@@ -278,13 +308,16 @@ void PatternTranslator::emitBackreference(int group) {
         }
         return digits;
     }();
+    const RepeatableAtom atom{variableLength,    false,          output.size(),
+                              alternativeLength, capturesOpened, atMatchHead};
     output += u"(?(";
     output += number;
     output += u")\\g{";
     output += number;
     output += u"}|)";
     addLength(variableLength);
-    repeatable = RepeatableAtom{variableLength, false};
+    atMatchHead = false;
+    repeatable = atom;
 }
 
 bool PatternTranslator::translateEscape() {
@@ -596,15 +629,54 @@ bool PatternTranslator::applyQuantifier(const Quantifier& quantifier) {
     const RepeatableAtom atom = *repeatable;
     repeatable.reset();
     position = quantifier.end;
-    if (atom.isLookahead) {
-        // A lookahead matches empty, and an iteration beyond the minimum that matches empty
-        // fails: with a minimum of 0 the term is skipped and its groups stay unset, otherwise it
-        // is the lookahead once. PCRE2's {0} on an assertion skips it the same way.
-        if (quantifier.minimum == 0) {
-            output += u"{0}";
-        }
+    // A lookahead matches empty, and an iteration beyond the minimum that matches empty fails:
+    // with a minimum of 0 the term is skipped and its groups stay unset, otherwise it is the
+    // lookahead once. (Other atoms keep PCRE2's rule, which lets an empty iteration end the
+    // repetition, the same everywhere.)
+    if (quantifier.maximum == 0 || (atom.isLookahead && quantifier.minimum == 0)) {
+        emitNeverMatched(atom);
         return true;
     }
+    if (atom.isLookahead) {
+        return true;
+    }
+    appendQuantifier(quantifier);
+    if (quantifier.minimum == 0) {
+        // PCRE2 looks no further for a leading lookahead than an optional item.
+        atMatchHead = false;
+    }
+    // Only an exact count of a fixed-length atom keeps a fixed length.
+    if (alternativeLength != variableLength) {
+        alternativeLength -= atom.length;
+        if (quantifier.maximum == quantifier.minimum) {
+            const MatchLength ceiling = variableLength - 2;
+            addLength(quantifier.minimum != 0 && atom.length > ceiling / quantifier.minimum
+                          ? ceiling
+                          : atom.length * quantifier.minimum);
+        } else {
+            addLength(variableLength);
+        }
+    }
+    return true;
+}
+
+void PatternTranslator::emitNeverMatched(const RepeatableAtom& atom) {
+    // The atom matches empty and leaves its groups unset. X{0} would say so, but PCRE2 10.42
+    // still looks into X when it decides whether a pattern is anchored and where a match may
+    // start: (|^){0}k would be anchored. So an atom without groups is left out, and one with
+    // groups goes into a lookahead that never runs it, which keeps their numbers and, having
+    // no length, suits a lookbehind.
+    alternativeLength = atom.alternativeLengthBefore;
+    atMatchHead = atom.atHeadBefore;
+    if (capturesOpened == atom.capturesBefore) {
+        output.resize(atom.outputStart);
+        return;
+    }
+    output.insert(atom.outputStart, u"(?!(?!)");
+    output.push_back(u')');
+}
+
+void PatternTranslator::appendQuantifier(const Quantifier& quantifier) {
     const auto appendNumber = [this](std::uint64_t value) {
         const std::size_t at = output.size();
         do {
@@ -631,19 +703,6 @@ bool PatternTranslator::applyQuantifier(const Quantifier& quantifier) {
     if (quantifier.lazy) {
         output.push_back(u'?');
     }
-    // Only an exact count of a fixed-length atom keeps a fixed length.
-    if (alternativeLength != variableLength) {
-        alternativeLength -= atom.length;
-        if (quantifier.maximum == quantifier.minimum) {
-            const MatchLength ceiling = variableLength - 2;
-            addLength(quantifier.minimum != 0 && atom.length > ceiling / quantifier.minimum
-                          ? ceiling
-                          : atom.length * quantifier.minimum);
-        } else {
-            addLength(variableLength);
-        }
-    }
-    return true;
 }
 
 }  // namespace regexp::dialect

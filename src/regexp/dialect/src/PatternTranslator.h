@@ -37,12 +37,20 @@ class PatternTranslator {
         std::size_t sourcePosition;   // the '('
         MatchLength enclosingLength;  // the enclosing alternative's length before the group
         MatchLength groupLength;      // common length of its finished alternatives
+        std::size_t outputStart;      // where its text begins in the output
+        int capturesBefore;           // capturing groups opened before it
+        bool atHeadWhenOpened;        // see atMatchHead
     };
 
-    // The atom a following quantifier would repeat.
+    // The atom a following quantifier would repeat, and what was true just before it, so that
+    // a quantifier that never repeats it can take it back.
     struct RepeatableAtom {
         MatchLength length;
         bool isLookahead;  // repeated by rules of its own
+        std::size_t outputStart;
+        MatchLength alternativeLengthBefore;
+        int capturesBefore;
+        bool atHeadBefore;
     };
 
     struct Quantifier {
@@ -70,6 +78,8 @@ class PatternTranslator {
     char16_t readLegacyOctal();
     std::optional<Quantifier> readQuantifier(std::size_t start) const;
     bool applyQuantifier(const Quantifier& quantifier);
+    void emitNeverMatched(const RepeatableAtom& atom);
+    void appendQuantifier(const Quantifier& quantifier);
 
     void emitLiteral(char16_t unit);
     void emitSet(const CodeUnitSet& set, bool negated);
@@ -88,6 +98,12 @@ class PatternTranslator {
     std::vector<OpenGroup> openGroups;
     std::optional<RepeatableAtom> repeatable;
     MatchLength alternativeLength = 0;
+    // Whether PCRE2, looking for a lookahead at the head of the match, may still be looking
+    // here: on some path from the start of the pattern there are only group openings and
+    // assertions. Literals, sets, backreferences, optional items and whole groups end its
+    // search.
+    bool atMatchHead = true;
+    bool lookaheadAtHead = false;
     int capturesOpened = 0;
     std::vector<std::pair<std::u16string, int>> groupNames;
     std::set<std::u16string> namesSeen;

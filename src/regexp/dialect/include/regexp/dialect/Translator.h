@@ -34,8 +34,10 @@ struct SyntaxError {
 };
 
 // Groups may nest this deep in a source pattern; deeper nesting is a SyntaxError. The emitted
-// pattern nests at most one level deeper, within PCRE2's default parentheses nest limit (250);
-// PCRE2 10.42 takes no more than about 500 nested non-capturing groups whatever that limit says.
+// pattern nests at most 2 * maximumGroupNesting + 1 deep (a group may gain one wrapper, and a
+// backreference one group), which needs PCRE2's parentheses nest limit raised above its default
+// of 250; PCRE2 10.42 takes no more than about 500 nested non-capturing groups whatever that
+// limit says.
 inline constexpr std::size_t maximumGroupNesting = 200;
 
 // Largest count a quantifier may carry ({n}, {n,}, {n,m}); PCRE2 takes no more.
