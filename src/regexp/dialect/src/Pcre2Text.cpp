@@ -1,5 +1,7 @@
 #include "Pcre2Text.h"
 
+#include <algorithm>
+
 namespace regexp::dialect {
 namespace {
 
@@ -44,6 +46,21 @@ void appendClass(std::u16string& out, const CodeUnitSet& set, bool negated) {
     out.push_back(u']');
 }
 
+// PCRE2 10.42's JIT misses matches of a negated class that leaves one or two units below 0x100
+// and every unit above it: `[^\x{1}-\x{ff}]` finds nothing in "\x{100}". Its start-of-match
+// search looks for the low units only. Such sets are written out positively instead.
+bool negatedFormMisleadsTheJit(const CodeUnitSet& set) {
+    std::uint32_t lowUnits = 0;
+    bool coversHighUnits = false;
+    for (const CodeUnitSet::Range& range : set.ranges()) {
+        if (range.first < 0x100) {
+            lowUnits += std::min<std::uint32_t>(range.last, 0xFF) - range.first + 1;
+        }
+        coversHighUnits = range.first <= 0x100 && range.last == CodeUnitSet::lastUnit;
+    }
+    return coversHighUnits && lowUnits <= 2;
+}
+
 }  // namespace
 
 void appendLiteral(std::u16string& out, char16_t unit) {
@@ -72,7 +89,8 @@ void appendSet(std::u16string& out, const CodeUnitSet& set, bool caseless) {
     }
     // Whichever of the set and its complement has fewer ranges makes the shorter class.
     CodeUnitSet complement = set.complement();
-    if (!complement.empty() && complement.ranges().size() < ranges.size()) {
+    if (!complement.empty() && complement.ranges().size() < ranges.size() &&
+        !negatedFormMisleadsTheJit(set)) {
         appendClass(out, complement, true);
     } else {
         appendClass(out, set, false);

@@ -477,6 +477,11 @@ const cases = [
     ['(?:(?=(a))){1,2}a', '', 'a'],
     ['(?=(a)){1,2}a', '', 'a'],
     ['(?=(a))*?a', '', 'a'],
+    // classes holding every unit above 0xff and only one or two below it
+    ['[\\0\\u0100-\\uffff]', '', 'x\u0100'],
+    ['[^\\x01-\\xff]', '', 'ab\uffff'],
+    ['[\\0a\\u0100-\\uffff]', '', 'bc\u4e00'],
+    ['[^\\x01-\\x60\\x62-\\xff]+', 'i', 'bA\u0100a'],
     // long and deep
     ['((((((((((a))))))))))\\10', '', 'aa'],
     ['(?:(?:(?:(?:a)+)+)+)+', '', 'aaa'],
