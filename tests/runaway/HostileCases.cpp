@@ -1,0 +1,281 @@
+#include "HostileCases.h"
+
+#include <cstddef>
+#include <new>
+#include <string_view>
+
+namespace runaway {
+namespace {
+
+// Prefixes of the component's failure messages that stay the same whatever detail follows.
+constexpr std::string_view tooComplex = "The pattern is too complex for the text";
+constexpr std::string_view syntaxError = "Syntax error in regular expression at position";
+constexpr std::string_view tooLarge = "The regular expression is too large";
+// The budget of one operation is wall-clock time, and a legitimate operation on tens of
+// megabytes takes a good part of it: on a slow or busy machine it may run out.
+constexpr std::string_view outOfTime =
+    "The pattern is too complex for the text: matching stopped at the time limit";
+
+// `unit` `times` times, then `suffix`, written straight into the BSTR: the large texts would
+// otherwise be held twice while they are copied.
+com::Bstr repeated(std::u16string_view unit, std::size_t times, std::u16string_view suffix = {}) {
+    const std::size_t length = unit.size() * times + suffix.size();
+    com::Bstr text;
+    text.attach(com::SysAllocStringLen(nullptr, static_cast<std::uint32_t>(length)));
+    if (length != 0 && !text.get())
+        throw std::bad_alloc();
+    char16_t* out = text.get();
+    for (std::size_t i = 0; i < times; ++i, out += unit.size())
+        unit.copy(out, unit.size());
+    suffix.copy(out, suffix.size());
+    return text;
+}
+
+com::Bstr nested(std::u16string_view open, std::size_t depth) {
+    std::u16string pattern;
+    for (std::size_t i = 0; i < depth; ++i)
+        pattern += open;
+    pattern += u'a';
+    pattern.append(depth, u')');
+    return com::Bstr(pattern);
+}
+
+// Five lower-case letters spelling `number` in base 26: distinct words of one length, so that
+// a word of the text matches an alternative only as a whole.
+std::u16string word(std::size_t number) {
+    std::u16string letters(5, u'a');
+    for (std::size_t i = letters.size(); i-- > 0; number /= 26)
+        letters[i] = static_cast<char16_t>(u'a' + number % 26);
+    return letters;
+}
+
+constexpr std::size_t alternatives = 10'000;
+
+// The even-numbered words, one alternative each.
+com::Bstr alternativesPattern() {
+    std::u16string pattern;
+    for (std::size_t i = 0; i < alternatives; ++i) {
+        if (i != 0)
+            pattern += u'|';
+        pattern += word(2 * i);
+    }
+    return com::Bstr(pattern);
+}
+
+// Every word up to twice the alternatives, so that half of them match.
+com::Bstr alternativesText() {
+    std::u16string text;
+    for (std::size_t i = 0; i < 2 * alternatives; ++i) {
+        text += word(i);
+        text += u' ';
+    }
+    return com::Bstr(text);
+}
+
+// The large text: a sentence of nine words (35 letters) repeated to just over 50 million code
+// units.
+constexpr std::u16string_view sentence = u"The quick brown fox jumps over the lazy dog. ";
+constexpr std::size_t sentences = 1'111'112;
+constexpr std::int64_t largeTextLength = static_cast<std::int64_t>(sentence.size() * sentences);
+constexpr std::int64_t largeTextWords = 9 * static_cast<std::int64_t>(sentences);
+constexpr std::int64_t largeTextLetters = 35 * static_cast<std::int64_t>(sentences);
+
+com::Bstr largeText() {
+    return repeated(sentence, sentences);
+}
+
+// Patterns of about a megabyte (1,000,000 code units).
+constexpr std::u16string_view patternWords = u"the quick brown fox jumps over the lazy dog ";
+constexpr std::size_t megabyte = 1'000'000;
+
+std::vector<HostileCase> makeTable() {
+    const auto text = [](std::u16string_view value) {
+        return [value] { return com::Bstr(value); };
+    };
+    const auto as = [](std::size_t count, std::u16string_view suffix = {}) {
+        return [count, suffix] { return repeated(u"a", count, suffix); };
+    };
+    const Completed noMatch{0, 0};
+    std::vector<HostileCase> cases;
+    const auto add = [&cases](HostileCase hostileCase) { cases.push_back(std::move(hostileCase)); };
+
+    // Nested and overlapping quantifiers: exponential or polynomial backtracking when the match
+    // fails. An engine may see at once that the text cannot match; otherwise it must stop.
+    add({.name = "NestedPlusThenB",
+         .summary = "(a+)+b on 40 a",
+         .pattern = text(u"(a+)+b"),
+         .flags = "g",
+         .input = as(40),
+         .result = noMatch,
+         .failurePrefix = std::string(tooComplex)});
+    add({.name = "OverlappingAlternativesAtEnd",
+         .summary = "(a|aa)+$ on 40 a + b",
+         .pattern = text(u"(a|aa)+$"),
+         .flags = "g",
+         .input = as(40, u"b"),
+         .result = noMatch,
+         .failurePrefix = std::string(tooComplex)});
+    add({.name = "RepeatedDotStar",
+         .summary = "(.*a){25} on 40 a",
+         .pattern = text(u"(.*a){25}"),
+         .flags = "g",
+         .input = as(40),
+         .result = Completed{1, 40},
+         .failurePrefix = std::string(tooComplex)});
+    add({.name = "DoublePlusThenY",
+         .summary = "(x+x+)+y on 30 x",
+         .pattern = text(u"(x+x+)+y"),
+         .flags = "g",
+         .input = [] { return repeated(u"x", 30); },
+         .result = noMatch,
+         .failurePrefix = std::string(tooComplex)});
+    add({.name = "NestedPlusThenClass",
+         .summary = "(a+)+[bc] on 40 a",
+         .pattern = text(u"(a+)+[bc]"),
+         .flags = "g",
+         .input = as(40),
+         .result = noMatch,
+         .failurePrefix = std::string(tooComplex)});
+    add({.name = "NestedPlusThenClassLongText",
+         .summary = "(a+)+[bc] on 40,000 a",
+         .pattern = text(u"(a+)+[bc]"),
+         .flags = "g",
+         .input = as(40'000),
+         .result = noMatch,
+         .failurePrefix = std::string(tooComplex)});
+    // Each start position is cheap; all of them together are quadratic in the text.
+    add({.name = "StarOfAlternativesThenClass",
+         .summary = "(a|b)*[cd] on 40,000 a",
+         .pattern = text(u"(a|b)*[cd]"),
+         .flags = "g",
+         .input = as(40'000),
+         .result = noMatch,
+         .failurePrefix = std::string(tooComplex)});
+    add({.name = "StarOfAlternativesThenClassLongText",
+         .summary = "(a|b)*[cd] on 400,000 a",
+         .pattern = text(u"(a|b)*[cd]"),
+         .flags = "g",
+         .input = as(400'000),
+         .result = noMatch,
+         .failurePrefix = std::string(tooComplex)});
+    add({.name = "FiveStarsThenClass",
+         .summary = "a*a*a*a*a*[bc] on 2,000 a",
+         .pattern = text(u"a*a*a*a*a*[bc]"),
+         .flags = "g",
+         .input = as(2'000),
+         .result = noMatch,
+         .failurePrefix = std::string(tooComplex)});
+
+    // Legitimate, but the compiled form of this many alternatives may outgrow the engine.
+    add({.name = "TenThousandAlternatives",
+         .summary = "10,000 words as alternatives, over 20,000 words",
+         .pattern = alternativesPattern,
+         .flags = "g",
+         .input = alternativesText,
+         .result = Completed{alternatives, 5 * alternatives},
+         .failurePrefix = std::string(tooLarge)});
+
+    // Nesting and repetition counts beyond what the dialect takes.
+    add({.name = "DeepCapturingGroups",
+         .summary = "10,000 nested (",
+         .pattern = [] { return nested(u"(", 10'000); },
+         .flags = "g",
+         .input = text(u"a"),
+         .failurePrefix = std::string(syntaxError)});
+    add({.name = "DeepNonCapturingGroups",
+         .summary = "10,000 nested (?:",
+         .pattern = [] { return nested(u"(?:", 10'000); },
+         .flags = "g",
+         .input = text(u"a"),
+         .failurePrefix = std::string(syntaxError)});
+    add({.name = "RepeatCountAboveLimit",
+         .summary = "a{65536}",
+         .pattern = text(u"a{65536}"),
+         .flags = "g",
+         .input = as(10),
+         .failurePrefix = std::string(syntaxError)});
+    add({.name = "LargestRepeatCount",
+         .summary = "a{2147483647}",
+         .pattern = text(u"a{2147483647}"),
+         .flags = "g",
+         .input = as(10),
+         .failurePrefix = std::string(syntaxError)});
+    add({.name = "LargestRepeatRange",
+         .summary = "a{0,2147483647}",
+         .pattern = text(u"a{0,2147483647}"),
+         .flags = "g",
+         .input = as(10),
+         .failurePrefix = std::string(syntaxError)});
+    add({.name = "RepeatedRepeat",
+         .summary = "(?:a{60000}){60000}",
+         .pattern = text(u"(?:a{60000}){60000}"),
+         .flags = "g",
+         .input = as(10),
+         .failurePrefix = std::string(tooLarge)});
+
+    add({.name = "MegabyteLiteralPattern",
+         .summary = "1 MB literal pattern",
+         .pattern = [] { return repeated(patternWords, megabyte / patternWords.size()); },
+         .flags = "g",
+         .input = [] { return repeated(patternWords, megabyte / patternWords.size()); },
+         .result = Completed{1, static_cast<std::int64_t>(megabyte / patternWords.size() *
+                                                          patternWords.size())},
+         .failurePrefix = std::string(tooLarge)});
+    add({.name = "MegabyteClassPattern",
+         .summary = "1 MB pattern of [ab]",
+         .pattern = [] { return repeated(u"[ab]", megabyte / 4); },
+         .flags = "g",
+         .input = [] { return repeated(u"ab", megabyte / 8); },
+         .result = Completed{1, static_cast<std::int64_t>(megabyte / 4)},
+         .failurePrefix = std::string(tooLarge)});
+
+    add({.name = "WordsOfLargeText",
+         .summary = "\\w+ over 50 MB",
+         .pattern = text(u"\\w+"),
+         .flags = "g",
+         .input = largeText,
+         .result = Completed{largeTextWords, largeTextLetters},
+         .failurePrefix = std::string(outOfTime),
+         .slowWhenMemoryChecked = true});
+    add({.name = "AbsentLiteralInLargeText",
+         .summary = "needle over 50 MB",
+         .pattern = text(u"needle"),
+         .flags = "g",
+         .input = largeText,
+         .result = noMatch});
+    add({.name = "ReplaceWordsOfLargeText",
+         .summary = "Replace \\w+ by <$&> over 50 MB",
+         .pattern = text(u"\\w+"),
+         .flags = "g",
+         .input = largeText,
+         .operation = Operation::replace,
+         .replacement = u"<$&>",
+         .result = Completed{largeTextLength + 2 * largeTextWords, 0},
+         .failurePrefix = std::string(outOfTime)});
+
+    // An empty match at every position, the search moving on one code unit after each.
+    add({.name = "MillionEmptyMatches",
+         .summary = "empty pattern over 1,000,000 a",
+         .pattern = text(u""),
+         .flags = "g",
+         .input = as(1'000'000),
+         .result = Completed{1'000'001, 0}});
+    add({.name = "ReplaceMillionEmptyMatches",
+         .summary = "Replace empty by - over 1,000,000 a",
+         .pattern = text(u""),
+         .flags = "g",
+         .input = as(1'000'000),
+         .operation = Operation::replace,
+         .replacement = u"-",
+         .result = Completed{2'000'001, 0}});
+    return cases;
+}
+
+}  // namespace
+
+const std::vector<HostileCase>& hostileCases() {
+    static const std::vector<HostileCase> table = makeTable();
+    return table;
+}
+
+}  // namespace runaway
