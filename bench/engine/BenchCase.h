@@ -10,9 +10,10 @@
 namespace bench {
 
 enum class Operation {
-    listMatches,  // every match's value, as the match-listing pages read them
-    listGroups,   // every match's value and each of its groups, as the group-listing page does
-    replace,      // one global replace of the whole text
+    listMatches,   // every match's value, as the match-listing pages read them
+    listGroups,    // every match's value and each of its groups, as the group-listing page does
+    replace,       // one global replace of the whole text
+    countMatches,  // Execute and Count only: the collection built, no match read from it
 };
 
 struct BenchCase {

@@ -1,7 +1,8 @@
 // The component, driven through the binding the way the pages drive it: CoRegExp::Create,
 // put_Pattern, the flags, Execute with global on, then Count and every Item's Value (and the
-// groups' items where the case lists groups), or one Replace. Every object is held in a
-// ComPtr and released when the next takes its place, as in the pages' loops.
+// groups' items where the case lists groups; nothing more where it only counts), or one Replace.
+// Every object is held in a ComPtr and released when the next takes its place, as in the pages'
+// loops.
 #include <stdexcept>
 
 #include "CoRegExp.h"
@@ -71,6 +72,8 @@ class ComponentEngine final : public Engine {
         const auto matches = queryInterface<IMatchCollection2>(executed);
         std::int32_t count = 0;
         check(matches->get_Count(&count), matches.get(), IMatchCollection2::iid);
+        if (benchCase.operation == Operation::countMatches)
+            return count;
         std::int64_t valueUnits = 0;
         for (std::int32_t index = 0; index < count; ++index) {
             com::ComPtr<com::IDispatch> item;

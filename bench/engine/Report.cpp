@@ -259,19 +259,24 @@ std::string render(const Report& report, bool markdown) {
     out += style.paragraph(
         "Text: " + std::to_string(million.textUnits) + " UTF-16 code units (" +
         megabytes(million.textUnits * 2) +
-        " as a BSTR) of numbers between words; pattern [0-9]+, flags gm. component: create + "
-        "put_Pattern + flags + Execute + Count + every Item/Value. PCRE2 JIT: compile + find-all. "
-        "Peak memory: growth of the resident size over one run, in a child process of its own.");
+        " as a BSTR) of numbers between words; pattern [0-9]+, flags gm. component, Execute alone: "
+        "create + put_Pattern + flags + Execute + Count (the collection makes a match object only "
+        "when Item asks for one); with every match read: then every Item and its Value as well. "
+        "PCRE2 JIT: compile + find-all. Peak memory: growth of the resident size over one run "
+        "with every match read, in a child process of its own.");
     Table millionTable({"", componentName, pcre2Name, "component ÷ PCRE2 JIT"});
     auto valueOf = [&](const char* engine) {
         const auto found = million.values.find(engine);
         return found == million.values.end() ? std::string("?") : std::to_string(found->second);
     };
     millionTable.addRow({"matches", valueOf(componentName), valueOf(pcre2Name), ""});
-    millionTable.addRow({"time (ms, median)",
-                         million.componentMs ? milliseconds(*million.componentMs) : "n/a",
-                         million.pcre2Ms ? milliseconds(*million.pcre2Ms) : "n/a",
-                         ratioCell(quotient(million.componentMs, million.pcre2Ms))});
+    const auto timeRow = [&](const std::string& label, std::optional<double> component) {
+        millionTable.addRow({label, component ? milliseconds(*component) : "n/a",
+                             million.pcre2Ms ? milliseconds(*million.pcre2Ms) : "n/a",
+                             ratioCell(quotient(component, million.pcre2Ms))});
+    };
+    timeRow("time, Execute alone (ms, median)", million.componentExecuteMs);
+    timeRow("time, every match read (ms, median)", million.componentMs);
     auto memoryCell = [](const MemoryFigures& figures) {
         if (!figures.failure.empty())
             return "n/a (" + figures.failure + ")";
@@ -338,9 +343,11 @@ std::string render(const Report& report, bool markdown) {
                                              : "yes"});
     }
     {
-        const auto value = quotient(million.componentMs, million.pcre2Ms);
+        const auto value = quotient(million.componentExecuteMs, million.pcre2Ms);
+        const auto readThrough = quotient(million.componentMs, million.pcre2Ms);
         goals.addRow({"Execute over 1,000,000 matches within 2× of raw PCRE2",
-                      "component ÷ PCRE2 JIT = " + ratioCell(value),
+                      "Execute alone: component ÷ PCRE2 JIT = " + ratioCell(value) +
+                          " (every match read as well: " + ratioCell(readThrough) + ")",
                       value ? (*value <= millionAllowance ? "yes" : "no") : "n/a"});
     }
     {

@@ -32,7 +32,8 @@ struct CaseResult {
 
 struct MillionResult {
     std::int64_t textUnits = 0;
-    std::optional<double> componentMs;
+    std::optional<double> componentMs;         // Execute, Count and every Item's Value
+    std::optional<double> componentExecuteMs;  // Execute and Count only
     std::optional<double> pcre2Ms;
     std::map<std::string, std::int64_t> values;  // by engine
     MemoryFigures componentMemory;

@@ -22,6 +22,7 @@ std::string flagsOf(const BenchCase& benchCase) {
 std::string operationOf(const BenchCase& benchCase) {
     switch (benchCase.operation) {
         case Operation::listMatches:
+        case Operation::countMatches:  // text.match builds every match either way
             return "listMatches";
         case Operation::listGroups:
             return "listGroups";

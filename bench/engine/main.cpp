@@ -162,6 +162,10 @@ int main(int argc, char** argv) {
         millionEngines.push_back(std::move(component));
     millionEngines.push_back(bench::makePcre2Engine(numbers));
     const bench::BenchCase& digits = cases.front();
+    // The same search with only Execute and Count: the collection makes its match objects
+    // when Item asks, so this is what Execute itself costs.
+    bench::BenchCase digitsExecuteOnly = digits;
+    digitsExecuteOnly.operation = bench::Operation::countMatches;
     {
         bench::CaseResult millionCheck;
         runOnce(millionEngines, digits, millionCheck);
@@ -172,6 +176,10 @@ int main(int argc, char** argv) {
             if (millionCheck.failures.count(engine->name()) == 0)
                 registerTiming(timingName("1,000,000 matches", engine->name()), *engine, digits,
                                options.repetitions);
+        if (millionCheck.failures.count(bench::componentName) == 0 &&
+            millionEngines.front()->name() == bench::componentName)
+            registerTiming(timingName("1,000,000 matches, Execute alone", bench::componentName),
+                           *millionEngines.front(), digitsExecuteOnly, options.repetitions);
     }
 
     bench::TimingCollector collector;
@@ -188,6 +196,10 @@ int main(int argc, char** argv) {
             collector.medians().find(timingName("1,000,000 matches", bench::componentName));
         found != collector.medians().end())
         report.million.componentMs = found->second;
+    if (const auto found = collector.medians().find(
+            timingName("1,000,000 matches, Execute alone", bench::componentName));
+        found != collector.medians().end())
+        report.million.componentExecuteMs = found->second;
     if (const auto found =
             collector.medians().find(timingName("1,000,000 matches", bench::pcre2Name));
         found != collector.medians().end())

@@ -31,13 +31,20 @@ class ComError : public std::runtime_error {
 [[nodiscard]] std::string errorMessage(com::HRESULT code, com::IUnknown* object,
                                        const com::IID& interfaceId);
 
-// Throws ComError when `code` is negative; see errorMessage.
-void check(com::HRESULT code, com::IUnknown* object, const com::IID& interfaceId);
-// For calls that have no object to ask (creation, QueryInterface).
-void check(com::HRESULT code);
-
 // Throws ComError(code) with the message errorMessage gives.
 [[noreturn]] void throwComError(com::HRESULT code, com::IUnknown* object,
                                 const com::IID& interfaceId);
+
+// Throws ComError when `code` is negative; see errorMessage. Inline, since every call through
+// the binding passes here and nearly all of them succeed.
+inline void check(com::HRESULT code, com::IUnknown* object, const com::IID& interfaceId) {
+    if (com::failed(code)) [[unlikely]]
+        throwComError(code, object, interfaceId);
+}
+// For calls that have no object to ask (creation, QueryInterface).
+inline void check(com::HRESULT code) {
+    if (com::failed(code)) [[unlikely]]
+        throwComError(code, nullptr, com::IUnknown::iid);
+}
 
 }  // namespace VBScript_RegExp_55_TLB

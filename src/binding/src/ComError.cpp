@@ -66,14 +66,4 @@ void throwComError(com::HRESULT code, com::IUnknown* object, const com::IID& int
     throw ComError(code, errorMessage(code, object, interfaceId));
 }
 
-void check(com::HRESULT code, com::IUnknown* object, const com::IID& interfaceId) {
-    if (com::failed(code))
-        throwComError(code, object, interfaceId);
-}
-
-void check(com::HRESULT code) {
-    if (com::failed(code))
-        throwComError(code, nullptr, com::IUnknown::iid);
-}
-
 }  // namespace VBScript_RegExp_55_TLB

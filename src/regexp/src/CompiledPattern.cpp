@@ -101,6 +101,7 @@ bool CompiledPattern::prepareMatching() {
     if (!matchContext_ || !matchData_)
         return false;
     ovector_ = pcre2_get_ovector_pointer_16(matchData_.get());
+    pcre2_set_match_limit_16(matchContext_.get(), limits::searchWindows[0].workPerPosition);
     pcre2_set_depth_limit_16(matchContext_.get(), limits::interpreterDepth);
     pcre2_set_heap_limit_16(matchContext_.get(), limits::interpreterHeapKibibytes);
     if (usesJit_) {
@@ -125,18 +126,26 @@ void CompiledPattern::startOperation() noexcept {
     windowLevel_ = 0;
 }
 
-bool CompiledPattern::outOfTime(std::size_t positions) noexcept {
+// Inline: it runs once per match, and nearly always only adds.
+inline bool CompiledPattern::outOfTime(std::size_t positions) noexcept {
     workSinceClockCheck_ += positions * limits::searchWindows[windowLevel_].workPerPosition;
-    if (workSinceClockCheck_ < workPerClockCheck)
+    if (workSinceClockCheck_ < workPerClockCheck) [[likely]]
         return false;
+    return deadlinePassed();
+}
+
+bool CompiledPattern::deadlinePassed() noexcept {
     workSinceClockCheck_ = 0;
     return coarseNow() >= deadline_;
 }
 
 int CompiledPattern::matchWindow(std::u16string_view subject, std::size_t start,
                                  std::size_t lastStart) noexcept {
-    pcre2_set_match_limit_16(matchContext_.get(),
-                             limits::searchWindows[windowLevel_].workPerPosition);
+    if (appliedLevel_ != windowLevel_) {
+        pcre2_set_match_limit_16(matchContext_.get(),
+                                 limits::searchWindows[windowLevel_].workPerPosition);
+        appliedLevel_ = windowLevel_;
+    }
     pcre2_set_offset_limit_16(matchContext_.get(), lastStart);
     return usesJit_ ? pcre2_jit_match_16(code_.get(), codeUnits(subject), subject.size(), start, 0,
                                          matchData_.get(), matchContext_.get())
@@ -144,8 +153,8 @@ int CompiledPattern::matchWindow(std::u16string_view subject, std::size_t start,
                                      matchData_.get(), matchContext_.get());
 }
 
-Outcome<bool> CompiledPattern::search(std::u16string_view subject, std::size_t start) {
-    offsets_ = nullptr;
+CompiledPattern::SearchResult CompiledPattern::search(std::u16string_view subject,
+                                                      std::size_t start) noexcept {
     const std::size_t end = subject.size();
     while (start <= end) {
         const std::size_t window = limits::searchWindows[windowLevel_].startPositions;
@@ -153,25 +162,34 @@ Outcome<bool> CompiledPattern::search(std::u16string_view subject, std::size_t s
         const int result = matchWindow(subject, start, lastStart);
         if (result >= 0 || result == PCRE2_ERROR_NOMATCH) {
             const std::size_t tried = (result >= 0 ? ovector_[0] : lastStart) - start + 1;
-            if (outOfTime(tried))
-                return Failure{matchTooComplexCode, messages::timeLimitReached()};
+            if (outOfTime(tried)) {
+                stopCode_ = 0;
+                return SearchResult::stopped;
+            }
             if (windowLevel_ > 0 && lastStart >= narrowUntil_[windowLevel_])
                 --windowLevel_;
-            if (result >= 0) {
-                offsets_ = ovector_;
-                return true;
-            }
+            if (result >= 0)
+                return SearchResult::found;
             start = lastStart + 1;
         } else if (result == PCRE2_ERROR_MATCHLIMIT && windowLevel_ + 1 < windowLevels) {
-            if (outOfTime(lastStart - start + 1))
-                return Failure{matchTooComplexCode, messages::timeLimitReached()};
+            if (outOfTime(lastStart - start + 1)) {
+                stopCode_ = 0;
+                return SearchResult::stopped;
+            }
             // The same start positions again, fewer at a time with more work each.
             narrowUntil_[++windowLevel_] = lastStart;
         } else {
-            return failureOf(result);
+            stopCode_ = result;
+            return SearchResult::stopped;
         }
     }
-    return false;
+    return SearchResult::notFound;
+}
+
+Failure CompiledPattern::stopFailure() const {
+    if (stopCode_ == 0)
+        return Failure{matchTooComplexCode, messages::timeLimitReached()};
+    return failureOf(stopCode_);
 }
 
 }  // namespace regexp

@@ -41,13 +41,17 @@ class CompiledPattern {
     // searches). Searches made before the first call have no time budget to speak of.
     void startOperation() noexcept;
 
+    enum class SearchResult { found, notFound, stopped };
     // Searches `subject` for the leftmost match that starts at or after `start` (the whole
-    // subject stays visible, so lookbehind and \b see what precedes `start`). True when found:
-    // then offsets() holds (start, end) for the match and each group, PCRE2_UNSET for a group
-    // that took no part, until the next search. Fails with matchTooComplexCode when a limit
-    // or the operation's time budget stops the search.
-    [[nodiscard]] Outcome<bool> search(std::u16string_view subject, std::size_t start);
-    [[nodiscard]] const PCRE2_SIZE* offsets() const noexcept { return offsets_; }
+    // subject stays visible, so lookbehind and \b see what precedes `start`). When found,
+    // offsets() holds (start, end) for the match and each group, PCRE2_UNSET for a group that
+    // took no part, until the next search. Stopped: a limit or the operation's time budget
+    // stopped the search, or the engine failed; stopFailure() tells which.
+    [[nodiscard]] SearchResult search(std::u16string_view subject, std::size_t start) noexcept;
+    [[nodiscard]] const PCRE2_SIZE* offsets() const noexcept { return ovector_; }
+    // The failure of the last search that stopped: matchTooComplexCode for a limit or the time
+    // budget, E_OUTOFMEMORY, or matchFailedCode.
+    [[nodiscard]] Failure stopFailure() const;
 
   private:
     CompiledPattern() = default;
@@ -58,6 +62,8 @@ class CompiledPattern {
     // Counts the work the last call may have done over `positions` start positions, and
     // looks at the clock once enough of it has gathered.
     [[nodiscard]] bool outOfTime(std::size_t positions) noexcept;
+    // The clock's side of outOfTime, kept out of the search loop.
+    [[gnu::noinline]] [[nodiscard]] bool deadlinePassed() noexcept;
 
     CodeHandle code_;
     bool usesJit_ = false;
@@ -68,7 +74,9 @@ class CompiledPattern {
     JitStackHandle jitStack_;
     MatchDataHandle matchData_;
     const PCRE2_SIZE* ovector_ = nullptr;  // the match data's, fixed for its life
-    const PCRE2_SIZE* offsets_ = nullptr;
+    int stopCode_ = 0;  // PCRE2's code for the last stopped search; 0 for the time budget
+    // The entry of limits::searchWindows whose work limit the match context holds.
+    std::size_t appliedLevel_ = 0;
 
     std::chrono::nanoseconds deadline_ = std::chrono::nanoseconds::max();  // on the coarse clock
     std::uint64_t workSinceClockCheck_ = 0;  // the most the calls since then may have done

@@ -13,6 +13,15 @@ using VBScript_RegExp_55_TLB::IMatch2;
 Match::Match(com::ComPtr<MatchCollection> collection, std::size_t match)
     : collection_(std::move(collection)), match_(match) {}
 
+com::HRESULT Match::QueryInterface(const com::IID& interfaceId, void** object) {
+    if (object != nullptr && interfaceId == IMatch2::iid) {
+        *object = static_cast<IMatch2*>(this);
+        AddRef();
+        return com::S_OK;
+    }
+    return Object::QueryInterface(interfaceId, object);
+}
+
 com::HRESULT Match::get_Value(com::BSTR* value) {
     return guardCall(IMatch2::iid, [&] {
         if (value == nullptr)

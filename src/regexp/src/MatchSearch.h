@@ -6,8 +6,6 @@
 
 #include <optional>
 #include <string_view>
-#include <utility>
-#include <variant>
 
 #include "CompiledPattern.h"
 #include "Failure.h"
@@ -22,10 +20,10 @@ template <class Visit>
                                                   Visit&& visit) {
     std::size_t start = 0;
     while (start <= subject.size()) {
-        auto found = pattern.search(subject, start);
-        if (auto* failure = std::get_if<Failure>(&found))
-            return std::move(*failure);
-        if (!std::get<bool>(found))
+        const auto found = pattern.search(subject, start);
+        if (found == CompiledPattern::SearchResult::stopped)
+            return pattern.stopFailure();
+        if (found == CompiledPattern::SearchResult::notFound)
             break;
         const PCRE2_SIZE* offsets = pattern.offsets();
         visit(offsets);

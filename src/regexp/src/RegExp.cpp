@@ -1,17 +1,19 @@
 #include "RegExp.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 #include <utility>
 #include <variant>
 
+#include "GrowableArray.h"
 #include "InterfaceEdge.h"
 #include "MatchCollection.h"
 #include "MatchList.h"
 #include "MatchSearch.h"
 #include "Messages.h"
-#include "Substitution.h"
+#include "ReplacementTemplate.h"
 #include "com/Bstr.h"
 #include "com/Text.h"
 #include "com/Variant.h"
@@ -153,10 +155,11 @@ com::HRESULT RegExp::Execute(com::BSTR source, com::IDispatch** matches) {
         CompiledPattern& compiled = *std::get<CompiledPattern*>(pattern);
 
         MatchList list(compiled.groupCount());
-        if (auto failure = forEachMatch(compiled, subject, global_,
-                                        [&](const PCRE2_SIZE* offsets) { list.append(offsets); }))
+        if (auto failure = forEachMatch(compiled, subject, global_, [&](const PCRE2_SIZE* offsets) {
+                list.append(offsets, subject);
+            }))
             return reportFailure(*failure, IRegExp2::iid);
-        list.keepTexts(subject);
+        list.finish();
         *matches = com::makeObject<MatchCollection>(std::move(list)).detach();
         return com::S_OK;
     });
@@ -199,19 +202,41 @@ com::HRESULT RegExp::Replace(com::BSTR source, com::VARIANT replacement, com::BS
             return reportFailure(*failure, IRegExp2::iid);
         CompiledPattern& compiled = *std::get<CompiledPattern*>(pattern);
 
-        std::u16string replaced;
-        replaced.reserve(subject.size());
-        std::size_t copiedUpTo = 0;  // the subject before this offset is in `replaced` already
+        // The matches first, with the length of the result; then the result, written once.
+        const ReplacementTemplate substitution(replacementTemplateText, compiled);
+        const std::size_t stride = substitution.offsetsPerMatch();
+        GrowableArray<std::int32_t> found;
+        std::size_t resultLength = subject.size();
         if (auto failure = forEachMatch(compiled, subject, global_, [&](const PCRE2_SIZE* offsets) {
-                replaced.append(subject.substr(copiedUpTo, offsets[0] - copiedUpTo));
-                appendSubstitution(replacementTemplateText, subject, offsets, compiled, replaced);
-                copiedUpTo = offsets[1];
+                std::int32_t* kept = found.extend(stride);
+                for (std::size_t i = 0; i < stride; ++i)
+                    kept[i] =
+                        offsets[i] == PCRE2_UNSET ? -1 : static_cast<std::int32_t>(offsets[i]);
+                resultLength += substitution.length(subject, kept);
+                resultLength -= offsets[1] - offsets[0];
             }))
             return reportFailure(*failure, IRegExp2::iid);
-        replaced.append(subject.substr(copiedUpTo));
-        if (replaced.size() > longestText)
+        if (found.empty())
+            return giveText(subject, result);
+        if (resultLength > longestText)
             return reportTextTooLong();
-        return giveText(replaced, result);
+
+        com::Bstr replaced;
+        replaced.attach(com::SysAllocStringLen(nullptr, static_cast<std::uint32_t>(resultLength)));
+        if (replaced.get() == nullptr)
+            throw std::bad_alloc();
+        char16_t* target = replaced.get();
+        std::size_t copiedUpTo = 0;  // the subject before this offset is in the result already
+        for (std::size_t match = 0; match < found.size(); match += stride) {
+            const std::int32_t* offsets = found.data() + match;
+            const auto start = static_cast<std::size_t>(offsets[0]);
+            target = std::copy(subject.data() + copiedUpTo, subject.data() + start, target);
+            target = substitution.write(subject, offsets, target);
+            copiedUpTo = static_cast<std::size_t>(offsets[1]);
+        }
+        std::copy(subject.data() + copiedUpTo, subject.data() + subject.size(), target);
+        *result = replaced.detach();
+        return com::S_OK;
     });
 }
 

@@ -14,6 +14,15 @@ using VBScript_RegExp_55_TLB::ISubMatches;
 SubMatches::SubMatches(com::ComPtr<MatchCollection> collection, std::size_t match)
     : collection_(std::move(collection)), match_(match) {}
 
+com::HRESULT SubMatches::QueryInterface(const com::IID& interfaceId, void** object) {
+    if (object != nullptr && interfaceId == ISubMatches::iid) {
+        *object = static_cast<ISubMatches*>(this);
+        AddRef();
+        return com::S_OK;
+    }
+    return Object::QueryInterface(interfaceId, object);
+}
+
 com::HRESULT SubMatches::get_Item(std::int32_t index, com::VARIANT* value) {
     return guardCall(ISubMatches::iid, [&] {
         if (value == nullptr)

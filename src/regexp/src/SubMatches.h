@@ -6,6 +6,7 @@
 #include <cstddef>
 #include "MatchCollection.h"
 #include "MatchList.h"
+#include "RecycledStorage.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/ErrorInfo.h"
 #include "com/Object.h"
@@ -13,10 +14,13 @@
 namespace regexp {
 
 class SubMatches final
-    : public com::Object<VBScript_RegExp_55_TLB::ISubMatches, com::ISupportErrorInfo> {
+    : public com::Object<VBScript_RegExp_55_TLB::ISubMatches, com::ISupportErrorInfo>,
+      public RecycledStorage<SubMatches> {
   public:
     SubMatches(com::ComPtr<MatchCollection> collection, std::size_t match);
 
+    // The binding asks each submatch list it reads for ISubMatches, so that one is answered first.
+    [[nodiscard]] com::HRESULT QueryInterface(const com::IID& interfaceId, void** object) override;
     [[nodiscard]] com::HRESULT get_Item(std::int32_t index, com::VARIANT* value) override;
     [[nodiscard]] com::HRESULT get_Count(std::int32_t* count) override;
     [[nodiscard]] com::HRESULT get__NewEnum(com::IUnknown** enumerator) override;

@@ -2,9 +2,16 @@
 // again, lifetimes, indexes, null pointers, the replacement's kinds and error information.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "ComponentFixture.h"
 #include "com/Bstr.h"
 #include "com/ErrorInfo.h"
+#include "com/Object.h"
+#include "com/Runtime.h"
 #include "com/Text.h"
 #include "com/Variant.h"
 #include "regexp/ErrorCodes.h"
@@ -105,6 +112,53 @@ TEST_F(ObjectTest, MatchOutlivesItsCollectionAndRegExp) {
     std::int32_t firstIndex = -1;
     ASSERT_EQ(match->get_FirstIndex(&firstIndex), com::S_OK);
     EXPECT_EQ(firstIndex, 6);
+}
+
+// Match objects reuse the storage of released ones: every object held at once keeps its own
+// match, and a thread that read matches and ends gives back what it kept.
+TEST_F(ObjectTest, HeldMatchesStayDistinctWhileReleasedOnesAreReused) {
+    const auto readOnThisThread = [this] {
+        auto regExp = createRegExp();
+        ASSERT_TRUE(regExp);
+        configure(*regExp, u"\\d+", "g");
+        const std::u16string source = u"0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19";
+        auto matches = collectionOf(*regExp, source);
+        ASSERT_TRUE(matches);
+        std::vector<com::ComPtr<IMatch2>> held;
+        const auto hold = [&](std::int32_t index) {
+            com::ComPtr<com::IDispatch> item;
+            ASSERT_EQ(matches->get_Item(index, item.put()), com::S_OK);
+            ASSERT_EQ(item.as(held.emplace_back()), com::S_OK);
+        };
+        for (std::int32_t index = 0; index < 20; ++index)
+            hold(index);
+        for (std::size_t index = 0; index < held.size(); index += 2)
+            held[index].reset();  // their storage goes back for reuse
+        for (std::int32_t index = 0; index < 20; index += 2)
+            hold(index);
+        std::vector<std::u16string> values;
+        for (const auto& match : held) {
+            if (!match)
+                continue;
+            com::Bstr value;
+            ASSERT_EQ(match->get_Value(value.put()), com::S_OK);
+            values.emplace_back(value.view());
+        }
+        std::sort(values.begin(), values.end());
+        std::vector<std::u16string> expected;
+        for (int number = 0; number < 20; ++number)
+            expected.push_back(com::toWide(std::to_string(number)));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(values, expected);
+    };
+    readOnThisThread();
+    std::thread worker([&] {
+        ASSERT_TRUE(com::succeeded(com::CoInitialize(nullptr)));
+        readOnThisThread();
+        EXPECT_EQ(com::liveObjectCount(), 0u);
+        com::CoUninitialize();
+    });
+    worker.join();
 }
 
 TEST_F(ObjectTest, IndexOutOfRangeIsReportedWithADescription) {

@@ -14,6 +14,16 @@ const cases = [
     {name: 'empty pattern without global', pattern: '', flags: '', input: 'ab', templates: ['-']},
     {name: 'empty text', pattern: 'x*', flags: 'g', input: '', templates: ['-']},
     {name: 'lookbehind sees text before the start', pattern: '(?<=a)b', flags: 'g', input: 'abab', templates: ['[$&]']},
+    // Groups inside lookarounds lie outside their match, and a later match's may reach further
+    // back than an earlier one's: the kept texts must still give every group its own text.
+    {
+        name: 'lookaround groups reach back over earlier matches', pattern: '(?<=(\\w\\w\\w))a|(?<=(\\w))b(?=(\\w+))',
+        flags: 'g', input: 'xyzba zbab', templates: ['[$1|$2|$3]'],
+    },
+    {
+        name: 'lookaround groups covering more than the text', pattern: '(?<=(\\w\\w\\w))a|(?<=(\\w))b(?=(\\w+))',
+        flags: 'g', input: 'xyzba', templates: ['[$1|$2|$3]'],
+    },
     // Replacement tokens, global off and on.
     {
         name: 'tokens without global', pattern: '(\\w+)\\s(\\w+)', flags: '', input: 'John Smith and Jane Doe',

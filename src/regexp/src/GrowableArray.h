@@ -1,0 +1,149 @@
+// A growable array of trivially copyable elements for the component's large per-match data.
+// Small blocks come from malloc; from a megabyte on, a block is pages mapped for it alone,
+// grown by remapping them (never by copying) and given back to the system when it goes, so
+// that its resident size is what it holds, whatever the allocator's thresholds. An element
+// appended is written once. The MatchList keeps its offsets and texts in these, Replace its
+// matches. Owns its block.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace regexp {
+
+namespace detail {
+// One block of `bytes` bytes: from malloc below mappedBlockBytes, else mapped pages. Each
+// returns null when out of memory; resizing keeps the first `keptBytes`.
+inline constexpr std::size_t mappedBlockBytes = std::size_t{1} << 20;
+[[nodiscard]] void* allocateBlock(std::size_t bytes) noexcept;
+[[nodiscard]] void* resizeBlock(void* block, std::size_t oldBytes, std::size_t newBytes,
+                                std::size_t keptBytes) noexcept;
+void freeBlock(void* block, std::size_t bytes) noexcept;
+// Whether a block of `bytes` is mapped pages, and so worth prefaulting.
+[[nodiscard]] constexpr bool isMappedBlock(std::size_t bytes) noexcept {
+    return bytes >= mappedBlockBytes;
+}
+// Makes the pages of [first, first + bytes) of a mapped block present in one call, which costs
+// a fraction of taking their faults one by one as the array is written.
+void prefault(void* first, std::size_t bytes) noexcept;
+inline constexpr std::size_t prefaultBytes = std::size_t{256} << 10;
+}  // namespace detail
+
+template <class Element>
+class GrowableArray {
+    static_assert(std::is_trivially_copyable_v<Element>);
+
+  public:
+    GrowableArray() = default;
+    GrowableArray(GrowableArray&& other) noexcept
+        : elements_(std::exchange(other.elements_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)),
+          ready_(std::exchange(other.ready_, 0)) {}
+    GrowableArray& operator=(GrowableArray&& other) noexcept {
+        GrowableArray(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~GrowableArray() { detail::freeBlock(elements_, capacity_ * sizeof(Element)); }
+
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    [[nodiscard]] const Element* data() const noexcept { return elements_; }
+    [[nodiscard]] const Element& operator[](std::size_t index) const noexcept {
+        return elements_[index];
+    }
+    [[nodiscard]] Element& element(std::size_t index) noexcept { return elements_[index]; }
+
+    // Makes room for `count` more elements and returns where they go; the caller writes all of
+    // them. Throws std::bad_alloc when out of memory.
+    [[nodiscard]] Element* extend(std::size_t count) {
+        if (ready_ - size_ < count)
+            makeReady(size_ + count);
+        Element* slot = elements_ + size_;
+        size_ += count;
+        return slot;
+    }
+    void append(const Element* elements, std::size_t count) {
+        Element* slot = extend(count);
+        // Most pieces are a few units long, where a call to memcpy costs more than the copy.
+        if (count <= 8) {
+            for (std::size_t index = 0; index < count; ++index)
+                slot[index] = elements[index];
+        } else {
+            std::memcpy(slot, elements, count * sizeof(Element));
+        }
+    }
+    // Gives back what the growth reserved beyond the size.
+    void shrinkToFit() noexcept {
+        if (size_ == capacity_ || size_ == 0)
+            return;
+        if (void* shrunk = detail::resizeBlock(elements_, capacity_ * sizeof(Element),
+                                               size_ * sizeof(Element), size_ * sizeof(Element))) {
+            elements_ = static_cast<Element*>(shrunk);
+            capacity_ = size_;
+            ready_ = size_;
+        }
+    }
+    void swap(GrowableArray& other) noexcept {
+        std::swap(elements_, other.elements_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(ready_, other.ready_);
+    }
+
+  private:
+    void makeReady(std::size_t needed);
+    void grow(std::size_t needed);
+
+    static constexpr std::size_t minimumCapacity = 64;
+
+    Element* elements_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    // Elements up to here may be written without a fault per page: all of a malloc block, the
+    // prefaulted part of a mapped one.
+    std::size_t ready_ = 0;
+};
+
+template <class Element>
+void GrowableArray<Element>::makeReady(std::size_t needed) {
+    if (needed > capacity_) {
+        const bool wasMapped = detail::isMappedBlock(capacity_ * sizeof(Element));
+        grow(needed);
+        if (!wasMapped)
+            ready_ = size_;  // a fresh mapping holds only what was copied into it
+    }
+    if (!detail::isMappedBlock(capacity_ * sizeof(Element))) {
+        ready_ = capacity_;
+        return;
+    }
+    const std::size_t step = detail::prefaultBytes / sizeof(Element);
+    const std::size_t ready = std::min(capacity_, std::max(needed, ready_ + step));
+    if (ready_ < size_)
+        ready_ = size_;  // what the array holds is present already
+    detail::prefault(elements_ + ready_, (ready - ready_) * sizeof(Element));
+    ready_ = ready;
+}
+
+template <class Element>
+void GrowableArray<Element>::grow(std::size_t needed) {
+    std::size_t capacity = capacity_ * 2;
+    if (capacity < needed)
+        capacity = needed;
+    if (capacity < minimumCapacity)
+        capacity = minimumCapacity;
+    void* grown = elements_ == nullptr
+                      ? detail::allocateBlock(capacity * sizeof(Element))
+                      : detail::resizeBlock(elements_, capacity_ * sizeof(Element),
+                                            capacity * sizeof(Element), size_ * sizeof(Element));
+    if (grown == nullptr)
+        throw std::bad_alloc();
+    elements_ = static_cast<Element*>(grown);
+    capacity_ = capacity;
+}
+
+}  // namespace regexp
