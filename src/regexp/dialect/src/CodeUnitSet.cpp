@@ -96,6 +96,19 @@ CodeUnitSet whiteSpaceSet() {
             {0x3000, 0x3000}, {0xFEFF, 0xFEFF}};
 }
 
+CodeUnitSet classEscapeSet(char16_t letter) {
+    switch (letter) {
+        case u'd':
+        case u'D':
+            return digitSet();
+        case u's':
+        case u'S':
+            return whiteSpaceSet();
+        default:
+            return wordSet();
+    }
+}
+
 CodeUnitSet lineTerminatorSet() {
     return {{0x0A, 0x0A}, {0x0D, 0x0D}, {0x2028, 0x2029}};
 }

@@ -51,4 +51,8 @@ CodeUnitSet wordSet();
 CodeUnitSet whiteSpaceSet();
 CodeUnitSet lineTerminatorSet();
 
+// The set of the class escape \d, \s or \w named by `letter` in either case; the upper-case
+// escapes stand for its complement, which the caller forms.
+CodeUnitSet classEscapeSet(char16_t letter);
+
 }  // namespace regexp::dialect

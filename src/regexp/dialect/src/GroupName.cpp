@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "HexDigit.h"
 #include "IdentifierCharacterTable.h"
 
 namespace regexp::dialect {
@@ -31,23 +32,13 @@ bool isTrailSurrogate(std::uint32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-std::optional<std::uint32_t> hexValue(char16_t unit) {
-    if (unit >= u'0' && unit <= u'9')
-        return unit - u'0';
-    if (unit >= u'a' && unit <= u'f')
-        return unit - u'a' + 10;
-    if (unit >= u'A' && unit <= u'F')
-        return unit - u'A' + 10;
-    return std::nullopt;
-}
-
 // Reads exactly four hex digits at `position`.
 std::optional<std::uint32_t> fourHexDigits(std::u16string_view text, std::size_t position) {
     if (position + 4 > text.size())
         return std::nullopt;
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) {
-        auto digit = hexValue(text[position + i]);
+        auto digit = hexDigitValue(text[position + i]);
         if (!digit)
             return std::nullopt;
         value = value * 16 + *digit;
@@ -66,7 +57,7 @@ std::optional<std::uint32_t> readNameCharacter(std::u16string_view text, std::si
             std::uint32_t value = 0;
             std::size_t digits = 0;
             for (++cursor; cursor < text.size() && text[cursor] != u'}'; ++cursor, ++digits) {
-                auto digit = hexValue(text[cursor]);
+                auto digit = hexDigitValue(text[cursor]);
                 if (!digit)
                     return std::nullopt;
                 value = value * 16 + *digit;

@@ -5,6 +5,7 @@
 
 #include "CaseFolding.h"
 #include "GroupName.h"
+#include "HexDigit.h"
 #include "Pcre2Text.h"
 
 namespace regexp::dialect {
@@ -30,16 +31,6 @@ bool isOctalDigit(char16_t unit) {
 }
 bool isAsciiLetter(char16_t unit) {
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
-}
-
-int hexDigitValue(char16_t unit) {
-    if (unit >= u'0' && unit <= u'9')
-        return unit - u'0';
-    if (unit >= u'a' && unit <= u'f')
-        return unit - u'a' + 10;
-    if (unit >= u'A' && unit <= u'F')
-        return unit - u'A' + 10;
-    return -1;
 }
 
 // Decimal digits from `position`, saturating at 2^31 - 1 as Node.js does (which decides whether
@@ -342,10 +333,7 @@ bool PatternTranslator::translateEscape() {
         case u'w':
         case u'W': {
             position += 2;
-            CodeUnitSet set = unit == u'd' || unit == u'D'   ? digitSet()
-                              : unit == u's' || unit == u'S' ? whiteSpaceSet()
-                                                             : wordSet();
-            emitSet(set, unit < u'a');
+            emitSet(classEscapeSet(unit), unit < u'a');
             return true;
         }
         case u'k':
@@ -454,10 +442,10 @@ bool PatternTranslator::readCharacterEscape(bool inClass, char16_t& unit) {
             unsigned value = 0;
             std::size_t read = 0;
             while (read < digits && position + 1 + read < pattern.size()) {
-                const int digit = hexDigitValue(pattern[position + 1 + read]);
-                if (digit < 0)
+                const auto digit = hexDigitValue(pattern[position + 1 + read]);
+                if (!digit)
                     break;
-                value = value * 16 + digit;
+                value = value * 16 + *digit;
                 ++read;
             }
             if (read == digits) {
@@ -557,9 +545,7 @@ bool PatternTranslator::readClassAtom(ClassAtom& atom) {
         case u'w':
         case u'W': {
             position += 2;
-            CodeUnitSet set = letter == u'd' || letter == u'D'   ? digitSet()
-                              : letter == u's' || letter == u'S' ? whiteSpaceSet()
-                                                                 : wordSet();
+            CodeUnitSet set = classEscapeSet(letter);
             atom.units = letter >= u'a' ? set : set.complement();
             atom.isClassEscape = true;
             return true;
