@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <thread>
 
 #include "TestObjects.h"
@@ -95,6 +96,15 @@ TEST(Guid, ParsesTheUsualFormAndCompares) {
     static_assert(parsed.data4[0] == 0xA8 && parsed.data4[1] == 0xE9 && parsed.data4[7] == 0x9F);
     static_assert(parsed == com::guid("{3f4daca4-160d-11d2-a8e9-00104b365c9f}"));
     static_assert(!(parsed == com::guid("3F4DACA4-160D-11D2-A8E9-00104B365C9E")));
+
+    // At run time too, a difference in any one byte makes ids unequal.
+    const com::GUID same = parsed;
+    EXPECT_TRUE(same == parsed);
+    for (std::size_t byte = 0; byte < sizeof(com::GUID); ++byte) {
+        com::GUID changed = parsed;
+        reinterpret_cast<unsigned char*>(&changed)[byte] ^= 0x01;
+        EXPECT_FALSE(changed == parsed) << "byte " << byte;
+    }
 }
 
 TEST(HResult, HasItsOwnMessageTexts) {

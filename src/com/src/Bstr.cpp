@@ -1,7 +1,11 @@
 // BSTR storage: one block holding the length in code units, then the units and a NUL. The
 // BSTR points at the first unit, so it reads as an ordinary NUL-terminated wide string.
+// Blocks of short strings are allocated at their class's full size and go through the
+// thread's block cache; a block's class follows from the length it records, which only ever
+// shrinks, so a block always has room for its class.
 #include "com/Bstr.h"
 
+#include "BstrBlockCache.h"
 #include "BstrStorage.h"
 
 #include <cstdlib>
@@ -12,12 +16,23 @@
 namespace com {
 namespace {
 
-constexpr std::size_t prefixSize = sizeof(std::uint32_t);
+constexpr std::size_t prefixSize = detail::bstrPrefixSize;
 constexpr std::uint32_t longestLength =
     (std::numeric_limits<std::uint32_t>::max() - prefixSize) / sizeof(char16_t) - 1;
 
 std::byte* blockOf(BSTR text) noexcept {
     return reinterpret_cast<std::byte*>(text) - prefixSize;
+}
+
+std::byte* allocateBlock(std::uint32_t length) noexcept {
+    const std::size_t sizeClass = detail::bstrSizeClassOf(length);
+    if (sizeClass < detail::bstrSizeClassCount) {
+        if (std::byte* block = detail::takeCachedBstrBlock(sizeClass))
+            return block;
+        return static_cast<std::byte*>(std::malloc(detail::bstrBlockSizeOf(sizeClass)));
+    }
+    const std::size_t units = static_cast<std::size_t>(length) + 1;
+    return static_cast<std::byte*>(std::malloc(prefixSize + units * sizeof(char16_t)));
 }
 
 }  // namespace
@@ -40,8 +55,13 @@ BSTR SysAllocString(const char16_t* text) noexcept {
 }
 
 void SysFreeString(BSTR text) noexcept {
-    if (text != nullptr)
-        std::free(blockOf(text));
+    if (text == nullptr)
+        return;
+    std::byte* block = blockOf(text);
+    const std::size_t sizeClass = detail::bstrSizeClassOf(SysStringLen(text));
+    if (sizeClass < detail::bstrSizeClassCount && detail::cacheBstrBlock(block, sizeClass))
+        return;
+    std::free(block);
 }
 
 BSTR allocateBstr(std::u16string_view text) noexcept {
@@ -54,8 +74,7 @@ namespace detail {
 BSTR allocateUnfilledBstr(std::uint32_t length) noexcept {
     if (length > longestLength)
         return nullptr;
-    const std::size_t units = static_cast<std::size_t>(length) + 1;
-    auto* block = static_cast<std::byte*>(std::malloc(prefixSize + units * sizeof(char16_t)));
+    std::byte* block = allocateBlock(length);
     if (block == nullptr)
         return nullptr;
     std::memcpy(block, &length, prefixSize);

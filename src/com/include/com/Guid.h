@@ -2,6 +2,7 @@
 // "3F4DACA4-160D-11D2-A8E9-00104B365C9F" and parsed at compile time by com::guid.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,16 +15,20 @@ struct GUID {
     std::uint16_t data3;
     std::uint8_t data4[8];
 
+    // Two 64-bit comparisons: QueryInterface compares ids on every call. std::bit_cast keeps
+    // this usable in constant expressions.
     friend constexpr bool operator==(const GUID& left, const GUID& right) {
-        if (left.data1 != right.data1 || left.data2 != right.data2 || left.data3 != right.data3)
-            return false;
-        for (std::size_t index = 0; index < 8; ++index) {
-            if (left.data4[index] != right.data4[index])
-                return false;
-        }
-        return true;
+        struct Halves {
+            std::uint64_t low;
+            std::uint64_t high;
+        };
+        const auto leftHalves = std::bit_cast<Halves>(left);
+        const auto rightHalves = std::bit_cast<Halves>(right);
+        return ((leftHalves.low ^ rightHalves.low) | (leftHalves.high ^ rightHalves.high)) == 0;
     }
 };
+
+static_assert(sizeof(GUID) == 16, "a GUID has no padding, so it compares as two halves");
 
 using IID = GUID;
 using CLSID = GUID;
