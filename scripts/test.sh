@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds regexp-demo and runs every test: the normal build, then the sanitizer build.
+# Builds regexp-demo and runs every test: the normal build's suites, a short fuzzing run of
+# the component, and the suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$top/scripts/install-deps.sh"
@@ -9,3 +10,6 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$top/build" -j "$jobs"
 ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
+
+bash "$top/scripts/fuzz.sh" 60
+bash "$top/scripts/test-sanitizers.sh"
