@@ -6,6 +6,8 @@
 # that caused it is left in build-fuzz/artifacts/.
 #
 #   scripts/fuzz.sh [SECONDS]     fuzz for SECONDS (default 60)
+#   scripts/fuzz.sh ci            replay the corpus, then a fixed number of runs from a fixed seed,
+#                                 so that CI's verdict does not depend on the machine's speed
 #   scripts/fuzz.sh merge         minimise fuzz/corpus plus build-fuzz/corpus/TARGET into fuzz/corpus
 #   FUZZ_WORKERS=N scripts/fuzz.sh 1800   fuzz with N processes (libFuzzer's -fork)
 #   FUZZ_TARGET=dialect-fuzzer scripts/fuzz.sh 300   fuzz the pattern translator alone
@@ -40,8 +42,12 @@ if [[ $mode == merge ]]; then
     exit 0
 fi
 
-if ! [[ $mode =~ ^[0-9]+$ ]]; then
-    echo "usage: $0 [SECONDS | merge]" >&2
+if [[ $mode == ci ]]; then
+    limit=(-seed=1 -runs=10000)
+elif [[ $mode =~ ^[0-9]+$ ]]; then
+    limit=(-max_total_time="$mode")
+else
+    echo "usage: $0 [SECONDS | ci | merge]" >&2
     exit 2
 fi
 workers=${FUZZ_WORKERS:-1}
@@ -55,4 +61,4 @@ corpora=("$scratch" "$top/fuzz/corpus")
 if [[ -d $top/fuzz/regressions ]]; then
     corpora+=("$top/fuzz/regressions")
 fi
-exec "$fuzzer" "${common[@]}" "${parallel[@]}" -max_total_time="$mode" "${corpora[@]}"
+exec "$fuzzer" "${common[@]}" "${parallel[@]}" "${limit[@]}" "${corpora[@]}"

@@ -11,5 +11,5 @@ cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$top/build" -j "$jobs"
 ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
 
-bash "$top/scripts/fuzz.sh" 60
+bash "$top/scripts/fuzz.sh" ci
 bash "$top/scripts/test-sanitizers.sh"
