@@ -75,7 +75,12 @@ class Object : public Interfaces... {
     }
 
     // IDispatch's late binding is not offered; callers use the vtable. These override
-    // IDispatch's methods when a listed interface derives from it.
+    // IDispatch's methods when a listed interface derives from it, which is why they cannot
+    // say `override` (clang would otherwise note that they don't).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
     [[nodiscard]] virtual HRESULT GetTypeInfoCount(std::uint32_t* count) {
         if (count != nullptr)
             *count = 0;
@@ -102,6 +107,9 @@ class Object : public Interfaces... {
              ...);
         return reports ? S_OK : S_FALSE;
     }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
   protected:
     Object() noexcept { ++detail::liveObjects; }
