@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace runaway {
@@ -121,6 +122,19 @@ std::vector<HostileCase> makeTable() {
          .flags = "g",
          .input = as(40),
          .result = Completed{1, 40},
+         .failurePrefix = std::string(tooComplex)});
+    // One start position whose backtracking gives back a long line one code unit at a time.
+    add({.name = "RepeatedDotStarBeforeLongLine",
+         .summary = "(.*a){25} on 40 a + 195 b",
+         .pattern = text(u"(.*a){25}"),
+         .input = [] { return repeated(u"a", 40, std::u16string(195, u'b')); },
+         .result = Completed{1, 40},
+         .failurePrefix = std::string(tooComplex)});
+    add({.name = "RepeatedDotStarFailingOnLongLine",
+         .summary = "(.*a){25} on 24 a + 1,600 b",
+         .pattern = text(u"(.*a){25}"),
+         .input = [] { return repeated(u"a", 24, std::u16string(1'600, u'b')); },
+         .result = noMatch,
          .failurePrefix = std::string(tooComplex)});
     add({.name = "DoublePlusThenY",
          .summary = "(x+x+)+y on 30 x",

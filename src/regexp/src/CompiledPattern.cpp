@@ -29,6 +29,10 @@ std::chrono::nanoseconds coarseNow() noexcept {
 
 constexpr std::size_t windowLevels = std::size(limits::searchWindows);
 
+// How many callouts of the clock-watching code pass between two looks at the clock: each is
+// one step of the match, some nanoseconds, so the deadline is overshot by microseconds.
+constexpr std::uint32_t calloutsPerClockCheck = 1024;
+
 PCRE2_SPTR16 codeUnits(std::u16string_view text) noexcept {
     static constexpr char16_t empty[] = u"";
     return reinterpret_cast<PCRE2_SPTR16>(text.data() == nullptr ? empty : text.data());
@@ -36,6 +40,21 @@ PCRE2_SPTR16 codeUnits(std::u16string_view text) noexcept {
 
 Failure outOfMemory() {
     return Failure{com::E_OUTOFMEMORY, std::u16string(messages::outOfMemory)};
+}
+
+// Compiles the translated pattern; null with errorCode set when PCRE2 refuses it.
+CodeHandle compileCode(std::u16string_view pcre2Pattern, std::uint32_t options,
+                       int& errorCode) noexcept {
+    CompileContextHandle context{pcre2_compile_context_create_16(nullptr)};
+    if (!context) {
+        errorCode = PCRE2_ERROR_HEAP_FAILED;
+        return nullptr;
+    }
+    pcre2_set_parens_nest_limit_16(context.get(), limits::parenthesesNesting);
+    pcre2_set_max_pattern_length_16(context.get(), pcre2Pattern.size());
+    PCRE2_SIZE errorOffset = 0;
+    return CodeHandle{pcre2_compile_16(codeUnits(pcre2Pattern), pcre2Pattern.size(), options,
+                                       &errorCode, &errorOffset, context.get())};
 }
 
 Failure failureOf(int pcre2Code) {
@@ -66,20 +85,11 @@ Outcome<std::unique_ptr<CompiledPattern>> CompiledPattern::compile(std::u16strin
         return Failure{patternNotSupportedCode,
                        messages::patternNotSupported(PCRE2_ERROR_PATTERN_TOO_LARGE)};
 
-    const std::u16string& pcre2Pattern = translation.pcre2Pattern;
-    CompileContextHandle context{pcre2_compile_context_create_16(nullptr)};
-    if (!context)
-        return outOfMemory();
-    pcre2_set_parens_nest_limit_16(context.get(), limits::parenthesesNesting);
-    pcre2_set_max_pattern_length_16(context.get(), pcre2Pattern.size());
-
     int errorCode = 0;
-    PCRE2_SIZE errorOffset = 0;
     std::unique_ptr<CompiledPattern> compiled{new CompiledPattern};
     // The offset limit bounds the start positions one call may try (see matchWindow).
-    compiled->code_.reset(pcre2_compile_16(codeUnits(pcre2Pattern), pcre2Pattern.size(),
-                                           translation.compileOptions | PCRE2_USE_OFFSET_LIMIT,
-                                           &errorCode, &errorOffset, context.get()));
+    compiled->compileOptions_ = translation.compileOptions | PCRE2_USE_OFFSET_LIMIT;
+    compiled->code_ = compileCode(translation.pcre2Pattern, compiled->compileOptions_, errorCode);
     if (!compiled->code_) {
         if (errorCode == PCRE2_ERROR_HEAP_FAILED)
             return outOfMemory();
@@ -90,6 +100,7 @@ Outcome<std::unique_ptr<CompiledPattern>> CompiledPattern::compile(std::u16strin
     compiled->usesJit_ = pcre2_jit_compile_16(compiled->code_.get(), PCRE2_JIT_COMPLETE) == 0;
     compiled->groupCount_ = translation.groupCount;
     compiled->groupNames_ = std::move(translation.groupNames);
+    compiled->translatedPattern_ = std::move(translation.pcre2Pattern);
     if (!compiled->prepareMatching())
         return outOfMemory();
     return compiled;
@@ -104,6 +115,8 @@ bool CompiledPattern::prepareMatching() {
     pcre2_set_match_limit_16(matchContext_.get(), limits::searchWindows[0].workPerPosition);
     pcre2_set_depth_limit_16(matchContext_.get(), limits::interpreterDepth);
     pcre2_set_heap_limit_16(matchContext_.get(), limits::interpreterHeapKibibytes);
+    // Only the clock-watching code has callouts; the plain code never calls this.
+    pcre2_set_callout_16(matchContext_.get(), &CompiledPattern::onCallout, this);
     if (usesJit_) {
         jitStack_.reset(
             pcre2_jit_stack_create_16(limits::jitStackStart, limits::jitStackMaximum, nullptr));
@@ -139,18 +152,52 @@ bool CompiledPattern::deadlinePassed() noexcept {
     return coarseNow() >= deadline_;
 }
 
+void CompiledPattern::compileClockWatchingCode() noexcept {
+    int errorCode = 0;
+    clockWatchingCode_ =
+        compileCode(translatedPattern_, compileOptions_ | PCRE2_AUTO_CALLOUT, errorCode);
+    // Without the variant (the callouts may make the code too large, or memory may be short)
+    // the narrow windows use the plain code, bounded by their work limits alone.
+    clockWatching_ = clockWatchingCode_ ? Variant::compiled : Variant::unavailable;
+    if (clockWatchingCode_)
+        clockWatchingUsesJit_ =
+            pcre2_jit_compile_16(clockWatchingCode_.get(), PCRE2_JIT_COMPLETE) == 0;
+    translatedPattern_ = std::u16string();
+}
+
+const pcre2_code_16* CompiledPattern::codeForLevel() noexcept {
+    if (!limits::searchWindows[windowLevel_].watchesClock) [[likely]]
+        return code_.get();
+    if (clockWatching_ == Variant::notCompiled)
+        compileClockWatchingCode();
+    return clockWatching_ == Variant::compiled ? clockWatchingCode_.get() : code_.get();
+}
+
+int CompiledPattern::onCallout(pcre2_callout_block_16* /*block*/, void* self) noexcept {
+    auto& pattern = *static_cast<CompiledPattern*>(self);
+    if (++pattern.calloutsSinceClockCheck_ < calloutsPerClockCheck) [[likely]]
+        return 0;
+    pattern.calloutsSinceClockCheck_ = 0;
+    return coarseNow() >= pattern.deadline_ ? PCRE2_ERROR_CALLOUT : 0;
+}
+
 int CompiledPattern::matchWindow(std::u16string_view subject, std::size_t start,
                                  std::size_t lastStart) noexcept {
     if (appliedLevel_ != windowLevel_) {
+        const limits::SearchWindow& level = limits::searchWindows[windowLevel_];
         pcre2_set_match_limit_16(matchContext_.get(),
-                                 limits::searchWindows[windowLevel_].workPerPosition);
+                                 level.watchesClock
+                                     ? level.workPerPosition * limits::clockWatchingWorkFactor
+                                     : level.workPerPosition);
         appliedLevel_ = windowLevel_;
     }
     pcre2_set_offset_limit_16(matchContext_.get(), lastStart);
-    return usesJit_ ? pcre2_jit_match_16(code_.get(), codeUnits(subject), subject.size(), start, 0,
-                                         matchData_.get(), matchContext_.get())
-                    : pcre2_match_16(code_.get(), codeUnits(subject), subject.size(), start, 0,
-                                     matchData_.get(), matchContext_.get());
+    const pcre2_code_16* code = codeForLevel();
+    const bool jit = code == code_.get() ? usesJit_ : clockWatchingUsesJit_;
+    return jit ? pcre2_jit_match_16(code, codeUnits(subject), subject.size(), start, 0,
+                                    matchData_.get(), matchContext_.get())
+               : pcre2_match_16(code, codeUnits(subject), subject.size(), start, 0,
+                                matchData_.get(), matchContext_.get());
 }
 
 CompiledPattern::SearchResult CompiledPattern::search(std::u16string_view subject,
@@ -179,7 +226,8 @@ CompiledPattern::SearchResult CompiledPattern::search(std::u16string_view subjec
             // The same start positions again, fewer at a time with more work each.
             narrowUntil_[++windowLevel_] = lastStart;
         } else {
-            stopCode_ = result;
+            // The clock-watching code's callout aborts with this code at the deadline.
+            stopCode_ = result == PCRE2_ERROR_CALLOUT ? 0 : result;
             return SearchResult::stopped;
         }
     }

@@ -56,6 +56,13 @@ class CompiledPattern {
   private:
     CompiledPattern() = default;
     [[nodiscard]] bool prepareMatching();
+    // The code for the window level in use: the clock-watching variant where the level asks
+    // for it, compiled on first need; the plain code where it does not, or where the variant
+    // could not be compiled.
+    [[nodiscard]] const pcre2_code_16* codeForLevel() noexcept;
+    void compileClockWatchingCode() noexcept;
+    // PCRE2's callout for the clock-watching code: aborts the match once the deadline passed.
+    static int onCallout(pcre2_callout_block_16* block, void* self) noexcept;
     // One call into PCRE2 over the start positions from `start` to `lastStart`.
     [[nodiscard]] int matchWindow(std::u16string_view subject, std::size_t start,
                                   std::size_t lastStart) noexcept;
@@ -67,6 +74,15 @@ class CompiledPattern {
 
     CodeHandle code_;
     bool usesJit_ = false;
+    // What code_ was compiled from, kept for the clock-watching variant: the same pattern and
+    // options with a callout before every item, so that it matches exactly as code_ does.
+    std::u16string translatedPattern_;
+    std::uint32_t compileOptions_ = 0;
+    enum class Variant { notCompiled, compiled, unavailable };
+    Variant clockWatching_ = Variant::notCompiled;
+    CodeHandle clockWatchingCode_;
+    bool clockWatchingUsesJit_ = false;
+    std::uint32_t calloutsSinceClockCheck_ = 0;
     int groupCount_ = 0;
     std::vector<std::pair<std::u16string, int>> groupNames_;
 

@@ -29,12 +29,26 @@ inline constexpr std::uint32_t matchWork = 10'000'000;
 // of work and the clock is looked at between calls. Ordinary patterns need a few dozen units
 // per position and run in wide windows; a window that hits its limit is tried again narrower
 // with a higher limit, down to single positions with the full matchWork.
+//
+// A work unit is not bounded in time: the JIT gives back what an iterator such as .* took one
+// code unit at a time within one unit, so a unit may cost time in proportion to the line. The
+// narrow windows, whose one call may do much work, therefore match with a variant of the
+// pattern that looks at the clock during the match (watchesClock). The JIT counts each of that
+// variant's callouts as a unit, a step of the match, tens of them for one unit of the plain
+// code; those windows' limits are raised by clockWatchingWorkFactor so that they find what
+// the plain code finds within its limits, the clock stopping a runaway among them.
 struct SearchWindow {
     std::size_t startPositions;
     std::uint32_t workPerPosition;
+    bool watchesClock;
 };
-inline constexpr SearchWindow searchWindows[] = {
-    {16384, 64}, {1024, 1024}, {64, 16384}, {1, 1'000'000}, {1, matchWork}};
+inline constexpr SearchWindow searchWindows[] = {{16384, 64, false},
+                                                 {1024, 1024, false},
+                                                 {64, 16384, true},
+                                                 {1, 1'000'000, true},
+                                                 {1, matchWork, true}};
+inline constexpr std::uint32_t clockWatchingWorkFactor = 64;
+static_assert(std::uint64_t{matchWork} * clockWatchingWorkFactor <= UINT32_MAX);
 
 // Backtracking depth and heap of the interpreter, used only when the JIT cannot take a pattern.
 inline constexpr std::uint32_t interpreterDepth = 1'000'000;
@@ -48,8 +62,8 @@ inline constexpr std::size_t jitStackMaximum = 8 * 1024 * 1024;
 // Wall-clock budget of one Execute, Test or Replace. The work limit bounds one start
 // position; this bounds the sum over all of them (a runaway that fails at every position
 // is quadratic in the text, each position staying under the work limit). It is checked
-// between calls into PCRE2, each of which is bounded by its window, so it is overshot by
-// a few milliseconds at most (one full matchWork position, 20-40 ms, in the worst case).
+// between calls into PCRE2, each of which is bounded by its window, and during the calls of
+// the windows that watch the clock, so it is overshot by a few milliseconds.
 inline constexpr std::chrono::milliseconds operationTime{1000};
 
 }  // namespace regexp::limits

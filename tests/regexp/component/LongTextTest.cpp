@@ -42,6 +42,16 @@ TEST_F(LongTextTest, FindsWhatAPlainSearchFinds) {
          u"(a|b)*c",
          repeated(u"ab", 300) + u" abc",
          {{601, u"abc", {u"b"}}}},
+        // Start positions that need the narrow windows, which match with the clock-watching
+        // code: a window of them, then one alone that needs a single-position window.
+        {"positions for the narrow windows",
+         u"a*a*a*a*[bc]",
+         std::u16string(60, u'a') + u"xaac",
+         {{61, u"aac", {}}}},
+        {"one position for the single-position windows",
+         u"^(?:a*a*a*a*b|a*c)",
+         std::u16string(200, u'a') + u"c",
+         {{0, std::u16string(200, u'a') + u"c", {}}}},
         {"groups outside sparse matches",
          u"(?<=(\\d\\d) )x(?=(y+))",
          repeated(std::u16string(3000, u'-') + u"12 xyy ", 3),
