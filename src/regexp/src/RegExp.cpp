@@ -35,6 +35,14 @@ com::VARIANT_BOOL toVariantBool(bool value) noexcept {
     return value ? com::VARIANT_TRUE : com::VARIANT_FALSE;
 }
 
+// The answer of the three flag getters.
+com::HRESULT giveFlag(bool value, com::VARIANT_BOOL* answer) noexcept {
+    if (answer == nullptr)
+        return reportNullPointer(IRegExp2::iid);
+    *answer = toVariantBool(value);
+    return com::S_OK;
+}
+
 com::HRESULT reportTextTooLong() noexcept {
     return com::reportError(com::E_INVALIDARG, messages::textTooLong, IRegExp2::iid);
 }
@@ -95,10 +103,7 @@ void RegExp::setCompileFlag(bool& flag, com::VARIANT_BOOL value) noexcept {
 }
 
 com::HRESULT RegExp::get_IgnoreCase(com::VARIANT_BOOL* ignoreCase) {
-    if (ignoreCase == nullptr)
-        return reportNullPointer(IRegExp2::iid);
-    *ignoreCase = toVariantBool(ignoreCase_);
-    return com::S_OK;
+    return giveFlag(ignoreCase_, ignoreCase);
 }
 
 com::HRESULT RegExp::put_IgnoreCase(com::VARIANT_BOOL ignoreCase) {
@@ -107,10 +112,7 @@ com::HRESULT RegExp::put_IgnoreCase(com::VARIANT_BOOL ignoreCase) {
 }
 
 com::HRESULT RegExp::get_Global(com::VARIANT_BOOL* global) {
-    if (global == nullptr)
-        return reportNullPointer(IRegExp2::iid);
-    *global = toVariantBool(global_);
-    return com::S_OK;
+    return giveFlag(global_, global);
 }
 
 com::HRESULT RegExp::put_Global(com::VARIANT_BOOL global) {
@@ -119,10 +121,7 @@ com::HRESULT RegExp::put_Global(com::VARIANT_BOOL global) {
 }
 
 com::HRESULT RegExp::get_Multiline(com::VARIANT_BOOL* multiline) {
-    if (multiline == nullptr)
-        return reportNullPointer(IRegExp2::iid);
-    *multiline = toVariantBool(multiline_);
-    return com::S_OK;
+    return giveFlag(multiline_, multiline);
 }
 
 com::HRESULT RegExp::put_Multiline(com::VARIANT_BOOL multiline) {
