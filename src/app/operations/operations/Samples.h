@@ -15,14 +15,14 @@ inline constexpr std::array<std::string_view, 3> simpleMatchingLines{
 inline constexpr std::u16string_view simpleMatchingPattern = u"[0-9]+";
 
 // "Postcode Matching"
-inline constexpr std::array<std::string_view, 4> postcodeLines{"AB1 1XR", "AB10 1XR",
-                                                               "A B 10 1 XR", "G2 1XR"};
+inline constexpr std::array<std::string_view, 4> postcodeLines{"AB1 1XR", "AB10 1XR", "A B 10 1 XR",
+                                                               "G2 1XR"};
 inline constexpr std::u16string_view postcodePattern =
     u"([A-Z]|[A-Z]{2})([0-9]|[0-9]{2})\\s\\d[A-Z]{2}";
 
 // "More Simple Matching"
-inline constexpr std::array<std::string_view, 3> sentenceLines{
-    "The cat sat on the mat", "Cats sit on the mat", "The end"};
+inline constexpr std::array<std::string_view, 3> sentenceLines{"The cat sat on the mat",
+                                                               "Cats sit on the mat", "The end"};
 inline constexpr std::u16string_view sentencePattern = u"^The.*";
 
 // "Scratch": the pattern is whatever its pattern box holds; this is the box's first text.
@@ -32,9 +32,8 @@ inline constexpr std::string_view scratchInitialPattern = "QEX$";
 // "String Replace", in the order of its buttons.
 inline constexpr ReplaceCase replaceStringCase{"Hello big Blue world", u"Blue", "Red", false};
 inline constexpr ReplaceCase augmentStringCase{"How now, brown cow", u"[n|c]ow", "$+ pat", true};
-inline constexpr ReplaceCase swapWordsCase{"North South East West",
-                                           u"(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)",
-                                           "$4 $3 $2 $1", true};
+inline constexpr ReplaceCase swapWordsCase{
+    "North South East West", u"(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)", "$4 $3 $2 $1", true};
 
 // "Advanced Matching"
 inline constexpr std::array<std::string_view, 4> advancedLines{

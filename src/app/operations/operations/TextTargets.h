@@ -9,20 +9,20 @@ namespace operations {
 
 // A results box that only grows: one line at a time, each appended as given.
 class LineSink {
-public:
+  public:
     virtual ~LineSink() = default;
     virtual void appendLine(std::string_view line) = 0;
 };
 
 // A results box that an operation empties before it lists anew.
 class ResultsBox : public LineSink {
-public:
+  public:
     virtual void clear() = 0;
 };
 
 // A single-line box whose whole text an operation replaces.
 class TextTarget {
-public:
+  public:
     virtual ~TextTarget() = default;
     virtual void setText(std::string_view text) = 0;
 };

@@ -112,7 +112,9 @@ class Object : public Interfaces... {
 #endif
 
   protected:
-    Object() noexcept { ++detail::liveObjects; }
+    Object() noexcept {
+        ++detail::liveObjects;
+    }
     virtual ~Object() {
         assert(detail::liveObjects > 0 && "destroyed on a thread that made fewer objects");
         --detail::liveObjects;
