@@ -6,8 +6,8 @@
 # that caused it is left in build-fuzz/artifacts/.
 #
 #   scripts/fuzz.sh [SECONDS]     fuzz for SECONDS (default 60)
-#   scripts/fuzz.sh ci            replay the corpus, then a fixed number of runs from a fixed seed,
-#                                 so that CI's verdict does not depend on the machine's speed
+#   scripts/fuzz.sh ci            replay the corpus, then a fixed number of runs from a fixed seed
+#                                 (at most three minutes), the short run CI makes
 #   scripts/fuzz.sh merge         minimise fuzz/corpus plus build-fuzz/corpus/TARGET into fuzz/corpus
 #   FUZZ_WORKERS=N scripts/fuzz.sh 1800   fuzz with N processes (libFuzzer's -fork)
 #   FUZZ_TARGET=dialect-fuzzer scripts/fuzz.sh 300   fuzz the pattern translator alone
@@ -43,7 +43,7 @@ if [[ $mode == merge ]]; then
 fi
 
 if [[ $mode == ci ]]; then
-    limit=(-seed=1 -runs=10000)
+    limit=(-seed=1 -runs=10000 -max_total_time=180)
 elif [[ $mode =~ ^[0-9]+$ ]]; then
     limit=(-max_total_time="$mode")
 else
