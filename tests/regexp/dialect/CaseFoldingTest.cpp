@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "CaseFolding.h"
+#include "regexp/dialect/CaseFolding.h"
 
 namespace regexp::dialect {
 namespace {

@@ -1,4 +1,4 @@
-#include "CaseFolding.h"
+#include "regexp/dialect/CaseFolding.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "CodeUnitSet.h"
+#include "regexp/dialect/CodeUnitSet.h"
 
 #include <algorithm>
 

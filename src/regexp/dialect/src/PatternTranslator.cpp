@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "CaseFolding.h"
+#include "regexp/dialect/CaseFolding.h"
 #include "GroupName.h"
 #include "HexDigit.h"
 #include "Pcre2Text.h"

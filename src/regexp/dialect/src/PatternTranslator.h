@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "CodeUnitSet.h"
+#include "regexp/dialect/CodeUnitSet.h"
 #include "GroupInventory.h"
 #include "regexp/dialect/Translator.h"
 

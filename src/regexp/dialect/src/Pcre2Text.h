@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "CodeUnitSet.h"
+#include "regexp/dialect/CodeUnitSet.h"
 
 namespace regexp::dialect {
 

@@ -3,7 +3,7 @@
 // unit and does not take a non-ASCII unit onto ASCII).
 #pragma once
 
-#include "CodeUnitSet.h"
+#include "regexp/dialect/CodeUnitSet.h"
 
 namespace regexp::dialect {
 

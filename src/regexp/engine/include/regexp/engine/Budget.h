@@ -1,0 +1,41 @@
+// The work one operation (an Execute, Test or Replace with all its searches) may spend in the
+// backtracking executors, counted in steps, never timed: the same pattern and text spend the
+// same steps on any machine under any load. The operation makes one Budget and passes it down
+// to every search; tests make it small.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace regexp::engine {
+
+class Budget {
+  public:
+    explicit constexpr Budget(std::uint64_t steps) noexcept : remaining_(steps) {}
+
+    // The budget an operation over a subject of `length` code units gets: a fixed allowance
+    // plus a number of steps per code unit, so that work linear in the text always completes.
+    [[nodiscard]] static constexpr Budget forText(std::size_t length) noexcept {
+        return Budget(fixedSteps + stepsPerUnit * static_cast<std::uint64_t>(length));
+    }
+
+    // Takes `steps` from the budget; false (and the budget empty) when it held fewer.
+    [[nodiscard]] bool spend(std::uint64_t steps) noexcept {
+        if (steps > remaining_) {
+            remaining_ = 0;
+            return false;
+        }
+        remaining_ -= steps;
+        return true;
+    }
+    [[nodiscard]] std::uint64_t remaining() const noexcept { return remaining_; }
+    [[nodiscard]] bool exhausted() const noexcept { return remaining_ == 0; }
+
+    static constexpr std::uint64_t fixedSteps = 4'000'000;
+    static constexpr std::uint64_t stepsPerUnit = 256;
+
+  private:
+    std::uint64_t remaining_;
+};
+
+}  // namespace regexp::engine

@@ -1,0 +1,36 @@
+// Runs a Program without backtracking: a simulation of the program's automaton with its
+// threads in priority order, so that its answer (the match and every group) is exactly the
+// backtracking one, in time linear in the subject's length. Only for programs without
+// backreferences and lookaround (Program::hasBackreferences, hasLookaround). Memory for the
+// thread lists is bounded. It borrows the program, which must outlive it.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "regexp/engine/Program.h"
+#include "regexp/engine/SearchStatus.h"
+
+namespace regexp::engine {
+
+class LinearExecutor {
+  public:
+    static constexpr std::size_t defaultMemoryBytes = std::size_t{256} << 20;
+
+    // True when the executor can run `program` exactly.
+    [[nodiscard]] static bool canRun(const Program& program) noexcept;
+
+    explicit LinearExecutor(const Program& program, std::size_t memoryBytes = defaultMemoryBytes);
+
+    // As BacktrackingExecutor::search, without a budget: the work is linear in the subject.
+    // Answers found, notFound or memoryExhausted.
+    [[nodiscard]] SearchStatus search(std::u16string_view subject, std::size_t start,
+                                      std::span<std::size_t> slots);
+
+  private:
+    const Program& program_;
+    std::size_t memoryBytes_;
+};
+
+}  // namespace regexp::engine

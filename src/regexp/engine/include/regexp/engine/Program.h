@@ -1,0 +1,105 @@
+// Our compiled form of a pattern: one compact instruction list that both of our executors run
+// (BacktrackingExecutor, LinearExecutor), with the code-unit classes it tests against. The
+// compiler (Compiler.h) builds it from a ParsedPattern; the compiled pattern owns it, and the
+// executors only read it, so one program may serve any number of executors.
+//
+// Execution model. A thread has a position in the subject, a program counter, capture slots
+// and loop registers. Slots 2g and 2g+1 hold where group g starts and ends (g from 1; the
+// executor itself fills slots 0 and 1 for the whole match), `unset` while the group has not
+// taken part. Each counted loop owns two registers: its iteration count and the position its
+// current iteration began at, which the empty check compares against. Instructions marked
+// `backward` belong to a lookbehind's body: they consume the unit before the position and
+// move left, as ECMAScript's matcher reads a lookbehind from right to left.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "regexp/dialect/CodeUnitSet.h"
+
+namespace regexp::engine {
+
+inline constexpr std::size_t unset = std::numeric_limits<std::size_t>::max();
+inline constexpr std::uint32_t unboundedCount = std::numeric_limits<std::uint32_t>::max();
+
+enum class Opcode : std::uint8_t {
+    unit,        // the unit `a` (ignore-case is compiled into a class instead)
+    unitClass,   // a unit of classes[a]
+    anyUnit,     // any unit
+    split,       // go on at `a`; when that fails, at `b` (a has the priority)
+    jump,        // go on at `a`
+    save,        // slot `a` := position
+    clearSlots,  // slots [a, b) := unset (ECMAScript's capture reset at each iteration)
+    inputStart,  // at position 0
+    inputEnd,    // at the subject's end
+    lineStart,   // at 0 or after \n \r U+2028 U+2029 (multi-line `^`)
+    lineEnd,     // at the end or before one of those (multi-line `$`)
+    wordBoundary,
+    notWordBoundary,
+    backreference,  // the text of group `a` (empty while unset); `b` = 1: compared ignoring case
+    // Counted loop over a body, loop registers `a`. loopInit sets the count to 0 and goes on.
+    // loopBranch decides with count c against `minimum`/`maximum`: c < minimum: enter the body;
+    // c == maximum: leave to `b`; else enter and leave in the order `lazy` gives. Entering the
+    // body records the iteration's start position and goes on at the next instruction. The body
+    // ends with loopEnd (registers `a`, loopBranch at `b`): when the iteration began with
+    // c >= minimum and the position has not moved, the thread fails (ECMAScript's empty check);
+    // otherwise the count grows by one and the thread goes back to loopBranch.
+    loopInit,
+    loopBranch,
+    loopEnd,
+    // Lookaround: the body runs from the next instruction (backward for a lookbehind) up to its
+    // lookEnd; `b` is the instruction after that lookEnd. A lookaround is atomic: the first way
+    // its body matches is kept, captures included, and is never retried. Negated: the thread
+    // goes on only when the body cannot match, with the body's captures unset.
+    lookStart,
+    lookEnd,
+    match,
+};
+
+struct Instruction {
+    Opcode opcode;
+    bool backward = false;  // consumes leftwards (inside a lookbehind body)
+    bool lazy = false;      // loopBranch: leave before entering
+    bool negated = false;   // lookStart
+    bool behind = false;    // lookStart: a lookbehind
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    std::uint32_t minimum = 0;  // loopBranch
+    std::uint32_t maximum = 0;  // loopBranch; unboundedCount for no maximum
+};
+
+// A set of code units with a constant-time test for the units below 256 (nearly every text's
+// and pattern's) and a binary search over ranges above.
+class UnitClass {
+  public:
+    explicit UnitClass(const dialect::CodeUnitSet& set);
+    [[nodiscard]] bool contains(char16_t unit) const noexcept {
+        if (unit < 256)
+            return (low_[unit >> 6] >> (unit & 63)) & 1u;
+        return containsHigh(unit);
+    }
+
+  private:
+    [[nodiscard]] bool containsHigh(char16_t unit) const noexcept;
+    std::array<std::uint64_t, 4> low_{};
+    std::vector<dialect::CodeUnitSet::Range> high_;  // the ranges at or above 256
+};
+
+struct Program {
+    std::vector<Instruction> instructions;  // execution starts at 0 and ends at a match
+    std::vector<UnitClass> classes;
+    std::uint32_t groupCount = 0;    // capturing groups; slots = 2 * (groupCount + 1)
+    std::uint32_t loopCount = 0;     // counted loops; registers = 2 * loopCount
+    bool ignoreCase = false;         // how backreferences compare
+    bool hasBackreferences = false;  // the linear executor runs only programs without these
+    bool hasLookaround = false;      // and without these
+
+    [[nodiscard]] std::size_t slotCount() const noexcept {
+        return 2 * (std::size_t{groupCount} + 1);
+    }
+};
+
+}  // namespace regexp::engine
