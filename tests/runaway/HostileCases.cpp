@@ -8,14 +8,8 @@
 namespace runaway {
 namespace {
 
-// Prefixes of the component's failure messages that stay the same whatever detail follows.
+// The start of the failure message of a runaway, whatever detail follows.
 constexpr std::string_view tooComplex = "The pattern is too complex for the text";
-constexpr std::string_view syntaxError = "Syntax error in regular expression at position";
-constexpr std::string_view tooLarge = "The regular expression is too large";
-// The budget of one operation is wall-clock time, and a legitimate operation on tens of
-// megabytes takes a good part of it: on a slow or busy machine it may run out.
-constexpr std::string_view outOfTime =
-    "The pattern is too complex for the text: matching stopped at the time limit";
 
 // `unit` `times` times, then `suffix`, written straight into the BSTR: the large texts would
 // otherwise be held twice while they are copied.
@@ -101,131 +95,128 @@ std::vector<HostileCase> makeTable() {
     const auto add = [&cases](HostileCase hostileCase) { cases.push_back(std::move(hostileCase)); };
 
     // Nested and overlapping quantifiers: exponential or polynomial backtracking when the match
-    // fails. An engine may see at once that the text cannot match; otherwise it must stop.
+    // fails. The patterns are regular, so the search escalates to the linear-time executor and
+    // answers.
     add({.name = "NestedPlusThenB",
          .summary = "(a+)+b on 40 a",
          .pattern = text(u"(a+)+b"),
          .flags = "g",
          .input = as(40),
-         .result = noMatch,
-         .failurePrefix = std::string(tooComplex)});
+         .result = noMatch});
     add({.name = "OverlappingAlternativesAtEnd",
          .summary = "(a|aa)+$ on 40 a + b",
          .pattern = text(u"(a|aa)+$"),
          .flags = "g",
          .input = as(40, u"b"),
-         .result = noMatch,
-         .failurePrefix = std::string(tooComplex)});
+         .result = noMatch});
     add({.name = "RepeatedDotStar",
          .summary = "(.*a){25} on 40 a",
          .pattern = text(u"(.*a){25}"),
          .flags = "g",
          .input = as(40),
-         .result = Completed{1, 40},
-         .failurePrefix = std::string(tooComplex)});
+         .result = Completed{1, 40}});
     // One start position whose backtracking gives back a long line one code unit at a time.
     add({.name = "RepeatedDotStarBeforeLongLine",
          .summary = "(.*a){25} on 40 a + 195 b",
          .pattern = text(u"(.*a){25}"),
          .input = [] { return repeated(u"a", 40, std::u16string(195, u'b')); },
-         .result = Completed{1, 40},
-         .failurePrefix = std::string(tooComplex)});
+         .result = Completed{1, 40}});
     add({.name = "RepeatedDotStarFailingOnLongLine",
          .summary = "(.*a){25} on 24 a + 1,600 b",
          .pattern = text(u"(.*a){25}"),
          .input = [] { return repeated(u"a", 24, std::u16string(1'600, u'b')); },
-         .result = noMatch,
-         .failurePrefix = std::string(tooComplex)});
+         .result = noMatch});
     add({.name = "DoublePlusThenY",
          .summary = "(x+x+)+y on 30 x",
          .pattern = text(u"(x+x+)+y"),
          .flags = "g",
          .input = [] { return repeated(u"x", 30); },
-         .result = noMatch,
-         .failurePrefix = std::string(tooComplex)});
+         .result = noMatch});
     add({.name = "NestedPlusThenClass",
          .summary = "(a+)+[bc] on 40 a",
          .pattern = text(u"(a+)+[bc]"),
          .flags = "g",
          .input = as(40),
-         .result = noMatch,
-         .failurePrefix = std::string(tooComplex)});
+         .result = noMatch});
     add({.name = "NestedPlusThenClassLongText",
          .summary = "(a+)+[bc] on 40,000 a",
          .pattern = text(u"(a+)+[bc]"),
          .flags = "g",
          .input = as(40'000),
-         .result = noMatch,
-         .failurePrefix = std::string(tooComplex)});
+         .result = noMatch});
     // Each start position is cheap; all of them together are quadratic in the text.
     add({.name = "StarOfAlternativesThenClass",
          .summary = "(a|b)*[cd] on 40,000 a",
          .pattern = text(u"(a|b)*[cd]"),
          .flags = "g",
          .input = as(40'000),
-         .result = noMatch,
-         .failurePrefix = std::string(tooComplex)});
+         .result = noMatch});
     add({.name = "StarOfAlternativesThenClassLongText",
          .summary = "(a|b)*[cd] on 400,000 a",
          .pattern = text(u"(a|b)*[cd]"),
          .flags = "g",
          .input = as(400'000),
-         .result = noMatch,
-         .failurePrefix = std::string(tooComplex)});
+         .result = noMatch});
     add({.name = "FiveStarsThenClass",
          .summary = "a*a*a*a*a*[bc] on 2,000 a",
          .pattern = text(u"a*a*a*a*a*[bc]"),
          .flags = "g",
          .input = as(2'000),
-         .result = noMatch,
+         .result = noMatch});
+
+    // A runaway that needs backtracking (a backreference) has no linear-time way out: it stops
+    // when the operation's budget is spent.
+    add({.name = "NestedPlusThenBackreference",
+         .summary = "(a+)+\\1c on b + 40 a",
+         .pattern = text(u"(a+)+\\1c"),
+         .flags = "g",
+         .input = [] { return repeated(u"b", 1, std::u16string(40, u'a')); },
          .failurePrefix = std::string(tooComplex)});
 
-    // Legitimate, but the compiled form of this many alternatives may outgrow the engine.
+    // Legitimate; the compiled form of this many alternatives outgrows PCRE2, not our program.
     add({.name = "TenThousandAlternatives",
          .summary = "10,000 words as alternatives, over 20,000 words",
          .pattern = alternativesPattern,
          .flags = "g",
          .input = alternativesText,
-         .result = Completed{alternatives, 5 * alternatives},
-         .failurePrefix = std::string(tooLarge)});
+         .result = Completed{alternatives, 5 * alternatives}});
 
-    // Nesting and repetition counts beyond what the dialect takes.
+    // Nesting and repetition counts beyond PCRE2's limits, which the dialect does not share.
     add({.name = "DeepCapturingGroups",
          .summary = "10,000 nested (",
          .pattern = [] { return nested(u"(", 10'000); },
          .flags = "g",
          .input = text(u"a"),
-         .failurePrefix = std::string(syntaxError)});
+         .result = Completed{1, 1}});
     add({.name = "DeepNonCapturingGroups",
          .summary = "10,000 nested (?:",
          .pattern = [] { return nested(u"(?:", 10'000); },
          .flags = "g",
          .input = text(u"a"),
-         .failurePrefix = std::string(syntaxError)});
+         .result = Completed{1, 1}});
     add({.name = "RepeatCountAboveLimit",
          .summary = "a{65536}",
          .pattern = text(u"a{65536}"),
          .flags = "g",
          .input = as(10),
-         .failurePrefix = std::string(syntaxError)});
+         .result = noMatch});
     add({.name = "LargestRepeatCount",
          .summary = "a{2147483647}",
          .pattern = text(u"a{2147483647}"),
          .flags = "g",
          .input = as(10),
-         .failurePrefix = std::string(syntaxError)});
+         .result = noMatch});
     add({.name = "LargestRepeatRange",
          .summary = "a{0,2147483647}",
          .pattern = text(u"a{0,2147483647}"),
          .flags = "g",
          .input = as(10),
-         .failurePrefix = std::string(syntaxError)});
+         .result = Completed{2, 10}});
     add({.name = "RepeatedRepeat",
          .summary = "(?:a{60000}){60000}",
          .pattern = text(u"(?:a{60000}){60000}"),
          .flags = "g",
-         .input = as(10),
-         .failurePrefix = std::string(tooLarge)});
+         .input = as(10)});
 
     add({.name = "MegabyteLiteralPattern",
          .summary = "1 MB literal pattern",
@@ -233,15 +224,13 @@ std::vector<HostileCase> makeTable() {
          .flags = "g",
          .input = [] { return repeated(patternWords, megabyte / patternWords.size()); },
          .result = Completed{1, static_cast<std::int64_t>(megabyte / patternWords.size() *
-                                                          patternWords.size())},
-         .failurePrefix = std::string(tooLarge)});
+                                                          patternWords.size())}});
     add({.name = "MegabyteClassPattern",
          .summary = "1 MB pattern of [ab]",
          .pattern = [] { return repeated(u"[ab]", megabyte / 4); },
          .flags = "g",
          .input = [] { return repeated(u"ab", megabyte / 8); },
-         .result = Completed{1, static_cast<std::int64_t>(megabyte / 4)},
-         .failurePrefix = std::string(tooLarge)});
+         .result = Completed{1, static_cast<std::int64_t>(megabyte / 4)}});
 
     add({.name = "WordsOfLargeText",
          .summary = "\\w+ over 50 MB",
@@ -249,7 +238,6 @@ std::vector<HostileCase> makeTable() {
          .flags = "g",
          .input = largeText,
          .result = Completed{largeTextWords, largeTextLetters},
-         .failurePrefix = std::string(outOfTime),
          .slowWhenMemoryChecked = true});
     add({.name = "AbsentLiteralInLargeText",
          .summary = "needle over 50 MB",
@@ -264,8 +252,7 @@ std::vector<HostileCase> makeTable() {
          .input = largeText,
          .operation = Operation::replace,
          .replacement = u"<$&>",
-         .result = Completed{largeTextLength + 2 * largeTextWords, 0},
-         .failurePrefix = std::string(outOfTime)});
+         .result = Completed{largeTextLength + 2 * largeTextWords, 0}});
 
     // An empty match at every position, the search moving on one code unit after each.
     add({.name = "MillionEmptyMatches",

@@ -36,10 +36,8 @@ struct HostileCase {
     Operation operation = Operation::execute;
     std::u16string replacement{};  // for Operation::replace
 
-    // The outcomes accepted; at least one is set. Where both are, either is sound: a runaway
-    // the engine may answer at once (through its start-up optimisations) or stop at a limit, a
-    // pattern it may or may not have room for, a huge text that may or may not fit the time
-    // budget of one operation.
+    // The outcome expected: exactly one is set. Work is counted, never timed, so the outcome is
+    // the same on any machine under any load.
     std::optional<Completed> result{};
     std::string failurePrefix{};  // the start of the failure's message (UTF-8)
 

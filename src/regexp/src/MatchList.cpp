@@ -15,7 +15,7 @@ std::u16string_view MatchList::text(std::size_t match, int group) const noexcept
     return {texts_.data() + (first - shift), static_cast<std::size_t>(end(match, group) - first)};
 }
 
-void MatchList::append(const PCRE2_SIZE* offsets, std::u16string_view subject) {
+void MatchList::append(const std::size_t* offsets, std::u16string_view subject) {
     std::int32_t* target = offsets_.extend(stride_);
     // The stretch of the subject this match's texts lie in.
     std::int32_t first = static_cast<std::int32_t>(offsets[0]);
@@ -23,7 +23,7 @@ void MatchList::append(const PCRE2_SIZE* offsets, std::u16string_view subject) {
     target[1] = first;
     target[2] = last;
     for (std::size_t i = 2; i + 1 < stride_; i += 2) {
-        if (offsets[i] == PCRE2_UNSET) {
+        if (offsets[i] == engine::unset) {
             target[i + 1] = -1;
             target[i + 2] = -1;
             continue;

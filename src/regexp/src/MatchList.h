@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "GrowableArray.h"
-#include "Pcre2.h"
+#include "regexp/engine/Program.h"
 
 namespace regexp {
 
@@ -34,10 +34,10 @@ class MatchList {
     // The group's text; empty for a group that took no part.
     [[nodiscard]] std::u16string_view text(std::size_t match, int group) const noexcept;
 
-    // Appends a match found in `subject` from PCRE2's offset vector (groupCount + 1 pairs,
-    // PCRE2_UNSET for a group that took no part), with the text it covers. Every match of one
+    // Appends a match found in `subject` from a search's offsets (groupCount + 1 pairs,
+    // engine::unset for a group that took no part), with the text it covers. Every match of one
     // list comes from the same subject, in order. Throws std::bad_alloc when out of memory.
-    void append(const PCRE2_SIZE* offsets, std::u16string_view subject);
+    void append(const std::size_t* offsets, std::u16string_view subject);
     // Gives back the room kept for further matches; called after the last append.
     void finish() noexcept;
 

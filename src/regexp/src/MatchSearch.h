@@ -4,28 +4,28 @@
 // "|b" over "b" gives two empty matches, at 0 and at 1. Without global it stops at the first.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
-#include "CompiledPattern.h"
 #include "Failure.h"
+#include "Matcher.h"
 
 namespace regexp {
 
-// Calls visit(offsets) for each match in order (offsets as CompiledPattern::offsets()).
+// Calls visit(offsets) for each match in order (offsets as Matcher::offsets()).
 // Returns the failure that stopped the search, if any; matches visited before it stand.
 template <class Visit>
-[[nodiscard]] std::optional<Failure> forEachMatch(CompiledPattern& pattern,
-                                                  std::u16string_view subject, bool global,
-                                                  Visit&& visit) {
+[[nodiscard]] std::optional<Failure> forEachMatch(Matcher& matcher, std::u16string_view subject,
+                                                  bool global, Visit&& visit) {
     std::size_t start = 0;
     while (start <= subject.size()) {
-        const auto found = pattern.search(subject, start);
-        if (found == CompiledPattern::SearchResult::stopped)
-            return pattern.stopFailure();
-        if (found == CompiledPattern::SearchResult::notFound)
+        const auto found = matcher.search(subject, start);
+        if (found == Matcher::SearchResult::stopped)
+            return matcher.failure();
+        if (found == Matcher::SearchResult::notFound)
             break;
-        const PCRE2_SIZE* offsets = pattern.offsets();
+        const std::size_t* offsets = matcher.offsets();
         visit(offsets);
         if (!global)
             break;

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "Limits.h"
 #include "Pcre2.h"
 #include "com/Text.h"
 
@@ -33,37 +32,18 @@ std::u16string syntaxError(std::size_t position, std::u16string_view problem) {
     return text;
 }
 
-std::u16string patternNotSupported(int pcre2Code) {
-    switch (pcre2Code) {
-        case PCRE2_ERROR_PARENTHESES_NEST_TOO_DEEP:
-            return u"The regular expression is nested too deeply for the matching engine";
-        case PCRE2_ERROR_PATTERN_TOO_LARGE:
-        case PCRE2_ERROR_PATTERN_TOO_COMPLICATED:
-        case PCRE2_ERROR_PATTERN_STRING_TOO_LONG:
-            return u"The regular expression is too large for the matching engine";
-        default:
-            return u"The regular expression cannot be compiled: " + pcre2Message(pcre2Code);
-    }
-}
-
 constexpr std::u16string_view tooComplex = u"The pattern is too complex for the text: ";
 
-std::u16string matchStopped(int pcre2Code) {
-    switch (pcre2Code) {
-        case PCRE2_ERROR_MATCHLIMIT:
-            return std::u16string(tooComplex) + u"matching stopped at the work limit";
-        case PCRE2_ERROR_JIT_STACKLIMIT:
-        case PCRE2_ERROR_DEPTHLIMIT:
-        case PCRE2_ERROR_HEAPLIMIT:
-            return std::u16string(tooComplex) + u"matching ran out of backtracking memory";
-        default:
-            return u"Matching failed: " + pcre2Message(pcre2Code);
-    }
+std::u16string matchFailed(int pcre2Code) {
+    return u"Matching failed: " + pcre2Message(pcre2Code);
 }
 
-std::u16string timeLimitReached() {
-    return std::u16string(tooComplex) + u"matching stopped at the time limit of " +
-           number(limits::operationTime.count()) + u" ms";
+std::u16string workLimitReached() {
+    return std::u16string(tooComplex) + u"matching stopped at the work limit";
+}
+
+std::u16string memoryLimitReached() {
+    return std::u16string(tooComplex) + u"matching ran out of backtracking memory";
 }
 
 std::u16string indexOutOfRange(long long index, long long count, std::u16string_view holder,

@@ -10,12 +10,11 @@ namespace regexp::messages {
 
 // "Syntax error in regular expression at position 5: unterminated character class"
 [[nodiscard]] std::u16string syntaxError(std::size_t position, std::u16string_view problem);
-// PCRE2's compile error `pcre2Code` for the translated pattern, as a sentence for a person.
-[[nodiscard]] std::u16string patternNotSupported(int pcre2Code);
-// The description for PCRE2's match error `pcre2Code`.
-[[nodiscard]] std::u16string matchStopped(int pcre2Code);
-// The description for an operation stopped by its time budget.
-[[nodiscard]] std::u16string timeLimitReached();
+// The description for a PCRE2 match error that is none of the limits (not expected).
+[[nodiscard]] std::u16string matchFailed(int pcre2Code);
+// The descriptions for an operation stopped by its work budget or its memory bound.
+[[nodiscard]] std::u16string workLimitReached();
+[[nodiscard]] std::u16string memoryLimitReached();
 // "Index 4 is out of range: the collection holds 3 matches"
 [[nodiscard]] std::u16string indexOutOfRange(long long index, long long count,
                                              std::u16string_view holder,

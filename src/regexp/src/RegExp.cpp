@@ -12,6 +12,7 @@
 #include "MatchCollection.h"
 #include "MatchList.h"
 #include "MatchSearch.h"
+#include "Matcher.h"
 #include "Messages.h"
 #include "ReplacementTemplate.h"
 #include "com/Bstr.h"
@@ -129,15 +130,17 @@ com::HRESULT RegExp::put_Multiline(com::VARIANT_BOOL multiline) {
     return com::S_OK;
 }
 
-Outcome<CompiledPattern*> RegExp::patternForOperation() {
+Outcome<RegExp::Operation> RegExp::startOperation(com::BSTR source) {
+    const std::u16string_view subject = textOf(source);
+    if (subject.size() > longestText)
+        return Failure{com::E_INVALIDARG, std::u16string(messages::textTooLong)};
     if (!compiled_) {
         auto compiled = CompiledPattern::compile(pattern_, ignoreCase_, multiline_);
         if (auto* failure = std::get_if<Failure>(&compiled))
             return std::move(*failure);
         compiled_ = std::move(std::get<std::unique_ptr<CompiledPattern>>(compiled));
     }
-    compiled_->startOperation();
-    return compiled_.get();
+    return Operation{subject, *compiled_};
 }
 
 com::HRESULT RegExp::Execute(com::BSTR source, com::IDispatch** matches) {
@@ -145,16 +148,14 @@ com::HRESULT RegExp::Execute(com::BSTR source, com::IDispatch** matches) {
         if (matches == nullptr)
             return reportNullPointer(IRegExp2::iid);
         *matches = nullptr;
-        const std::u16string_view subject = textOf(source);
-        if (subject.size() > longestText)
-            return reportTextTooLong();
-        auto pattern = patternForOperation();
-        if (auto* failure = std::get_if<Failure>(&pattern))
+        auto started = startOperation(source);
+        if (auto* failure = std::get_if<Failure>(&started))
             return reportFailure(*failure, IRegExp2::iid);
-        CompiledPattern& compiled = *std::get<CompiledPattern*>(pattern);
+        const auto& [subject, compiled] = std::get<Operation>(started);
 
+        Matcher matcher(compiled, subject.size());
         MatchList list(compiled.groupCount());
-        if (auto failure = forEachMatch(compiled, subject, global_, [&](const PCRE2_SIZE* offsets) {
+        if (auto failure = forEachMatch(matcher, subject, global_, [&](const std::size_t* offsets) {
                 list.append(offsets, subject);
             }))
             return reportFailure(*failure, IRegExp2::iid);
@@ -169,15 +170,15 @@ com::HRESULT RegExp::Test(com::BSTR source, com::VARIANT_BOOL* matched) {
         if (matched == nullptr)
             return reportNullPointer(IRegExp2::iid);
         *matched = com::VARIANT_FALSE;
-        const std::u16string_view subject = textOf(source);
-        if (subject.size() > longestText)
-            return reportTextTooLong();
-        auto pattern = patternForOperation();
-        if (auto* failure = std::get_if<Failure>(&pattern))
+        auto started = startOperation(source);
+        if (auto* failure = std::get_if<Failure>(&started))
             return reportFailure(*failure, IRegExp2::iid);
+        const auto& [subject, compiled] = std::get<Operation>(started);
+
+        Matcher matcher(compiled, subject.size());
         bool found = false;
-        if (auto failure = forEachMatch(*std::get<CompiledPattern*>(pattern), subject, false,
-                                        [&](const PCRE2_SIZE*) { found = true; }))
+        if (auto failure = forEachMatch(matcher, subject, false,
+                                        [&](const std::size_t*) { found = true; }))
             return reportFailure(*failure, IRegExp2::iid);
         *matched = toVariantBool(found);
         return com::S_OK;
@@ -189,28 +190,26 @@ com::HRESULT RegExp::Replace(com::BSTR source, com::VARIANT replacement, com::BS
         if (result == nullptr)
             return reportNullPointer(IRegExp2::iid);
         *result = nullptr;
-        const std::u16string_view subject = textOf(source);
-        if (subject.size() > longestText)
-            return reportTextTooLong();
         auto replacementText = replacementTemplate(replacement);
         if (auto* failure = std::get_if<Failure>(&replacementText))
             return reportFailure(*failure, IRegExp2::iid);
-        const std::u16string& replacementTemplateText = std::get<std::u16string>(replacementText);
-        auto pattern = patternForOperation();
-        if (auto* failure = std::get_if<Failure>(&pattern))
+        auto started = startOperation(source);
+        if (auto* failure = std::get_if<Failure>(&started))
             return reportFailure(*failure, IRegExp2::iid);
-        CompiledPattern& compiled = *std::get<CompiledPattern*>(pattern);
+        const auto& [subject, compiled] = std::get<Operation>(started);
 
         // The matches first, with the length of the result; then the result, written once.
-        const ReplacementTemplate substitution(replacementTemplateText, compiled);
+        const ReplacementTemplate substitution(std::get<std::u16string>(replacementText),
+                                               compiled);
         const std::size_t stride = substitution.offsetsPerMatch();
+        Matcher matcher(compiled, subject.size());
         GrowableArray<std::int32_t> found;
         std::size_t resultLength = subject.size();
-        if (auto failure = forEachMatch(compiled, subject, global_, [&](const PCRE2_SIZE* offsets) {
+        if (auto failure = forEachMatch(matcher, subject, global_, [&](const std::size_t* offsets) {
                 std::int32_t* kept = found.extend(stride);
                 for (std::size_t i = 0; i < stride; ++i)
                     kept[i] =
-                        offsets[i] == PCRE2_UNSET ? -1 : static_cast<std::int32_t>(offsets[i]);
+                        offsets[i] == engine::unset ? -1 : static_cast<std::int32_t>(offsets[i]);
                 resultLength += substitution.length(subject, kept);
                 resultLength -= offsets[1] - offsets[0];
             }))

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "CompiledPattern.h"
 #include "Failure.h"
@@ -35,9 +36,14 @@ class RegExp final : public com::Object<VBScript_RegExp_55_TLB::IRegExp2, com::I
                                        com::BSTR* result) override;
 
   private:
-    // The compiled pattern for the current pattern and flags, compiling it when needed, with
-    // its time budget started for one operation.
-    [[nodiscard]] Outcome<CompiledPattern*> patternForOperation();
+    // What Execute, Test and Replace each start from: the subject, which must not be too long
+    // for 32-bit offsets, and the compiled pattern for the current pattern and flags, compiled
+    // when needed.
+    struct Operation {
+        std::u16string_view subject;
+        CompiledPattern& pattern;
+    };
+    [[nodiscard]] Outcome<Operation> startOperation(com::BSTR source);
     void setCompileFlag(bool& flag, com::VARIANT_BOOL value) noexcept;
 
     std::u16string pattern_;

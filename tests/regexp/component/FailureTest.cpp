@@ -1,5 +1,6 @@
-// Failures of Execute, Test and Replace: bad patterns, patterns the engine refuses, and
-// runaway matches, each with its code and a clear description, the object usable after it.
+// Failures of Execute, Test and Replace: bad patterns and runaway backtracking, each with its
+// code and a clear description, the object usable after it; and the large and runaway
+// patterns that must not fail.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,8 +50,6 @@ struct BadPattern {
 };
 
 TEST_F(FailureTest, BadPatternsFailWhereTheyAreUsed) {
-    const std::u16string deeplyNested =
-        std::u16string(1001, u'(') + u"a" + std::u16string(1001, u')');
     const std::vector<BadPattern> patterns = {
         {u"ab[cd", patternSyntaxErrorCode,
          u"Syntax error in regular expression at position 2: unterminated character class"},
@@ -58,60 +57,65 @@ TEST_F(FailureTest, BadPatternsFailWhereTheyAreUsed) {
          u"Syntax error in regular expression at position 1: unterminated group"},
         {u"*a", patternSyntaxErrorCode,
          u"Syntax error in regular expression at position 0: nothing to repeat"},
-        {u"(?:a{60000}){60000}", patternNotSupportedCode,
-         u"The regular expression is too large for the matching engine"},
-        {deeplyNested, patternSyntaxErrorCode, u""},
     };
     for (const BadPattern& bad : patterns) {
-        SCOPED_TRACE(com::toNarrow(bad.pattern.substr(0, 40)));
+        SCOPED_TRACE(com::toNarrow(bad.pattern));
         auto regExp = createRegExp();
         ASSERT_TRUE(regExp);
         com::Bstr pattern(bad.pattern);
         // Setting the pattern never fails: it is compiled by the operations.
         ASSERT_EQ(regExp->put_Pattern(pattern.get()), com::S_OK);
-        if (bad.description.empty()) {
-            const auto executed = execute(*regExp, u"a");
-            ASSERT_TRUE(std::holds_alternative<CallFailure>(executed));
-            EXPECT_EQ(std::get<CallFailure>(executed).code, bad.code);
-            EXPECT_EQ(std::get<CallFailure>(executed).description.rfind(
-                          u"Syntax error in regular expression at position ", 0),
-                      0u)
-                << com::toNarrow(std::get<CallFailure>(executed).description);
-        } else {
-            expectEveryOperationFails(*regExp, u"ab", bad.code, bad.description);
-        }
+        expectEveryOperationFails(*regExp, u"ab", bad.code, bad.description);
         expectWorksAgain(*regExp);
     }
 }
 
-TEST_F(FailureTest, DeepButAcceptedNestingCompiles) {
-    auto regExp = createRegExp();
-    ASSERT_TRUE(regExp);
-    configure(*regExp, std::u16string(200, u'(') + u"a" + std::u16string(200, u')'), "");
-    const auto executed = execute(*regExp, u"a");
-    ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
-    ASSERT_EQ(std::get<std::vector<FoundMatch>>(executed).size(), 1u);
-    EXPECT_EQ(std::get<std::vector<FoundMatch>>(executed)[0].groups.size(), 200u);
+// Nothing the dialect accepts is refused for its size: deep nesting, huge counts, repeated
+// repeats all answer.
+TEST_F(FailureTest, LargePatternsAnswer) {
+    struct Large {
+        std::u16string pattern;
+        std::u16string text;
+        std::size_t matches;
+        std::size_t groups;
+    };
+    const std::vector<Large> patterns = {
+        {std::u16string(1001, u'(') + u"a" + std::u16string(1001, u')'), u"a", 1, 1001},
+        {u"(?:a{60000}){60000}", u"aaaa", 0, 0},
+        {u"a{65536}", u"aaaa", 0, 0},
+        {u"a{0,99999999999999}", u"aaaa", 2, 0},
+    };
+    for (const Large& large : patterns) {
+        SCOPED_TRACE(com::toNarrow(large.pattern.substr(0, 40)));
+        auto regExp = createRegExp();
+        ASSERT_TRUE(regExp);
+        configure(*regExp, large.pattern, "g");
+        const auto executed = execute(*regExp, large.text);
+        ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
+        const auto& found = std::get<std::vector<FoundMatch>>(executed);
+        ASSERT_EQ(found.size(), large.matches);
+        if (!found.empty())
+            EXPECT_EQ(found[0].groups.size(), large.groups);
+    }
 }
 
 struct Runaway {
     std::u16string pattern;
     std::u16string text;
-    bool stopped;  // false: the engine's optimisations answer "no match" without running away
+    std::size_t matches;  // what Node answers, where it answers at all
 };
 
-// Catastrophic backtracking: each either stops at a limit, well within a second, with the
-// same kind of failure, or is answered correctly at once; the object goes on working.
-TEST_F(FailureTest, RunawayMatchesStopWithAClearMessage) {
+// Catastrophic backtracking on regular patterns: the search moves on to the linear-time
+// executor and answers as a backtracking matcher would, had it the time.
+TEST_F(FailureTest, RunawayRegularPatternsAnswer) {
     const std::vector<Runaway> runaways = {
-        {u"(a+)+b", std::u16string(40, u'a'), false},
-        {u"(x+x+)+y", std::u16string(30, u'x'), false},
-        {u"(a+)+[bc]", std::u16string(40, u'a'), true},
-        {u"(x+x+)+[yz]", std::u16string(30, u'x'), true},
-        {u"(.*a){25}", std::u16string(40, u'a'), true},
-        {u"(a|aa)+$", std::u16string(40, u'a') + u"b", true},
-        // Quadratic: every start position stays under the work limit, the sum does not.
-        {u"(a|b)*[cd]", std::u16string(40000, u'a'), true},
+        {u"(a+)+b", std::u16string(40, u'a'), 0},
+        {u"(x+x+)+y", std::u16string(30, u'x'), 0},
+        {u"(a+)+[bc]", std::u16string(40, u'a'), 0},
+        {u"(x+x+)+[yz]", std::u16string(30, u'x'), 0},
+        {u"(.*a){25}", std::u16string(40, u'a'), 1},
+        {u"(a|aa)+$", std::u16string(40, u'a') + u"b", 0},
+        {u"(a|b)*[cd]", std::u16string(40000, u'a'), 0},
     };
     for (const Runaway& runaway : runaways) {
         SCOPED_TRACE(com::toNarrow(runaway.pattern));
@@ -119,30 +123,41 @@ TEST_F(FailureTest, RunawayMatchesStopWithAClearMessage) {
         ASSERT_TRUE(regExp);
         configure(*regExp, runaway.pattern, "g");
         const auto executed = execute(*regExp, runaway.text);
-        if (!runaway.stopped) {
-            ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
-            EXPECT_TRUE(std::get<std::vector<FoundMatch>>(executed).empty());
-            continue;
-        }
+        ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
+        EXPECT_EQ(std::get<std::vector<FoundMatch>>(executed).size(), runaway.matches);
+    }
+}
+
+// A runaway that needs backtracking (a backreference, a lookahead) has no linear-time way out:
+// it stops when its budget is spent, and the object goes on working.
+TEST_F(FailureTest, RunawayBacktrackingStopsWithAClearMessage) {
+    const std::vector<std::u16string> patterns = {u"(a+)+\\1b", u"(?=(a+)+b)", u"(a|aa)+\\1$"};
+    for (const std::u16string& pattern : patterns) {
+        SCOPED_TRACE(com::toNarrow(pattern));
+        auto regExp = createRegExp();
+        ASSERT_TRUE(regExp);
+        configure(*regExp, pattern, "g");
+        const auto executed = execute(*regExp, u"b" + std::u16string(40, u'a') + u"c");
         ASSERT_TRUE(std::holds_alternative<CallFailure>(executed));
         const CallFailure& failure = std::get<CallFailure>(executed);
         EXPECT_EQ(failure.code, matchTooComplexCode);
-        EXPECT_EQ(failure.description.rfind(u"The pattern is too complex for the text: ", 0), 0u)
-            << com::toNarrow(failure.description);
+        EXPECT_EQ(failure.description,
+                  u"The pattern is too complex for the text: matching stopped at the work limit");
         expectWorksAgain(*regExp);
     }
 }
 
-TEST_F(FailureTest, GroupsRepeatedTooOftenForTheStack) {
+// Deeper than any backtracking stack allows: the linear-time executor answers.
+TEST_F(FailureTest, GroupsRepeatedTooOftenForTheStackAnswer) {
     auto regExp = createRegExp();
     ASSERT_TRUE(regExp);
     configure(*regExp, u"(a|b)*", "");
     const auto executed = execute(*regExp, std::u16string(1'000'000, u'a'));
-    ASSERT_TRUE(std::holds_alternative<CallFailure>(executed));
-    EXPECT_EQ(std::get<CallFailure>(executed).code, matchTooComplexCode);
-    EXPECT_EQ(std::get<CallFailure>(executed).description,
-              u"The pattern is too complex for the text: matching ran out of backtracking memory");
-    expectWorksAgain(*regExp);
+    ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
+    const auto& found = std::get<std::vector<FoundMatch>>(executed);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].value.size(), 1'000'000u);
+    EXPECT_EQ(found[0].groups, (std::vector<std::optional<std::u16string>>{u"a"}));
 }
 
 }  // namespace

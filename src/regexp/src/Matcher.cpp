@@ -1,0 +1,88 @@
+#include "Matcher.h"
+
+#include "Messages.h"
+#include "regexp/EngineOptions.h"
+#include "regexp/ErrorCodes.h"
+
+namespace regexp {
+namespace {
+
+engine::Budget budgetFor(std::size_t subjectLength) noexcept {
+    if (const auto& steps = engineOptions().backtrackingBudget)
+        return engine::Budget(*steps);
+    return engine::Budget::forText(subjectLength);
+}
+
+}  // namespace
+
+Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
+    : pattern_(pattern),
+      budget_(budgetFor(subjectLength)),
+      stage_(pattern.pcre2Code() != nullptr ? Stage::pcre2 : Stage::backtracking),
+      slots_(pattern.program().slotCount(), engine::unset) {}
+
+engine::SearchStatus Matcher::searchOnStage(std::u16string_view subject, std::size_t start) {
+    switch (stage_) {
+        case Stage::pcre2:
+            if (!pcre2_) {
+                pcre2_ = std::make_unique<Pcre2Search>(pattern_);
+                if (pcre2_->failed())
+                    throw std::bad_alloc();
+            }
+            return pcre2_->search(subject, start, budget_, slots_);
+        case Stage::backtracking:
+            if (!backtracking_)
+                backtracking_ = std::make_unique<engine::BacktrackingExecutor>(pattern_.program());
+            return backtracking_->search(subject, start, budget_, slots_);
+        case Stage::linear:
+            if (!linear_)
+                linear_ = std::make_unique<engine::LinearExecutor>(pattern_.program());
+            return linear_->search(subject, start, slots_);
+    }
+    return engine::SearchStatus::memoryExhausted;
+}
+
+bool Matcher::escalate(engine::SearchStatus status) {
+    if (stage_ == Stage::linear)
+        return false;
+    if (pattern_.linearExecutorRuns()) {
+        stage_ = Stage::linear;
+        return true;
+    }
+    // PCRE2's stack is smaller than our backtracking executor's bound, and the budget is
+    // not spent yet.
+    if (stage_ == Stage::pcre2 && status == engine::SearchStatus::memoryExhausted) {
+        stage_ = Stage::backtracking;
+        return true;
+    }
+    return false;
+}
+
+Matcher::SearchResult Matcher::stop(Failure failure) {
+    failure_ = std::move(failure);
+    return SearchResult::stopped;
+}
+
+Matcher::SearchResult Matcher::search(std::u16string_view subject, std::size_t start) {
+    while (true) {
+        const engine::SearchStatus status = searchOnStage(subject, start);
+        switch (status) {
+            case engine::SearchStatus::found:
+                return SearchResult::found;
+            case engine::SearchStatus::notFound:
+                return SearchResult::notFound;
+            case engine::SearchStatus::budgetExhausted:
+            case engine::SearchStatus::memoryExhausted:
+                break;
+        }
+        if (stage_ == Stage::pcre2 && pcre2_->errorCode() != 0)
+            return stop(Failure{matchFailedCode, messages::matchFailed(pcre2_->errorCode())});
+        if (escalate(status))
+            continue;
+        if (status == engine::SearchStatus::budgetExhausted)
+            return stop(Failure{matchTooComplexCode, messages::workLimitReached()});
+        return stop(Failure{matchTooComplexCode, messages::memoryLimitReached()});
+    }
+}
+
+}  // namespace regexp

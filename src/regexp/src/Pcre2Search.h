@@ -1,0 +1,50 @@
+// The PCRE2 half of an operation's matcher: the match data, match context and JIT stack for
+// searches with one pattern's PCRE2 code, and the accounting that charges each search to the
+// operation's Budget. Owned by the Matcher of one operation; borrows the compiled pattern.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "CompiledPattern.h"
+#include "Pcre2.h"
+#include "regexp/engine/Budget.h"
+#include "regexp/engine/SearchStatus.h"
+
+namespace regexp {
+
+class Pcre2Search {
+  public:
+    // Null handles (no memory) show as failed(); the caller reports out of memory.
+    explicit Pcre2Search(const CompiledPattern& pattern);
+
+    [[nodiscard]] bool failed() const noexcept { return !matchData_ || !matchContext_; }
+
+    // Finds the leftmost match at or after `start`, as the engine's executors do, copying the
+    // match and its groups into `slots` (engine::unset for a group that took no part).
+    // budgetExhausted: the budget ran out; memoryExhausted: the JIT stack or the interpreter's
+    // heap reached its bound. Any other PCRE2 failure leaves its code in errorCode().
+    [[nodiscard]] engine::SearchStatus search(std::u16string_view subject, std::size_t start,
+                                              engine::Budget& budget,
+                                              std::span<std::size_t> slots) noexcept;
+    [[nodiscard]] int errorCode() const noexcept { return errorCode_; }
+
+  private:
+    [[nodiscard]] int match(std::u16string_view subject, std::size_t start,
+                            std::uint64_t limit) noexcept;
+
+    const CompiledPattern& pattern_;
+    MatchContextHandle matchContext_;
+    JitStackHandle jitStack_;
+    MatchDataHandle matchData_;
+    // PCRE2 does not say how much work a search took, only whether it stayed within its match
+    // limit. So each search gets a limit that doubles until the search completes, and the
+    // budget is charged with the limits it used: an upper bound of the work, and the same on
+    // every machine. The next search starts one level lower than the last one needed.
+    unsigned level_ = 0;
+    int errorCode_ = 0;
+};
+
+}  // namespace regexp
