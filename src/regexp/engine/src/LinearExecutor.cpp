@@ -78,7 +78,10 @@ struct LinearExecutor::Plan {
     };
 
     std::vector<std::uint32_t> context;  // per instruction: innermost loop whose body holds it
+    // One entry per loopBranch instruction: copies of a loop body share the program's loop
+    // registers, but here each copy is a loop of its own.
     std::vector<Loop> loops;
+    std::vector<std::uint32_t> loopAt;  // per loopInit, loopBranch, loopEnd: its loop
     std::vector<PcKey> keys;
     std::size_t denseMarks = 0;
     std::size_t stride = 0;  // values per state block: slots, then the kept registers
@@ -98,11 +101,12 @@ using Plan = LinearExecutor::Plan;
 // Follows every edge from instruction 0, giving each instruction the loop whose body holds it.
 // False when the program is not one this executor can run exactly: backreferences, lookaround,
 // a loop entered other than through its loopInit, or one instruction in two loop contexts.
-bool assignContexts(const Program& program, Plan& plan, std::vector<std::uint32_t>& loopOrder) {
+bool assignContexts(const Program& program, Plan& plan) {
     const auto& code = program.instructions;
     const std::size_t size = code.size();
     plan.context.assign(size, unknownContext);
-    plan.loops.assign(program.loopCount, {});
+    plan.loopAt.assign(size, noLoop);
+    plan.loops.clear();
     std::vector<std::uint32_t> pending;
     bool sound = size > 0;
     auto reach = [&](std::uint32_t target, std::uint32_t context, bool fromLoopInit) {
@@ -174,30 +178,30 @@ bool assignContexts(const Program& program, Plan& plan, std::vector<std::uint32_
                 reach(pc + 1, context, true);
                 break;
             case Opcode::loopBranch: {
-                if (instruction.a >= program.loopCount) {
+                if (instruction.a >= program.loopCount ||
+                    instruction.minimum > instruction.maximum) {
                     sound = false;
                     break;
                 }
-                Plan::Loop& loop = plan.loops[instruction.a];
-                if (loop.branchPc != noLoop || instruction.minimum > instruction.maximum) {
-                    sound = false;  // one loop, two loopBranch instructions
-                    break;
-                }
+                // Loops are made in the order they are reached: parents before children.
+                const auto index = static_cast<std::uint32_t>(plan.loops.size());
+                plan.loopAt[pc] = index;
+                Plan::Loop& loop = plan.loops.emplace_back();
                 loop.branchPc = pc;
                 loop.parent = context;
                 loop.minimum = instruction.minimum;
                 loop.maximum = instruction.maximum;
                 loop.bounded = instruction.maximum != unboundedCount;
-                loopOrder.push_back(instruction.a);
-                reach(pc + 1, instruction.a, false);
+                reach(pc + 1, index, false);
                 reach(instruction.b, context, false);
                 break;
             }
             case Opcode::loopEnd:
                 // Only the loop's own body may end its iteration, and only back at its branch.
-                if (instruction.a >= program.loopCount || context != instruction.a ||
-                    plan.loops[instruction.a].branchPc != instruction.b)
+                if (context == noLoop || plan.loops[context].branchPc != instruction.b ||
+                    code[instruction.b].a != instruction.a)
                     sound = false;
+                plan.loopAt[pc] = context;
                 break;
             case Opcode::match:
                 break;
@@ -207,6 +211,10 @@ bool assignContexts(const Program& program, Plan& plan, std::vector<std::uint32_
                 sound = false;
                 break;
         }
+    }
+    for (std::uint32_t pc = 0; sound && pc + 1 < size; ++pc) {
+        if (code[pc].opcode == Opcode::loopInit)
+            plan.loopAt[pc] = plan.loopAt[pc + 1];
     }
     return sound;
 }
@@ -250,7 +258,7 @@ void findNullableBodies(const Program& program, Plan& plan) {
                     pending.push_back(instruction.a);
                     break;
                 case Opcode::loopEnd:
-                    if (instruction.a == index)
+                    if (plan.loopAt[pc] == index)
                         reachesEnd = true;
                     else
                         pending.push_back(instruction.b);
@@ -265,11 +273,9 @@ void findNullableBodies(const Program& program, Plan& plan) {
 }
 
 // What each loop keeps and which of its values the dedup key must tell apart.
-void reduceRegisters(const Program& program, Plan& plan,
-                     const std::vector<std::uint32_t>& loopOrder) {
+void reduceRegisters(const Program& program, Plan& plan) {
     std::uint32_t nextRegister = static_cast<std::uint32_t>(program.slotCount());
-    for (const std::uint32_t index : loopOrder) {
-        Plan::Loop& loop = plan.loops[index];
+    for (Plan::Loop& loop : plan.loops) {
         // An iteration that begins with count >= minimum can only exist below the maximum.
         loop.checksEmpty = loop.nullableBody && loop.maximum > loop.minimum;
         if (loop.bounded) {
@@ -287,7 +293,7 @@ void reduceRegisters(const Program& program, Plan& plan,
             loop.countRegister = nextRegister++;
         if (loop.checksEmpty)
             loop.startRegister = nextRegister++;
-        // Parents come before their children in loopOrder.
+        // Parents come before their children.
         std::uint32_t ancestor = loop.parent;
         loop.keyedAncestor = noLoop;
         std::uint64_t inherited = 1;
@@ -317,9 +323,9 @@ void assignKeys(const Program& program, Plan& plan) {
                 combinations = plan.loops[key.bodyLoop].contextCombinations;
         }
         if (code[pc].opcode == Opcode::loopBranch && context != unknownContext) {
-            const Plan::Loop& loop = plan.loops[code[pc].a];
+            const Plan::Loop& loop = plan.loops[plan.loopAt[pc]];
             if (loop.branchCountValues > 1) {
-                key.branchLoop = code[pc].a;
+                key.branchLoop = plan.loopAt[pc];
                 combinations = std::min(combinations * loop.branchCountValues, denseKeyLimit + 1);
             }
         }
@@ -394,15 +400,14 @@ void buildStartFilter(const Program& program, Plan& plan) {
 std::unique_ptr<const Plan> makePlan(const Program& program, bool forSearching) {
     if (program.hasBackreferences || program.hasLookaround)
         return nullptr;
-    if (program.instructions.size() >= unknownContext || program.loopCount >= unknownContext)
+    if (program.instructions.size() >= unknownContext)
         return nullptr;
     try {
         auto plan = std::make_unique<Plan>();
-        std::vector<std::uint32_t> loopOrder;
-        if (!assignContexts(program, *plan, loopOrder))
+        if (!assignContexts(program, *plan))
             return nullptr;
         findNullableBodies(program, *plan);
-        reduceRegisters(program, *plan, loopOrder);
+        reduceRegisters(program, *plan);
         assignKeys(program, *plan);
         if (forSearching)
             buildStartFilter(program, *plan);
@@ -719,7 +724,7 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
         pc = entry.pc;
         blockIndex = entry.block;
         if (entry.entersLoop) {
-            blockIndex = enterBody(plan_.loops[code_[pc].a], blockIndex, position);
+            blockIndex = enterBody(plan_.loops[plan_.loopAt[pc]], blockIndex, position);
             ++pc;
         }
         while (blockIndex != noBlock) {
@@ -772,7 +777,7 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                     continue;
                 }
                 case Opcode::loopInit: {
-                    const Plan::Loop& loop = plan_.loops[instruction.a];
+                    const Plan::Loop& loop = plan_.loops[plan_.loopAt[pc]];
                     if (loop.countRegister != noRegister && block(blockIndex)[loop.countRegister]) {
                         blockIndex = writable(blockIndex);
                         if (blockIndex == noBlock)
@@ -783,7 +788,7 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                     continue;
                 }
                 case Opcode::loopBranch: {
-                    const Plan::Loop& loop = plan_.loops[instruction.a];
+                    const Plan::Loop& loop = plan_.loops[plan_.loopAt[pc]];
                     const std::size_t count = loop.countRegister == noRegister
                                                   ? 0
                                                   : block(blockIndex)[loop.countRegister];
@@ -808,7 +813,7 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                     continue;
                 }
                 case Opcode::loopEnd: {
-                    const Plan::Loop& loop = plan_.loops[instruction.a];
+                    const Plan::Loop& loop = plan_.loops[plan_.loopAt[pc]];
                     if (loop.checksEmpty && loopFlag(loop, block(blockIndex), position)) {
                         fails = true;
                         break;
