@@ -5,8 +5,12 @@
 // must outlive it, and keeps its scratch memory between searches of one operation.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,9 +34,41 @@ class BacktrackingExecutor {
                                       Budget& budget, std::span<std::size_t> slots);
 
   private:
+    // One backtracking record: a way to resume, a value to restore, or a lookaround's barrier.
+    // `head` holds the kind in its low bits and an instruction, slot or register above them.
+    struct Entry {
+        std::uint32_t head;
+        std::uint32_t extra;
+        std::size_t value;
+    };
+    enum class Outcome : std::uint8_t { matched, failed, budgetExhausted, memoryExhausted };
+
+    // Where a match may begin, found once from the program's first instructions.
+    struct StartFilter {
+        bool anchored = false;   // only at position 0
+        bool byUnit = false;     // only where `first` accepts the unit
+        bool highUnits = false;  // with byUnit: units at or above 256 are accepted
+        std::array<std::uint64_t, 4> first{};
+        std::u16string prefix;  // every match begins with these units, when two or more
+    };
+
+    void findShapes();
+    void findStartFilter();
+    bool prepare();
+    bool grow();
+    Outcome run(std::u16string_view subject, std::size_t begin, std::uint64_t& steps,
+                std::size_t& end);
+
     const Program& program_;
     std::size_t memoryBytes_;
-    // scratch state kept between searches: the implementer's choice
+    std::vector<std::uint8_t> shapes_;  // per instruction: the single-unit repeat it begins
+    StartFilter filter_;
+    // Scratch kept between searches.
+    std::vector<std::size_t> slots_;
+    std::vector<std::size_t> registers_;
+    std::unique_ptr<Entry[]> stack_;
+    std::size_t capacity_ = 0;
+    std::size_t maximumEntries_ = 0;
 };
 
 }  // namespace regexp::engine

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -22,15 +23,25 @@ class LinearExecutor {
     [[nodiscard]] static bool canRun(const Program& program) noexcept;
 
     explicit LinearExecutor(const Program& program, std::size_t memoryBytes = defaultMemoryBytes);
+    ~LinearExecutor();
+    LinearExecutor(const LinearExecutor&) = delete;
+    LinearExecutor& operator=(const LinearExecutor&) = delete;
 
     // As BacktrackingExecutor::search, without a budget: the work is linear in the subject.
     // Answers found, notFound or memoryExhausted.
     [[nodiscard]] SearchStatus search(std::u16string_view subject, std::size_t start,
                                       std::span<std::size_t> slots);
 
+    // What the executor learnt from the program once (null when it cannot run it), and the
+    // thread lists, state pool and visit marks it keeps between searches.
+    struct Plan;
+    struct Scratch;
+
   private:
     const Program& program_;
     std::size_t memoryBytes_;
+    std::unique_ptr<const Plan> plan_;
+    std::unique_ptr<Scratch> scratch_;
 };
 
 }  // namespace regexp::engine

@@ -1,0 +1,676 @@
+// The backtracking executor: one loop over the program with an explicit stack of records on the
+// heap. A choice pushes the way not taken; every write to a slot or loop register pushes the old
+// value first, so failing back over it restores it (the undo trail). A lookaround pushes a
+// barrier: a body that reaches its end drops the choices above the barrier (keeping the restore
+// records), which makes it atomic.
+//
+// Single-unit repeats (`\w+`, `[^"]*?`, `a{2,5}`) run as one scan that leaves one record which
+// gives the units back one at a time, instead of one choice per unit: same order of attempts,
+// far less work.
+#include "regexp/engine/BacktrackingExecutor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "regexp/dialect/CaseFolding.h"
+
+namespace regexp::engine {
+namespace {
+
+enum EntryKind : std::uint32_t {
+    branch,           // resume at instruction `index`, position `value`
+    restoreSlot,      // slot `index` := `value`
+    restoreRegister,  // register `index` := `value`
+    enterLoop,        // enter the body of the loopBranch at `index`, position `value`
+    greedyRun,        // the run at `index` ended at `value` and may give back `extra` units
+    lazyRun,          // the run at `index` took `extra` units and ended at `value`
+    barrier,          // the lookStart at `index`, entered at `value`; `extra`: previous barrier
+};
+constexpr std::uint32_t kindBits = 3;
+constexpr std::uint32_t kindMask = (1u << kindBits) - 1;
+constexpr std::uint32_t noBarrier = std::numeric_limits<std::uint32_t>::max();
+
+constexpr std::uint32_t makeHead(EntryKind kind, std::uint32_t index) {
+    return index << kindBits | kind;
+}
+
+// The single-unit repeats, by the instruction they begin at.
+enum Shape : std::uint8_t {
+    noShape,
+    starShape,      // split(L+1, L+3) or split(L+3, L+1); unit; jump L
+    optionalShape,  // split(L+1, L+2) or split(L+2, L+1); unit
+    plusShape,      // unit; split(L, L+2) or split(L+2, L)
+    countedShape,   // loopInit r; loopBranch r; unit; loopEnd r
+};
+
+// A single-unit repeat as one scan: the unit's instruction, where it goes on, its counts.
+struct Run {
+    std::uint32_t unit;
+    std::uint32_t exit;
+    std::uint32_t minimum;
+    std::uint32_t maximum;
+    bool lazy;
+};
+
+Run runAt(const std::vector<Instruction>& code, std::uint32_t pc, std::uint8_t shape) {
+    switch (shape) {
+        case starShape:
+            return {pc + 1, pc + 3, 0, unboundedCount, code[pc].a == pc + 3};
+        case optionalShape:
+            return {pc + 1, pc + 2, 0, 1, code[pc].a == pc + 2};
+        case plusShape:
+            return {pc, pc + 2, 1, unboundedCount, code[pc + 1].a == pc + 2};
+        default: {
+            const Instruction& loop = code[pc + 1];
+            return {pc + 2, pc + 4, loop.minimum, loop.maximum, loop.lazy};
+        }
+    }
+}
+
+bool consumesOneUnit(const Instruction& instruction) {
+    return instruction.opcode == Opcode::unit || instruction.opcode == Opcode::unitClass ||
+           instruction.opcode == Opcode::anyUnit;
+}
+
+bool isLineTerminator(char16_t unit) {
+    return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
+}
+
+// ECMAScript's word characters without the Unicode flag: ASCII letters, digits and `_`.
+bool isWordUnit(char16_t unit) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+           (unit >= u'0' && unit <= u'9') || unit == u'_';
+}
+
+bool sameIgnoringCase(char16_t left, char16_t right) {
+    if (left == right)
+        return true;
+    if (left < 128 && right < 128) {  // ASCII folds to ASCII only
+        const auto upper = [](char16_t unit) {
+            return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
+        };
+        return upper(left) == upper(right);
+    }
+    if (left < 128 || right < 128)  // nothing non-ASCII folds onto ASCII
+        return false;
+    return dialect::canonicalize(left) == dialect::canonicalize(right);
+}
+
+}  // namespace
+
+BacktrackingExecutor::BacktrackingExecutor(const Program& program, std::size_t memoryBytes)
+    : program_(program), memoryBytes_(memoryBytes) {
+    findShapes();
+    findStartFilter();
+}
+
+void BacktrackingExecutor::findShapes() {
+    const auto& code = program_.instructions;
+    const std::uint32_t size = static_cast<std::uint32_t>(code.size());
+    shapes_.assign(size, noShape);
+    for (std::uint32_t pc = 0; pc < size; ++pc) {
+        const Instruction& here = code[pc];
+        const auto oneUnitAt = [&](std::uint32_t at) {
+            return at < size && consumesOneUnit(code[at]);
+        };
+        const auto splitsTo = [&](const Instruction& split, std::uint32_t x, std::uint32_t y) {
+            return split.opcode == Opcode::split &&
+                   ((split.a == x && split.b == y) || (split.a == y && split.b == x));
+        };
+        if (here.opcode == Opcode::split) {
+            if (oneUnitAt(pc + 1) && pc + 2 < size && code[pc + 2].opcode == Opcode::jump &&
+                code[pc + 2].a == pc && splitsTo(here, pc + 1, pc + 3))
+                shapes_[pc] = starShape;
+            else if (oneUnitAt(pc + 1) && splitsTo(here, pc + 1, pc + 2))
+                shapes_[pc] = optionalShape;
+        } else if (consumesOneUnit(here)) {
+            if (pc + 1 < size && splitsTo(code[pc + 1], pc, pc + 2))
+                shapes_[pc] = plusShape;
+        } else if (here.opcode == Opcode::loopInit && pc + 3 < size) {
+            const Instruction& branchAt = code[pc + 1];
+            const Instruction& end = code[pc + 3];
+            if (branchAt.opcode == Opcode::loopBranch && branchAt.a == here.a &&
+                branchAt.b == pc + 4 && oneUnitAt(pc + 2) && end.opcode == Opcode::loopEnd &&
+                end.a == here.a && end.b == pc + 1)
+                shapes_[pc] = countedShape;
+        }
+    }
+}
+
+// Follows the program from its start over everything that consumes nothing, collecting the
+// units a match can begin with; anything it cannot see through (a lookaround, a
+// backreference, a possible empty match) leaves the start positions unfiltered.
+void BacktrackingExecutor::findStartFilter() {
+    const auto& code = program_.instructions;
+    std::uint32_t pc = 0;
+    while (pc < code.size() &&
+           (code[pc].opcode == Opcode::save || code[pc].opcode == Opcode::clearSlots))
+        ++pc;
+    if (pc < code.size() && code[pc].opcode == Opcode::inputStart) {
+        filter_.anchored = true;
+        return;
+    }
+    for (std::uint32_t at = pc; at < code.size(); ++at) {
+        if (code[at].opcode == Opcode::save)
+            continue;
+        if (code[at].opcode != Opcode::unit || code[at].backward)
+            break;
+        filter_.prefix.push_back(static_cast<char16_t>(code[at].a));
+        if (shapes_[at] == plusShape)  // a repeat's first unit is needed, the rest is not
+            break;
+    }
+    if (filter_.prefix.size() < 2)
+        filter_.prefix.clear();
+
+    std::vector<bool> visited(code.size(), false);
+    std::vector<bool> classSeen(program_.classes.size(), false);
+    std::vector<std::uint32_t> work{0};
+    while (!work.empty()) {
+        const std::uint32_t at = work.back();
+        work.pop_back();
+        if (at >= code.size() || visited[at])
+            continue;
+        visited[at] = true;
+        const Instruction& instruction = code[at];
+        if (instruction.backward)
+            return;
+        switch (instruction.opcode) {
+            case Opcode::unit:
+                if (instruction.a < 256)
+                    filter_.first[instruction.a >> 6] |= std::uint64_t{1} << (instruction.a & 63);
+                else
+                    filter_.highUnits = true;
+                break;
+            case Opcode::unitClass:
+                if (!classSeen[instruction.a]) {
+                    classSeen[instruction.a] = true;
+                    const UnitClass& unitClass = program_.classes[instruction.a];
+                    for (char16_t unit = 0; unit < 256; ++unit)
+                        if (unitClass.contains(unit))
+                            filter_.first[unit >> 6] |= std::uint64_t{1} << (unit & 63);
+                    filter_.highUnits = true;
+                }
+                break;
+            case Opcode::split:
+                work.push_back(instruction.b);
+                work.push_back(instruction.a);
+                break;
+            case Opcode::jump:
+                work.push_back(instruction.a);
+                break;
+            case Opcode::loopBranch:
+                work.push_back(instruction.b);
+                work.push_back(at + 1);
+                break;
+            case Opcode::loopEnd:
+                work.push_back(instruction.b);
+                break;
+            case Opcode::save:
+            case Opcode::clearSlots:
+            case Opcode::loopInit:
+            case Opcode::inputStart:
+            case Opcode::inputEnd:
+            case Opcode::lineStart:
+            case Opcode::lineEnd:
+            case Opcode::wordBoundary:
+            case Opcode::notWordBoundary:
+                work.push_back(at + 1);
+                break;
+            default:  // anyUnit, backreference, lookaround, match
+                return;
+        }
+    }
+    filter_.byUnit = true;
+}
+
+// Sizes the scratch for this program; false when it does not fit the memory bound.
+bool BacktrackingExecutor::prepare() {
+    const std::size_t registerCount = 2 * std::size_t{program_.loopCount};
+    const std::size_t fixedBytes = (program_.slotCount() + registerCount) * sizeof(std::size_t);
+    if (fixedBytes > memoryBytes_)
+        return false;
+    try {
+        slots_.assign(program_.slotCount(), unset);
+        registers_.assign(registerCount, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    maximumEntries_ = std::min<std::size_t>((memoryBytes_ - fixedBytes) / sizeof(Entry),
+                                            std::numeric_limits<std::uint32_t>::max());
+    return true;
+}
+
+bool BacktrackingExecutor::grow() {
+    if (capacity_ >= maximumEntries_)
+        return false;
+    const std::size_t capacity =
+        std::min(std::max<std::size_t>(2 * capacity_, 256), maximumEntries_);
+    Entry* entries = new (std::nothrow) Entry[capacity];
+    if (entries == nullptr)
+        return false;
+    if (capacity_ > 0)
+        std::memcpy(entries, stack_.get(), capacity_ * sizeof(Entry));
+    stack_.reset(entries);
+    capacity_ = capacity;
+    return true;
+}
+
+SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size_t start,
+                                          Budget& budget, std::span<std::size_t> slots) {
+    // Positions and counts in the records are 32 bits wide.
+    if (subject.size() >= std::numeric_limits<std::uint32_t>::max() || !prepare())
+        return SearchStatus::memoryExhausted;
+    if (start > subject.size())
+        return SearchStatus::notFound;
+    const std::uint64_t available = budget.remaining();
+    std::uint64_t steps = available;
+    const std::size_t length = subject.size();
+    const char16_t* text = subject.data();
+    SearchStatus status = SearchStatus::notFound;
+    for (std::size_t begin = start; begin <= length; ++begin) {
+        if (filter_.anchored && begin != 0)
+            break;
+        if (!filter_.prefix.empty()) {
+            begin = subject.find(filter_.prefix, begin);
+            if (begin == std::u16string_view::npos)
+                break;
+        } else if (filter_.byUnit) {
+            while (begin < length &&
+                   !(text[begin] < 256 ? (filter_.first[text[begin] >> 6] >> (text[begin] & 63)) & 1
+                                       : filter_.highUnits))
+                ++begin;
+            if (begin == length)
+                break;
+        }
+        std::size_t end = 0;
+        const Outcome outcome = run(subject, begin, steps, end);
+        if (outcome == Outcome::failed)
+            continue;
+        if (outcome == Outcome::matched) {
+            slots_[0] = begin;
+            slots_[1] = end;
+            std::copy_n(slots_.begin(), std::min(slots.size(), slots_.size()), slots.begin());
+            status = SearchStatus::found;
+        } else {
+            status = outcome == Outcome::budgetExhausted ? SearchStatus::budgetExhausted
+                                                         : SearchStatus::memoryExhausted;
+        }
+        break;
+    }
+    static_cast<void>(budget.spend(available - steps));  // never more than it holds
+    return status;
+}
+
+BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subject,
+                                                        std::size_t begin, std::uint64_t& steps,
+                                                        std::size_t& end) {
+    const auto& code = program_.instructions;
+    const Instruction* const program = code.data();
+    const std::uint8_t* const shapes = shapes_.data();
+    const UnitClass* const classes = program_.classes.data();
+    const char16_t* const text = subject.data();
+    const std::size_t length = subject.size();
+    std::size_t* const slots = slots_.data();
+    std::size_t* const registers = registers_.data();
+    Entry* stack = stack_.get();
+    std::size_t top = 0;
+    std::uint32_t currentBarrier = noBarrier;
+    std::uint64_t left = steps;
+    std::uint32_t pc = 0;
+    std::size_t pos = begin;
+
+    const auto push = [&](std::uint32_t head, std::uint32_t extra, std::size_t value) {
+        if (top == capacity_) [[unlikely]] {
+            if (!grow())
+                return false;
+            stack = stack_.get();
+        }
+        stack[top++] = Entry{head, extra, value};
+        return true;
+    };
+    const auto unitMatches = [&](const Instruction& instruction, char16_t unit) {
+        switch (instruction.opcode) {
+            case Opcode::unit:
+                return unit == instruction.a;
+            case Opcode::unitClass:
+                return classes[instruction.a].contains(unit);
+            default:
+                return true;
+        }
+    };
+    // How many units from `from` the unit instruction matches in its direction, up to `most`.
+    const auto scan = [&](const Instruction& instruction, std::size_t from, std::size_t most) {
+        const std::size_t room = instruction.backward ? from : length - from;
+        const std::size_t limit = std::min(most, room);
+        std::size_t count = 0;
+        if (instruction.opcode == Opcode::anyUnit)
+            return limit;
+        if (instruction.backward) {
+            while (count < limit && unitMatches(instruction, text[from - 1 - count]))
+                ++count;
+        } else if (instruction.opcode == Opcode::unit) {
+            const char16_t unit = static_cast<char16_t>(instruction.a);
+            while (count < limit && text[from + count] == unit)
+                ++count;
+        } else {
+            const UnitClass& unitClass = classes[instruction.a];
+            while (count < limit && unitClass.contains(text[from + count]))
+                ++count;
+        }
+        return count;
+    };
+    const auto charge = [&](std::uint64_t work) {
+        if (work > left) {
+            left = 0;
+            return false;
+        }
+        left -= work;
+        return true;
+    };
+    const auto setRegister = [&](std::uint32_t index, std::size_t value) {
+        if (!push(makeHead(restoreRegister, index), 0, registers[index]))
+            return false;
+        registers[index] = value;
+        return true;
+    };
+
+#define REGEXP_PUSH_OR_FAIL(expression)      \
+    do {                                     \
+        if (!(expression)) [[unlikely]] {    \
+            steps = left;                    \
+            return Outcome::memoryExhausted; \
+        }                                    \
+    } while (false)
+
+    for (;;) {
+    dispatch:
+        if (left == 0) [[unlikely]] {
+            steps = 0;
+            return Outcome::budgetExhausted;
+        }
+        --left;
+        {
+            const Instruction& instruction = program[pc];
+            if (shapes[pc] != noShape) {
+                const Run run = runAt(code, pc, shapes[pc]);
+                const Instruction& unit = program[run.unit];
+                const std::size_t count = scan(unit, pos, run.lazy ? run.minimum : run.maximum);
+                if (!charge(count)) {
+                    steps = 0;
+                    return Outcome::budgetExhausted;
+                }
+                if (count < run.minimum)
+                    goto fail;
+                const std::size_t after = unit.backward ? pos - count : pos + count;
+                if (run.lazy) {
+                    if (run.minimum < run.maximum)
+                        REGEXP_PUSH_OR_FAIL(push(makeHead(lazyRun, pc), run.minimum, after));
+                } else if (count > run.minimum) {
+                    REGEXP_PUSH_OR_FAIL(push(makeHead(greedyRun, pc),
+                                             static_cast<std::uint32_t>(count - run.minimum),
+                                             after));
+                }
+                pos = after;
+                pc = run.exit;
+                continue;
+            }
+            switch (instruction.opcode) {
+                case Opcode::unit:
+                case Opcode::unitClass:
+                case Opcode::anyUnit:
+                    if (instruction.backward) {
+                        if (pos == 0 || !unitMatches(instruction, text[pos - 1]))
+                            goto fail;
+                        --pos;
+                    } else {
+                        if (pos == length || !unitMatches(instruction, text[pos]))
+                            goto fail;
+                        ++pos;
+                    }
+                    ++pc;
+                    continue;
+                case Opcode::split: {
+                    // A first choice that cannot take the next unit is not worth a record.
+                    const Instruction& first = program[instruction.a];
+                    if (first.opcode == Opcode::unit && !first.backward &&
+                        shapes[instruction.a] == noShape &&
+                        (pos == length || text[pos] != first.a)) {
+                        pc = instruction.b;
+                        continue;
+                    }
+                    REGEXP_PUSH_OR_FAIL(push(makeHead(branch, instruction.b), 0, pos));
+                    pc = instruction.a;
+                    continue;
+                }
+                case Opcode::jump:
+                    pc = instruction.a;
+                    continue;
+                case Opcode::save:
+                    REGEXP_PUSH_OR_FAIL(
+                        push(makeHead(restoreSlot, instruction.a), 0, slots[instruction.a]));
+                    slots[instruction.a] = pos;
+                    ++pc;
+                    continue;
+                case Opcode::clearSlots:
+                    for (std::uint32_t slot = instruction.a; slot < instruction.b; ++slot) {
+                        if (slots[slot] != unset) {
+                            REGEXP_PUSH_OR_FAIL(push(makeHead(restoreSlot, slot), 0, slots[slot]));
+                            slots[slot] = unset;
+                        }
+                    }
+                    ++pc;
+                    continue;
+                case Opcode::inputStart:
+                    if (pos != 0)
+                        goto fail;
+                    ++pc;
+                    continue;
+                case Opcode::inputEnd:
+                    if (pos != length)
+                        goto fail;
+                    ++pc;
+                    continue;
+                case Opcode::lineStart:
+                    if (pos != 0 && !isLineTerminator(text[pos - 1]))
+                        goto fail;
+                    ++pc;
+                    continue;
+                case Opcode::lineEnd:
+                    if (pos != length && !isLineTerminator(text[pos]))
+                        goto fail;
+                    ++pc;
+                    continue;
+                case Opcode::wordBoundary:
+                case Opcode::notWordBoundary: {
+                    const bool before = pos > 0 && isWordUnit(text[pos - 1]);
+                    const bool after = pos < length && isWordUnit(text[pos]);
+                    if ((before != after) != (instruction.opcode == Opcode::wordBoundary))
+                        goto fail;
+                    ++pc;
+                    continue;
+                }
+                case Opcode::backreference: {
+                    const std::size_t from = slots[2 * instruction.a];
+                    const std::size_t to = slots[2 * instruction.a + 1];
+                    ++pc;
+                    if (from == unset || to == unset)
+                        continue;  // a group that took no part matches empty
+                    const std::size_t size = to - from;
+                    if (!charge(size)) {
+                        steps = 0;
+                        return Outcome::budgetExhausted;
+                    }
+                    if (instruction.backward ? pos < size : length - pos < size)
+                        goto fail;
+                    const std::size_t at = instruction.backward ? pos - size : pos;
+                    if (instruction.b != 0) {
+                        for (std::size_t i = 0; i < size; ++i)
+                            if (!sameIgnoringCase(text[from + i], text[at + i]))
+                                goto fail;
+                    } else if (std::memcmp(text + from, text + at, size * sizeof(char16_t)) != 0) {
+                        goto fail;
+                    }
+                    pos = instruction.backward ? at : at + size;
+                    continue;
+                }
+                case Opcode::loopInit:
+                    REGEXP_PUSH_OR_FAIL(setRegister(2 * instruction.a, 0));
+                    ++pc;
+                    continue;
+                case Opcode::loopBranch: {
+                    const std::size_t count = registers[2 * instruction.a];
+                    if (count == instruction.maximum) {
+                        pc = instruction.b;
+                        continue;
+                    }
+                    if (count >= instruction.minimum) {
+                        if (instruction.lazy) {
+                            REGEXP_PUSH_OR_FAIL(push(makeHead(enterLoop, pc), 0, pos));
+                            pc = instruction.b;
+                            continue;
+                        }
+                        REGEXP_PUSH_OR_FAIL(push(makeHead(branch, instruction.b), 0, pos));
+                    }
+                    REGEXP_PUSH_OR_FAIL(setRegister(2 * instruction.a + 1, pos));
+                    ++pc;
+                    continue;
+                }
+                case Opcode::loopEnd: {
+                    const std::size_t count = registers[2 * instruction.a];
+                    // ECMAScript's empty check: an iteration beyond the minimum must consume.
+                    if (count >= program[instruction.b].minimum &&
+                        pos == registers[2 * instruction.a + 1])
+                        goto fail;
+                    REGEXP_PUSH_OR_FAIL(setRegister(2 * instruction.a, count + 1));
+                    pc = instruction.b;
+                    continue;
+                }
+                case Opcode::lookStart:
+                    REGEXP_PUSH_OR_FAIL(push(makeHead(barrier, pc), currentBarrier, pos));
+                    currentBarrier = static_cast<std::uint32_t>(top - 1);
+                    ++pc;
+                    continue;
+                case Opcode::lookEnd: {
+                    const Entry barrierEntry = stack[currentBarrier];
+                    const std::size_t floor = currentBarrier;
+                    const Instruction& look = program[barrierEntry.head >> kindBits];
+                    currentBarrier = barrierEntry.extra;
+                    if (look.negated) {
+                        // The body matched, so the lookaround fails: undo the body and fail.
+                        while (top > floor + 1) {
+                            const Entry& entry = stack[--top];
+                            if ((entry.head & kindMask) == restoreSlot)
+                                slots[entry.head >> kindBits] = entry.value;
+                            else if ((entry.head & kindMask) == restoreRegister)
+                                registers[entry.head >> kindBits] = entry.value;
+                        }
+                        top = floor;
+                        goto fail;
+                    }
+                    // Atomic: drop the body's choices, keep its restore records.
+                    std::size_t kept = floor;
+                    for (std::size_t i = floor + 1; i < top; ++i) {
+                        const std::uint32_t kind = stack[i].head & kindMask;
+                        if (kind == restoreSlot || kind == restoreRegister)
+                            stack[kept++] = stack[i];
+                    }
+                    top = kept;
+                    pos = barrierEntry.value;
+                    pc = look.b;
+                    continue;
+                }
+                case Opcode::match:
+                    end = pos;
+                    steps = left;
+                    return Outcome::matched;
+            }
+        }
+    fail:
+        for (;;) {
+            if (top == 0) {
+                steps = left;
+                return Outcome::failed;
+            }
+            Entry& entry = stack[top - 1];
+            const std::uint32_t index = entry.head >> kindBits;
+            switch (static_cast<EntryKind>(entry.head & kindMask)) {
+                case restoreSlot:
+                    slots[index] = entry.value;
+                    --top;
+                    continue;
+                case restoreRegister:
+                    registers[index] = entry.value;
+                    --top;
+                    continue;
+                case branch:
+                    pc = index;
+                    pos = entry.value;
+                    --top;
+                    goto dispatch;
+                case enterLoop: {
+                    pos = entry.value;
+                    --top;
+                    const Instruction& loop = program[index];
+                    REGEXP_PUSH_OR_FAIL(setRegister(2 * loop.a + 1, pos));
+                    pc = index + 1;
+                    goto dispatch;
+                }
+                case greedyRun: {
+                    const Run run = runAt(code, index, shapes[index]);
+                    const Instruction& unit = program[run.unit];
+                    // Give back one unit; when the next instruction is a unit, go on giving
+                    // back until it can match.
+                    const Instruction& next = program[run.exit];
+                    const bool nextIsUnit = next.opcode == Opcode::unit && !next.backward &&
+                                            !unit.backward && shapes[run.exit] == noShape;
+                    for (;;) {
+                        entry.value = unit.backward ? entry.value + 1 : entry.value - 1;
+                        --entry.extra;
+                        if (!nextIsUnit || (entry.value < length && text[entry.value] == next.a))
+                            break;
+                        if (entry.extra == 0)
+                            break;
+                    }
+                    pos = entry.value;
+                    if (entry.extra == 0)
+                        --top;
+                    pc = run.exit;
+                    goto dispatch;
+                }
+                case lazyRun: {
+                    const Run run = runAt(code, index, shapes[index]);
+                    const Instruction& unit = program[run.unit];
+                    const std::size_t at = entry.value;
+                    const bool can = unit.backward ? at > 0 && unitMatches(unit, text[at - 1])
+                                                   : at < length && unitMatches(unit, text[at]);
+                    if (!can) {
+                        --top;
+                        continue;
+                    }
+                    pos = unit.backward ? at - 1 : at + 1;
+                    entry.value = pos;
+                    if (++entry.extra == run.maximum)
+                        --top;
+                    pc = run.exit;
+                    goto dispatch;
+                }
+                case barrier: {
+                    // The body found no way to match.
+                    --top;
+                    currentBarrier = entry.extra;
+                    const Instruction& look = program[index];
+                    if (!look.negated)
+                        continue;
+                    pos = entry.value;
+                    pc = look.b;
+                    goto dispatch;
+                }
+            }
+        }
+    }
+#undef REGEXP_PUSH_OR_FAIL
+}
+
+}  // namespace regexp::engine

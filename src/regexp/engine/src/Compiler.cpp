@@ -1,0 +1,461 @@
+// The compiler from the parsed pattern to our program: one walk over the tree with an explicit
+// stack of frames, emitting each node's instructions when its frame is entered and finished.
+// Follows ECMAScript's matcher (non-Unicode, with the web-compatibility grammar): captures are
+// reset at each iteration of a repeat, a repeat's iteration that began at or above its minimum
+// and consumed nothing fails, and lookbehind bodies run from right to left.
+#include "regexp/engine/Compiler.h"
+
+#include <limits>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "regexp/dialect/CaseFolding.h"
+
+namespace regexp::engine {
+namespace {
+
+using dialect::Node;
+using dialect::NodeIndex;
+using dialect::NodeKind;
+using dialect::ParsedPattern;
+
+// Whether each node can match without consuming a unit, computed children first with an
+// explicit stack. A repeat whose body cannot match empty needs no empty check.
+std::vector<bool> nullableNodes(const ParsedPattern& pattern) {
+    std::vector<bool> nullable(pattern.nodes.size(), true);
+    std::vector<std::pair<NodeIndex, bool>> stack;  // node, children done
+    stack.push_back({pattern.root, false});
+    while (!stack.empty()) {
+        auto [index, childrenDone] = stack.back();
+        stack.pop_back();
+        const Node& node = pattern.node(index);
+        if (!childrenDone) {
+            stack.push_back({index, true});
+            for (NodeIndex child : node.children)
+                stack.push_back({child, false});
+            continue;
+        }
+        bool result = true;
+        switch (node.kind) {
+            case NodeKind::character:
+            case NodeKind::characterSet:
+                result = false;
+                break;
+            case NodeKind::sequence:
+                for (NodeIndex child : node.children)
+                    result = result && nullable[child];
+                break;
+            case NodeKind::alternation:
+                result = node.children.empty();
+                for (NodeIndex child : node.children)
+                    result = result || nullable[child];
+                break;
+            case NodeKind::capturingGroup:
+            case NodeKind::nonCapturingGroup:
+                result = nullable[node.children.front()];
+                break;
+            case NodeKind::repeat:
+                result = node.minimum == 0 || node.maximum == 0 || nullable[node.children.front()];
+                break;
+            default:  // assertions, backreferences, lookaround, empty
+                break;
+        }
+        nullable[index] = result;
+    }
+    return nullable;
+}
+
+// How a repeat is written out, chosen before its body is compiled.
+enum class RepeatForm : std::uint8_t {
+    once,      // {1}: the body alone
+    optional,  // ? over a body that cannot match empty: one split
+    star,      // * over a body that cannot match empty: split, body, jump back
+    plus,      // + over a body that cannot match empty: body, split back
+    counted,   // everything else: a counted loop with the empty check
+};
+
+struct Frame {
+    NodeIndex node;
+    bool backward;
+    std::uint32_t stage = 0;  // children compiled so far
+    std::uint32_t start = 0;  // the instruction this node's code begins at
+    std::uint32_t mark = 0;   // alternation: pending jumps' mark, then the last split
+    RepeatForm form = RepeatForm::once;
+};
+
+class Compiler {
+  public:
+    Compiler(const ParsedPattern& pattern, const CompileOptions& options)
+        : pattern_(pattern),
+          options_(options),
+          nullable_(nullableNodes(pattern)),
+          classOfSet_(pattern.sets.size(), noClass) {}
+
+    std::unique_ptr<Program> run() {
+        program_ = std::make_unique<Program>();
+        program_->groupCount = pattern_.groupCount;
+        program_->ignoreCase = pattern_.ignoreCase;
+        frames_.push_back({pattern_.root, false});
+        while (!frames_.empty())
+            advance(frames_.back());
+        emit({.opcode = Opcode::match});
+        return std::move(program_);
+    }
+
+  private:
+    static constexpr std::uint32_t noClass = std::numeric_limits<std::uint32_t>::max();
+
+    std::uint32_t here() const { return static_cast<std::uint32_t>(code().size()); }
+    std::vector<Instruction>& code() const { return program_->instructions; }
+    std::uint32_t emit(const Instruction& instruction) {
+        code().push_back(instruction);
+        return here() - 1;
+    }
+    void enter(NodeIndex child, bool backward) { frames_.push_back({child, backward}); }
+
+    // Moves the frame on by one step: emits what comes before its next child and enters that
+    // child, or emits what comes after its last child and leaves. `top` is the top frame: it is
+    // not touched once a child is entered, which may move the frames.
+    void advance(Frame& top) {
+        const Node& node = pattern_.node(top.node);
+        const std::uint32_t stage = top.stage++;
+        const bool backward = top.backward;
+        switch (node.kind) {
+            case NodeKind::empty:
+                frames_.pop_back();
+                return;
+            case NodeKind::character:
+                emitCharacter(node.unit, backward);
+                frames_.pop_back();
+                return;
+            case NodeKind::characterSet:
+                emitSet(node.setIndex, backward);
+                frames_.pop_back();
+                return;
+            case NodeKind::lineStart:
+                emit({.opcode = pattern_.multiline ? Opcode::lineStart : Opcode::inputStart});
+                frames_.pop_back();
+                return;
+            case NodeKind::lineEnd:
+                emit({.opcode = pattern_.multiline ? Opcode::lineEnd : Opcode::inputEnd});
+                frames_.pop_back();
+                return;
+            case NodeKind::wordBoundary:
+                emit({.opcode = Opcode::wordBoundary});
+                frames_.pop_back();
+                return;
+            case NodeKind::notWordBoundary:
+                emit({.opcode = Opcode::notWordBoundary});
+                frames_.pop_back();
+                return;
+            case NodeKind::backreference:
+                emit({.opcode = Opcode::backreference,
+                      .backward = backward,
+                      .a = node.group,
+                      .b = pattern_.ignoreCase ? 1u : 0u});
+                program_->hasBackreferences = true;
+                frames_.pop_back();
+                return;
+            case NodeKind::sequence: {
+                const std::size_t count = node.children.size();
+                if (stage == count) {
+                    frames_.pop_back();
+                    return;
+                }
+                // A lookbehind reads its body from right to left, so its terms come last first.
+                const std::size_t child = backward ? count - 1 - stage : stage;
+                enter(node.children[child], backward);
+                return;
+            }
+            case NodeKind::alternation:
+                advanceAlternation(top, node, stage);
+                return;
+            case NodeKind::capturingGroup: {
+                // Backward, the group's end is reached first.
+                const std::uint32_t startSlot = 2 * node.group;
+                const std::uint32_t endSlot = startSlot + 1;
+                if (stage == 0) {
+                    emit({.opcode = Opcode::save, .a = backward ? endSlot : startSlot});
+                    enter(node.children.front(), backward);
+                } else {
+                    emit({.opcode = Opcode::save, .a = backward ? startSlot : endSlot});
+                    frames_.pop_back();
+                }
+                return;
+            }
+            case NodeKind::nonCapturingGroup:
+                if (stage == 0)
+                    enter(node.children.front(), backward);
+                else
+                    frames_.pop_back();
+                return;
+            case NodeKind::lookahead:
+            case NodeKind::lookbehind: {
+                const bool behind = node.kind == NodeKind::lookbehind;
+                if (stage == 0) {
+                    top.start = emit(
+                        {.opcode = Opcode::lookStart, .negated = node.negated, .behind = behind});
+                    program_->hasLookaround = true;
+                    enter(node.children.front(), behind);
+                } else {
+                    emit({.opcode = Opcode::lookEnd});
+                    code()[top.start].b = here();
+                    frames_.pop_back();
+                }
+                return;
+            }
+            case NodeKind::repeat:
+                advanceRepeat(top, node, stage);
+                return;
+        }
+    }
+
+    // Alternatives are a chain of splits in priority order; each one but the last jumps to the
+    // end, patched when the last is done. Linear in the number of alternatives.
+    void advanceAlternation(Frame& top, const Node& node, std::uint32_t stage) {
+        const std::uint32_t count = static_cast<std::uint32_t>(node.children.size());
+        const bool backward = top.backward;
+        if (stage == 0)
+            top.mark = static_cast<std::uint32_t>(pendingJumps_.size());
+        if (stage > 0 && stage < count) {
+            pendingJumps_.push_back(emit({.opcode = Opcode::jump}));
+            code()[lastSplit_.back()].b = here();
+            lastSplit_.pop_back();
+        }
+        if (stage + 1 < count) {
+            lastSplit_.push_back(emit({.opcode = Opcode::split, .a = here() + 1}));
+            enter(node.children[stage], backward);
+            return;
+        }
+        if (stage + 1 == count) {
+            enter(node.children[stage], backward);
+            return;
+        }
+        const std::uint32_t end = here();
+        for (std::size_t i = top.mark; i < pendingJumps_.size(); ++i)
+            code()[pendingJumps_[i]].a = end;
+        pendingJumps_.resize(top.mark);
+        frames_.pop_back();
+    }
+
+    void advanceRepeat(Frame& top, const Node& node, std::uint32_t stage) {
+        const NodeIndex body = node.children.front();
+        const bool backward = top.backward;
+        if (stage == 0) {
+            if (node.maximum == 0) {  // never entered: the groups stay as they are
+                frames_.pop_back();
+                return;
+            }
+            top.start = here();
+            top.form = chooseForm(node, body);
+            switch (top.form) {
+                case RepeatForm::once:
+                case RepeatForm::plus:
+                    break;
+                case RepeatForm::optional:
+                case RepeatForm::star:
+                    emit({.opcode = Opcode::split});
+                    break;
+                case RepeatForm::counted:
+                    emit({.opcode = Opcode::loopInit});
+                    emit({.opcode = Opcode::loopBranch,
+                          .lazy = node.lazy,
+                          .minimum = node.minimum,
+                          .maximum =
+                              node.maximum == dialect::unbounded ? unboundedCount : node.maximum});
+                    break;
+            }
+            // The first iteration finds the body's groups unset already (every enclosing
+            // repeat clears them), so only forms that loop back clear them.
+            if (node.groupCount > 0 && top.form != RepeatForm::once &&
+                top.form != RepeatForm::optional)
+                emitClear(node);
+            enter(body, backward);
+            return;
+        }
+        const std::uint32_t start = top.start;
+        const RepeatForm form = top.form;
+        frames_.pop_back();
+        switch (form) {
+            case RepeatForm::once:
+                return;
+            case RepeatForm::optional:
+                patchSplit(start, start + 1, here(), node.lazy);
+                return;
+            case RepeatForm::star: {
+                emit({.opcode = Opcode::jump, .a = start});
+                patchSplit(start, start + 1, here(), node.lazy);
+                return;
+            }
+            case RepeatForm::plus: {
+                const std::uint32_t split = emit({.opcode = Opcode::split});
+                patchSplit(split, start, here(), node.lazy);
+                return;
+            }
+            case RepeatForm::counted:
+                break;
+        }
+        const std::uint32_t clearSize = node.groupCount > 0 ? 1 : 0;
+        const std::uint32_t bodyStart = start + 2 + clearSize;
+        if (expand(node, bodyStart))
+            return;
+        const std::uint32_t loop = program_->loopCount++;
+        code()[start].a = loop;
+        emit({.opcode = Opcode::loopEnd, .a = loop, .b = start + 1});
+        code()[start + 1].a = loop;
+        code()[start + 1].b = here();
+    }
+
+    RepeatForm chooseForm(const Node& node, NodeIndex body) const {
+        if (node.minimum == 1 && node.maximum == 1)
+            return RepeatForm::once;
+        if (!nullable_[body]) {
+            if (node.minimum == 0 && node.maximum == 1)
+                return RepeatForm::optional;
+            if (node.minimum == 0 && node.maximum == dialect::unbounded)
+                return RepeatForm::star;
+            if (node.minimum == 1 && node.maximum == dialect::unbounded)
+                return RepeatForm::plus;
+        }
+        return RepeatForm::counted;
+    }
+
+    // A split that enters at `body` and leaves at `exit`, leaving first when lazy.
+    void patchSplit(std::uint32_t split, std::uint32_t body, std::uint32_t exit, bool lazy) {
+        code()[split].a = lazy ? exit : body;
+        code()[split].b = lazy ? body : exit;
+    }
+
+    void emitClear(const Node& node) {
+        emit({.opcode = Opcode::clearSlots,
+              .a = 2 * node.firstGroup,
+              .b = 2 * (node.firstGroup + node.groupCount)});
+    }
+
+    // Replaces a counted loop just compiled (its body at [bodyStart, here())) by copies of the
+    // body when the option allows and the copies fit: `min` copies, then for a bounded maximum
+    // and a body that cannot match empty (so no empty check is needed) the optional copies,
+    // each behind a split that leaves.
+    bool expand(const Node& node, std::uint32_t bodyStart) {
+        if (options_.expandLoopsUpTo == 0 || node.maximum == dialect::unbounded)
+            return false;
+        const NodeIndex body = node.children.front();
+        if (node.minimum != node.maximum && nullable_[body])
+            return false;
+        const std::size_t bodySize = here() - bodyStart;
+        const std::size_t clearSize = node.groupCount > 0 ? 1 : 0;
+        const std::size_t optional = node.maximum - node.minimum;
+        const std::size_t size = std::size_t{node.maximum} * (bodySize + clearSize) + optional;
+        if (size > options_.expandLoopsUpTo)
+            return false;
+        const std::vector<Instruction> copy(code().begin() + bodyStart, code().end());
+        const std::uint32_t start = bodyStart - 2 - static_cast<std::uint32_t>(clearSize);
+        code().resize(start);
+        std::vector<std::uint32_t> splits;
+        for (std::uint32_t iteration = 0; iteration < node.maximum; ++iteration) {
+            if (iteration >= node.minimum)
+                splits.push_back(emit({.opcode = Opcode::split}));
+            if (iteration > 0 && clearSize > 0)
+                emitClear(node);
+            emitCopy(copy, bodyStart);
+            if (iteration >= node.minimum)
+                patchSplit(splits.back(), splits.back() + 1, 0, node.lazy);
+        }
+        // Every optional copy's split leaves to the end of the last copy.
+        const std::uint32_t exit = here();
+        for (std::uint32_t split : splits)
+            (node.lazy ? code()[split].a : code()[split].b) = exit;
+        return true;
+    }
+
+    // Appends `copy`, compiled at `from`, with its jump targets moved to where it now lies.
+    // Every target in a body lies within it or at its end.
+    void emitCopy(const std::vector<Instruction>& copy, std::uint32_t from) {
+        const std::uint32_t to = here();
+        for (Instruction instruction : copy) {
+            switch (instruction.opcode) {
+                case Opcode::split:
+                    instruction.a = instruction.a - from + to;
+                    instruction.b = instruction.b - from + to;
+                    break;
+                case Opcode::jump:
+                    instruction.a = instruction.a - from + to;
+                    break;
+                case Opcode::loopBranch:
+                case Opcode::loopEnd:
+                case Opcode::lookStart:
+                    instruction.b = instruction.b - from + to;
+                    break;
+                default:
+                    break;
+            }
+            code().push_back(instruction);
+        }
+    }
+
+    void emitCharacter(char16_t unit, bool backward) {
+        if (!pattern_.ignoreCase) {
+            emit({.opcode = Opcode::unit, .backward = backward, .a = unit});
+            return;
+        }
+        const char16_t canonical = dialect::canonicalize(unit);
+        auto found = classOfCanonical_.find(canonical);
+        if (found == classOfCanonical_.end()) {
+            const dialect::CodeUnitSet closure = dialect::caseClosure({{unit, unit}});
+            std::uint32_t index = noClass;
+            if (!closure.singleUnit())
+                index = addClass(closure);
+            found = classOfCanonical_.emplace(canonical, index).first;
+        }
+        if (found->second == noClass)
+            emit({.opcode = Opcode::unit, .backward = backward, .a = unit});
+        else
+            emit({.opcode = Opcode::unitClass, .backward = backward, .a = found->second});
+    }
+
+    void emitSet(std::uint32_t setIndex, bool backward) {
+        const dialect::CodeUnitSet& set = pattern_.sets[setIndex];
+        if (set.full()) {
+            emit({.opcode = Opcode::anyUnit, .backward = backward});
+            return;
+        }
+        if (const auto single = set.singleUnit()) {
+            emit({.opcode = Opcode::unit, .backward = backward, .a = *single});
+            return;
+        }
+        if (classOfSet_[setIndex] == noClass)
+            classOfSet_[setIndex] = addClass(set);
+        emit({.opcode = Opcode::unitClass, .backward = backward, .a = classOfSet_[setIndex]});
+    }
+
+    std::uint32_t addClass(const dialect::CodeUnitSet& set) {
+        program_->classes.emplace_back(set);
+        return static_cast<std::uint32_t>(program_->classes.size() - 1);
+    }
+
+    const ParsedPattern& pattern_;
+    const CompileOptions& options_;
+    const std::vector<bool> nullable_;
+    std::unique_ptr<Program> program_;
+    std::vector<Frame> frames_;
+    std::vector<std::uint32_t> pendingJumps_;  // alternatives' jumps to their alternation's end
+    std::vector<std::uint32_t> lastSplit_;     // each open alternation's latest split
+    std::vector<std::uint32_t> classOfSet_;
+    std::unordered_map<char16_t, std::uint32_t> classOfCanonical_;
+};
+
+}  // namespace
+
+std::unique_ptr<Program> compile(const dialect::ParsedPattern& pattern,
+                                 const CompileOptions& options) {
+    try {
+        return Compiler(pattern, options).run();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace regexp::engine

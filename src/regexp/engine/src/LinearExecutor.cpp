@@ -1,0 +1,977 @@
+// The linear-time executor: a simulation of the program's threads in lockstep over the subject,
+// one step per code unit, the threads of each step kept in the order the backtracking matcher
+// would try them. Two threads that reach the same instruction at the same position with the
+// same loop registers (as far as those can still change the outcome) have the same future, so
+// only the first of them, which has the priority, is kept: the number of threads per step is
+// bounded by the distinct (instruction, registers) keys, and its memory by memoryBytes.
+//
+// The plan, made once per program, proves the program structured (every counted loop entered
+// at its loopInit, its body one region whose registers are dead outside it) and reduces each
+// loop's registers to what its future decisions read: the count only up to where a decision
+// turns on it, the iteration's start only as "nothing consumed yet" and only for bodies that
+// can match empty.
+#include "regexp/engine/LinearExecutor.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace regexp::engine {
+namespace {
+
+constexpr std::uint32_t noLoop = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t unknownContext = noLoop - 1;
+constexpr std::uint32_t noRegister = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t noBlock = std::numeric_limits<std::uint32_t>::max();
+
+// Keys with at most this many register combinations at one instruction get a dense mark each;
+// more (a big counted loop) go to a hash set.
+constexpr std::uint64_t denseKeyLimit = 64;
+// The nullable-body analysis walks each loop's body; past this much work it assumes the rest
+// nullable, which is always safe (it only keeps more threads apart).
+constexpr std::uint64_t nullableWorkLimit = 4'000'000;
+// Past this many reachable first instructions the start filter is not worth building.
+constexpr std::size_t startFilterLeafLimit = 16;
+
+bool isLineTerminator(char16_t unit) noexcept {
+    return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
+}
+
+bool isWordUnit(char16_t unit) noexcept {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+           (unit >= u'0' && unit <= u'9') || unit == u'_';
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The plan
+
+struct LinearExecutor::Plan {
+    struct Loop {
+        std::uint32_t branchPc = noLoop;
+        std::uint32_t parent = unknownContext;  // the loop whose body holds this loop, or noLoop
+        std::uint32_t minimum = 0;
+        std::uint32_t maximum = 0;
+        bool bounded = false;
+        bool nullableBody = true;
+        bool checksEmpty = false;                  // the empty check can fail an iteration
+        std::uint32_t countRegister = noRegister;  // offsets into a state block
+        std::uint32_t startRegister = noRegister;
+        // How many values of the (saturated) count can change the future at loopBranch and
+        // inside the body; 1 means none.
+        std::uint64_t branchCountValues = 1;
+        std::uint64_t bodyCountValues = 1;
+        std::uint32_t keyedAncestor = noLoop;   // nearest enclosing loop with a body key part
+        std::uint64_t contextCombinations = 1;  // key combinations of this body and enclosing ones
+        [[nodiscard]] bool bodyKeyed() const { return bodyCountValues > 1 || checksEmpty; }
+    };
+    enum class KeyKind : std::uint8_t { plain, dense, hashed };
+    struct PcKey {
+        KeyKind kind = KeyKind::plain;
+        std::uint32_t denseBase = 0;
+        std::uint32_t bodyLoop = noLoop;    // innermost enclosing loop with a body key part
+        std::uint32_t branchLoop = noLoop;  // loopBranch whose count is part of the key
+    };
+
+    std::vector<std::uint32_t> context;  // per instruction: innermost loop whose body holds it
+    // One entry per loopBranch instruction: copies of a loop body share the program's loop
+    // registers, but here each copy is a loop of its own.
+    std::vector<Loop> loops;
+    std::vector<std::uint32_t> loopAt;  // per loopInit, loopBranch, loopEnd: its loop
+    std::vector<PcKey> keys;
+    std::size_t denseMarks = 0;
+    std::size_t stride = 0;  // values per state block: slots, then the kept registers
+    // Units that can begin a match, when every match consumes a first unit.
+    bool hasStartFilter = false;
+    std::vector<std::uint64_t> startUnits;
+
+    [[nodiscard]] bool startsWith(char16_t unit) const noexcept {
+        return (startUnits[unit >> 6] >> (unit & 63)) & 1u;
+    }
+};
+
+namespace {
+
+using Plan = LinearExecutor::Plan;
+
+// Follows every edge from instruction 0, giving each instruction the loop whose body holds it.
+// False when the program is not one this executor can run exactly: backreferences, lookaround,
+// a loop entered other than through its loopInit, or one instruction in two loop contexts.
+bool assignContexts(const Program& program, Plan& plan) {
+    const auto& code = program.instructions;
+    const std::size_t size = code.size();
+    plan.context.assign(size, unknownContext);
+    plan.loopAt.assign(size, noLoop);
+    plan.loops.clear();
+    std::vector<std::uint32_t> pending;
+    bool sound = size > 0;
+    auto reach = [&](std::uint32_t target, std::uint32_t context, bool fromLoopInit) {
+        if (target >= size) {
+            sound = false;
+            return;
+        }
+        if (code[target].opcode == Opcode::loopBranch && !fromLoopInit) {
+            sound = false;
+            return;
+        }
+        if (plan.context[target] == unknownContext) {
+            plan.context[target] = context;
+            pending.push_back(target);
+        } else if (plan.context[target] != context) {
+            sound = false;
+        }
+    };
+    if (sound)
+        reach(0, noLoop, false);
+    while (sound && !pending.empty()) {
+        const std::uint32_t pc = pending.back();
+        pending.pop_back();
+        const Instruction& instruction = code[pc];
+        const std::uint32_t context = plan.context[pc];
+        if (instruction.backward) {
+            sound = false;
+            break;
+        }
+        switch (instruction.opcode) {
+            case Opcode::unitClass:
+                if (instruction.a >= program.classes.size())
+                    sound = false;
+                reach(pc + 1, context, false);
+                break;
+            case Opcode::save:
+                if (instruction.a >= program.slotCount())
+                    sound = false;
+                reach(pc + 1, context, false);
+                break;
+            case Opcode::clearSlots:
+                if (instruction.a > instruction.b || instruction.b > program.slotCount())
+                    sound = false;
+                reach(pc + 1, context, false);
+                break;
+            case Opcode::unit:
+            case Opcode::anyUnit:
+            case Opcode::inputStart:
+            case Opcode::inputEnd:
+            case Opcode::lineStart:
+            case Opcode::lineEnd:
+            case Opcode::wordBoundary:
+            case Opcode::notWordBoundary:
+                reach(pc + 1, context, false);
+                break;
+            case Opcode::split:
+                reach(instruction.a, context, false);
+                reach(instruction.b, context, false);
+                break;
+            case Opcode::jump:
+                reach(instruction.a, context, false);
+                break;
+            case Opcode::loopInit:
+                if (instruction.a >= program.loopCount || pc + 1 >= size ||
+                    code[pc + 1].opcode != Opcode::loopBranch || code[pc + 1].a != instruction.a) {
+                    sound = false;
+                    break;
+                }
+                reach(pc + 1, context, true);
+                break;
+            case Opcode::loopBranch: {
+                if (instruction.a >= program.loopCount ||
+                    instruction.minimum > instruction.maximum) {
+                    sound = false;
+                    break;
+                }
+                // Loops are made in the order they are reached: parents before children.
+                const auto index = static_cast<std::uint32_t>(plan.loops.size());
+                plan.loopAt[pc] = index;
+                Plan::Loop& loop = plan.loops.emplace_back();
+                loop.branchPc = pc;
+                loop.parent = context;
+                loop.minimum = instruction.minimum;
+                loop.maximum = instruction.maximum;
+                loop.bounded = instruction.maximum != unboundedCount;
+                reach(pc + 1, index, false);
+                reach(instruction.b, context, false);
+                break;
+            }
+            case Opcode::loopEnd:
+                // Only the loop's own body may end its iteration, and only back at its branch.
+                if (context == noLoop || plan.loops[context].branchPc != instruction.b ||
+                    code[instruction.b].a != instruction.a)
+                    sound = false;
+                plan.loopAt[pc] = context;
+                break;
+            case Opcode::match:
+                break;
+            case Opcode::backreference:
+            case Opcode::lookStart:
+            case Opcode::lookEnd:
+                sound = false;
+                break;
+        }
+    }
+    for (std::uint32_t pc = 0; sound && pc + 1 < size; ++pc) {
+        if (code[pc].opcode == Opcode::loopInit)
+            plan.loopAt[pc] = plan.loopAt[pc + 1];
+    }
+    return sound;
+}
+
+// Whether a loop's body can reach its loopEnd without consuming: only then can the empty check
+// fail one of its iterations. Over-approximates (assertions pass, inner loops may exit).
+void findNullableBodies(const Program& program, Plan& plan) {
+    const auto& code = program.instructions;
+    std::vector<std::uint32_t> seen(code.size(), noLoop);
+    std::vector<std::uint32_t> pending;
+    std::uint64_t work = 0;
+    for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
+        Plan::Loop& loop = plan.loops[index];
+        if (loop.branchPc == noLoop)
+            continue;
+        loop.nullableBody = true;
+        if (work > nullableWorkLimit)
+            continue;
+        bool reachesEnd = false;
+        pending.assign(1, loop.branchPc + 1);
+        while (!pending.empty() && !reachesEnd) {
+            const std::uint32_t pc = pending.back();
+            pending.pop_back();
+            if (seen[pc] == index)
+                continue;
+            seen[pc] = index;
+            ++work;
+            const Instruction& instruction = code[pc];
+            switch (instruction.opcode) {
+                case Opcode::unit:
+                case Opcode::unitClass:
+                case Opcode::anyUnit:
+                case Opcode::match:
+                    break;
+                case Opcode::split:
+                case Opcode::loopBranch:
+                    pending.push_back(instruction.opcode == Opcode::split ? instruction.a : pc + 1);
+                    pending.push_back(instruction.b);
+                    break;
+                case Opcode::jump:
+                    pending.push_back(instruction.a);
+                    break;
+                case Opcode::loopEnd:
+                    if (plan.loopAt[pc] == index)
+                        reachesEnd = true;
+                    else
+                        pending.push_back(instruction.b);
+                    break;
+                default:
+                    pending.push_back(pc + 1);
+                    break;
+            }
+        }
+        loop.nullableBody = reachesEnd;
+    }
+}
+
+// What each loop keeps and which of its values the dedup key must tell apart.
+void reduceRegisters(const Program& program, Plan& plan) {
+    std::uint32_t nextRegister = static_cast<std::uint32_t>(program.slotCount());
+    for (Plan::Loop& loop : plan.loops) {
+        // An iteration that begins with count >= minimum can only exist below the maximum.
+        loop.checksEmpty = loop.nullableBody && loop.maximum > loop.minimum;
+        if (loop.bounded) {
+            loop.branchCountValues = std::uint64_t{loop.maximum} + 1;
+            loop.bodyCountValues = loop.maximum;  // 0 .. maximum - 1 inside the body
+        } else {
+            // Beyond the minimum every count decides alike, so the count saturates there.
+            // Inside the body, what the next loopBranch sees is the count plus one; the empty
+            // check asks count >= minimum as well.
+            loop.branchCountValues = std::uint64_t{loop.minimum} + 1;
+            loop.bodyCountValues = loop.checksEmpty ? std::uint64_t{loop.minimum} + 1
+                                                    : std::max<std::uint64_t>(loop.minimum, 1);
+        }
+        if (loop.branchCountValues > 1)
+            loop.countRegister = nextRegister++;
+        if (loop.checksEmpty)
+            loop.startRegister = nextRegister++;
+        // Parents come before their children.
+        std::uint32_t ancestor = loop.parent;
+        loop.keyedAncestor = noLoop;
+        std::uint64_t inherited = 1;
+        if (ancestor != noLoop) {
+            const Plan::Loop& parent = plan.loops[ancestor];
+            loop.keyedAncestor = parent.bodyKeyed() ? ancestor : parent.keyedAncestor;
+            inherited = parent.contextCombinations;
+        }
+        const std::uint64_t own = loop.bodyCountValues * (loop.checksEmpty ? 2 : 1);
+        loop.contextCombinations = std::min(inherited * own, denseKeyLimit + 1);
+    }
+    plan.stride = nextRegister;
+}
+
+void assignKeys(const Program& program, Plan& plan) {
+    const auto& code = program.instructions;
+    plan.keys.assign(code.size(), {});
+    std::uint64_t nextMark = 0;
+    for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
+        Plan::PcKey& key = plan.keys[pc];
+        const std::uint32_t context = plan.context[pc];
+        std::uint64_t combinations = 1;
+        if (context != noLoop && context != unknownContext) {
+            const Plan::Loop& loop = plan.loops[context];
+            key.bodyLoop = loop.bodyKeyed() ? context : loop.keyedAncestor;
+            if (key.bodyLoop != noLoop)
+                combinations = plan.loops[key.bodyLoop].contextCombinations;
+        }
+        if (code[pc].opcode == Opcode::loopBranch && context != unknownContext) {
+            const Plan::Loop& loop = plan.loops[plan.loopAt[pc]];
+            if (loop.branchCountValues > 1) {
+                key.branchLoop = plan.loopAt[pc];
+                combinations = std::min(combinations * loop.branchCountValues, denseKeyLimit + 1);
+            }
+        }
+        if (combinations > denseKeyLimit) {
+            key.kind = Plan::KeyKind::hashed;
+        } else {
+            key.kind = combinations == 1 ? Plan::KeyKind::plain : Plan::KeyKind::dense;
+            key.denseBase = static_cast<std::uint32_t>(nextMark);
+            nextMark += combinations;
+        }
+    }
+    plan.denseMarks = nextMark;
+}
+
+// The units a match can begin with, when no match can be empty of consumed units at its start.
+void buildStartFilter(const Program& program, Plan& plan) {
+    const auto& code = program.instructions;
+    std::vector<bool> seen(code.size(), false);
+    std::vector<std::uint32_t> pending{0};
+    std::vector<std::uint32_t> leaves;
+    while (!pending.empty()) {
+        const std::uint32_t pc = pending.back();
+        pending.pop_back();
+        if (seen[pc])
+            continue;
+        seen[pc] = true;
+        const Instruction& instruction = code[pc];
+        switch (instruction.opcode) {
+            case Opcode::match:
+            case Opcode::anyUnit:
+                return;  // no filter helps
+            case Opcode::unit:
+            case Opcode::unitClass:
+                leaves.push_back(pc);
+                if (leaves.size() > startFilterLeafLimit)
+                    return;
+                break;
+            case Opcode::split:
+            case Opcode::loopBranch:
+                pending.push_back(instruction.opcode == Opcode::split ? instruction.a : pc + 1);
+                pending.push_back(instruction.b);
+                break;
+            case Opcode::jump:
+            case Opcode::loopEnd:
+                pending.push_back(instruction.opcode == Opcode::jump ? instruction.a
+                                                                     : instruction.b);
+                break;
+            default:
+                pending.push_back(pc + 1);
+                break;
+        }
+    }
+    plan.startUnits.assign(1024, 0);
+    auto add = [&plan](std::uint32_t unit) {
+        plan.startUnits[unit >> 6] |= std::uint64_t{1} << (unit & 63);
+    };
+    for (const std::uint32_t pc : leaves) {
+        const Instruction& instruction = code[pc];
+        if (instruction.opcode == Opcode::unit) {
+            add(instruction.a & 0xFFFF);
+            continue;
+        }
+        const UnitClass& unitClass = program.classes[instruction.a];
+        for (std::uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+            if (unitClass.contains(static_cast<char16_t>(unit)))
+                add(unit);
+        }
+    }
+    plan.hasStartFilter = true;
+}
+
+std::unique_ptr<const Plan> makePlan(const Program& program, bool forSearching) {
+    if (program.hasBackreferences || program.hasLookaround)
+        return nullptr;
+    if (program.instructions.size() >= unknownContext)
+        return nullptr;
+    try {
+        auto plan = std::make_unique<Plan>();
+        if (!assignContexts(program, *plan))
+            return nullptr;
+        findNullableBodies(program, *plan);
+        reduceRegisters(program, *plan);
+        assignKeys(program, *plan);
+        if (forSearching)
+            buildStartFilter(program, *plan);
+        return plan;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The simulation
+
+struct LinearExecutor::Scratch {
+    struct Thread {
+        std::uint32_t pc;
+        std::uint32_t block;
+    };
+    struct Pending {
+        std::uint32_t pc;
+        std::uint32_t block;
+        bool entersLoop;  // resume by entering the body of the loopBranch at pc
+    };
+    struct HashEntry {
+        std::uint64_t hash;
+        std::uint32_t offset;  // of the key in hashKeys
+        std::uint32_t stamp;
+    };
+
+    // State blocks (slots, then registers), shared copy-on-write by reference counts.
+    std::vector<std::size_t> values;
+    std::vector<std::uint32_t> references;
+    std::vector<std::uint32_t> freeBlocks;
+    std::vector<Thread> current;
+    std::vector<Thread> next;
+    std::vector<Pending> pending;
+    std::vector<std::uint32_t> marks;  // per dense key: the stamp of the step that visited it
+    std::vector<HashEntry> table;
+    std::vector<std::uint32_t> hashKeys;
+    std::vector<std::uint32_t> keyBuffer;
+    std::size_t hashCount = 0;
+    std::uint32_t stamp = 0;
+    std::vector<std::size_t> matchSlots;
+    std::size_t bytes = 0;  // capacity held by all of the above
+    bool exhausted = false;
+};
+
+namespace {
+
+class Simulation {
+  public:
+    Simulation(const Program& program, const Plan& plan, LinearExecutor::Scratch& scratch,
+               std::size_t memoryBytes, std::u16string_view subject)
+        : code_(program.instructions),
+          classes_(program.classes),
+          plan_(plan),
+          s_(scratch),
+          memoryBytes_(memoryBytes),
+          subject_(subject),
+          slotCount_(program.slotCount()) {}
+
+    SearchStatus run(std::size_t start, std::span<std::size_t> slots);
+
+  private:
+    using Thread = LinearExecutor::Scratch::Thread;
+
+    // Grows `vector` to hold `needed` elements within the memory bound.
+    template <typename T>
+    bool reserve(std::vector<T>& vector, std::size_t needed) {
+        if (needed <= vector.capacity())
+            return true;
+        const std::size_t capacity = std::max<std::size_t>(needed, 2 * vector.capacity());
+        const std::size_t added = (capacity - vector.capacity()) * sizeof(T);
+        if (s_.bytes + added > memoryBytes_) {
+            s_.exhausted = true;
+            return false;
+        }
+        vector.reserve(capacity);
+        s_.bytes += added;
+        return true;
+    }
+
+    std::size_t* block(std::uint32_t index) { return s_.values.data() + index * plan_.stride; }
+    std::uint32_t allocate();
+    void release(std::uint32_t index) {
+        if (--s_.references[index] == 0)
+            s_.freeBlocks.push_back(index);
+    }
+    void retain(std::uint32_t index) { ++s_.references[index]; }
+    std::uint32_t writable(std::uint32_t index);
+
+    void newStep();
+    bool visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position);
+    bool visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position);
+    std::uint64_t countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch) const;
+    bool loopFlag(const Plan::Loop& loop, const std::size_t* values, std::size_t position) const;
+    void addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
+                   std::size_t position);
+    std::uint32_t enterBody(const Plan::Loop& loop, std::uint32_t blockIndex, std::size_t position);
+    bool holds(const Instruction& instruction, std::size_t position) const;
+    bool atWordBoundary(std::size_t position) const {
+        const bool before = position > 0 && isWordUnit(subject_[position - 1]);
+        const bool after = position < subject_.size() && isWordUnit(subject_[position]);
+        return before != after;
+    }
+
+    const std::vector<Instruction>& code_;
+    const std::vector<UnitClass>& classes_;
+    const Plan& plan_;
+    LinearExecutor::Scratch& s_;
+    std::size_t memoryBytes_;
+    std::u16string_view subject_;
+    std::size_t slotCount_;
+};
+
+std::uint32_t Simulation::allocate() {
+    if (s_.freeBlocks.empty()) {
+        const std::size_t count = s_.references.size();
+        const std::size_t grown = std::max<std::size_t>(16, 2 * count);
+        if (grown >= noBlock || !reserve(s_.values, grown * plan_.stride) ||
+            !reserve(s_.references, grown) || !reserve(s_.freeBlocks, grown)) {
+            s_.exhausted = true;
+            return noBlock;
+        }
+        s_.values.resize(grown * plan_.stride);
+        s_.references.resize(grown, 0);
+        for (std::size_t index = grown; index-- > count;)
+            s_.freeBlocks.push_back(static_cast<std::uint32_t>(index));
+    }
+    const std::uint32_t index = s_.freeBlocks.back();
+    s_.freeBlocks.pop_back();
+    s_.references[index] = 1;
+    return index;
+}
+
+std::uint32_t Simulation::writable(std::uint32_t index) {
+    if (s_.references[index] == 1)
+        return index;
+    const std::uint32_t copy = allocate();
+    if (copy == noBlock)
+        return noBlock;
+    std::copy_n(block(index), plan_.stride, block(copy));
+    release(index);
+    return copy;
+}
+
+void Simulation::newStep() {
+    if (++s_.stamp == 0) {
+        std::fill(s_.marks.begin(), s_.marks.end(), 0);
+        for (auto& entry : s_.table)
+            entry.stamp = 0;
+        s_.stamp = 1;
+    }
+    s_.hashKeys.clear();
+    s_.hashCount = 0;
+}
+
+std::uint64_t Simulation::countKey(const Plan::Loop& loop, const std::size_t* values,
+                                   bool atBranch) const {
+    const std::uint64_t range = atBranch ? loop.branchCountValues : loop.bodyCountValues;
+    if (range <= 1)
+        return 0;
+    return std::min<std::uint64_t>(values[loop.countRegister], range - 1);
+}
+
+bool Simulation::loopFlag(const Plan::Loop& loop, const std::size_t* values,
+                          std::size_t position) const {
+    const std::size_t count = loop.countRegister == noRegister ? 0 : values[loop.countRegister];
+    return count >= loop.minimum && values[loop.startRegister] == position;
+}
+
+bool Simulation::visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position) {
+    const Plan::PcKey& key = plan_.keys[pc];
+    std::size_t mark = key.denseBase;
+    if (key.kind == Plan::KeyKind::hashed)
+        return visitHashed(pc, blockIndex, position);
+    if (key.kind == Plan::KeyKind::dense) {
+        const std::size_t* values = block(blockIndex);
+        std::uint64_t offset = 0;
+        std::uint64_t radix = 1;
+        if (key.branchLoop != noLoop) {
+            const Plan::Loop& loop = plan_.loops[key.branchLoop];
+            offset = countKey(loop, values, true);
+            radix = loop.branchCountValues;
+        }
+        for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
+            const Plan::Loop& loop = plan_.loops[index];
+            offset += countKey(loop, values, false) * radix;
+            radix *= loop.bodyCountValues;
+            if (loop.checksEmpty) {
+                offset += (loopFlag(loop, values, position) ? 1 : 0) * radix;
+                radix *= 2;
+            }
+            index = loop.keyedAncestor;
+        }
+        mark += offset;
+    }
+    if (s_.marks[mark] == s_.stamp)
+        return false;
+    s_.marks[mark] = s_.stamp;
+    return true;
+}
+
+// The key spelt out as [length, pc, parts...] in an arena, found through an open-addressing
+// table whose entries are valid only for the current step's stamp.
+bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position) {
+    const Plan::PcKey& key = plan_.keys[pc];
+    const std::size_t* values = block(blockIndex);
+    auto& parts = s_.keyBuffer;
+    parts.clear();
+    parts.push_back(0);
+    parts.push_back(pc);
+    if (key.branchLoop != noLoop)
+        parts.push_back(
+            static_cast<std::uint32_t>(countKey(plan_.loops[key.branchLoop], values, true)));
+    for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
+        const Plan::Loop& loop = plan_.loops[index];
+        parts.push_back(static_cast<std::uint32_t>(countKey(loop, values, false)));
+        if (loop.checksEmpty)
+            parts.push_back(loopFlag(loop, values, position) ? 1 : 0);
+        index = loop.keyedAncestor;
+    }
+    parts[0] = static_cast<std::uint32_t>(parts.size());
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (const std::uint32_t part : parts)
+        hash = (hash ^ part) * 0x100000001B3ull;
+    hash ^= hash >> 29;
+
+    if (2 * (s_.hashCount + 1) > s_.table.size()) {
+        // Rehash the live entries into a table twice the size.
+        const std::size_t size = std::max<std::size_t>(64, 2 * s_.table.size());
+        std::vector<LinearExecutor::Scratch::HashEntry> grown;
+        if (s_.bytes + size * sizeof(grown[0]) > memoryBytes_) {
+            s_.exhausted = true;
+            return false;
+        }
+        grown.assign(size, {0, 0, 0});
+        for (const auto& entry : s_.table) {
+            if (entry.stamp != s_.stamp)
+                continue;
+            std::size_t slot = entry.hash & (size - 1);
+            while (grown[slot].stamp == s_.stamp)
+                slot = (slot + 1) & (size - 1);
+            grown[slot] = entry;
+        }
+        s_.bytes = s_.bytes + size * sizeof(grown[0]) - s_.table.capacity() * sizeof(grown[0]);
+        s_.table.swap(grown);
+    }
+    const std::size_t mask = s_.table.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        auto& entry = s_.table[slot];
+        if (entry.stamp != s_.stamp) {
+            if (s_.hashKeys.size() + parts.size() >= noBlock)
+                s_.exhausted = true;
+            if (s_.exhausted || !reserve(s_.hashKeys, s_.hashKeys.size() + parts.size()))
+                return false;
+            entry = {hash, static_cast<std::uint32_t>(s_.hashKeys.size()), s_.stamp};
+            s_.hashKeys.insert(s_.hashKeys.end(), parts.begin(), parts.end());
+            ++s_.hashCount;
+            return true;
+        }
+        if (entry.hash == hash && s_.hashKeys[entry.offset] == parts.size() &&
+            std::equal(parts.begin(), parts.end(), s_.hashKeys.begin() + entry.offset))
+            return false;
+    }
+}
+
+bool Simulation::holds(const Instruction& instruction, std::size_t position) const {
+    switch (instruction.opcode) {
+        case Opcode::inputStart:
+            return position == 0;
+        case Opcode::inputEnd:
+            return position == subject_.size();
+        case Opcode::lineStart:
+            return position == 0 || isLineTerminator(subject_[position - 1]);
+        case Opcode::lineEnd:
+            return position == subject_.size() || isLineTerminator(subject_[position]);
+        case Opcode::wordBoundary:
+            return atWordBoundary(position);
+        case Opcode::notWordBoundary:
+            return !atWordBoundary(position);
+        default:
+            return false;
+    }
+}
+
+std::uint32_t Simulation::enterBody(const Plan::Loop& loop, std::uint32_t blockIndex,
+                                    std::size_t position) {
+    if (loop.startRegister == noRegister)
+        return blockIndex;
+    const std::size_t* values = block(blockIndex);
+    const std::size_t count = loop.countRegister == noRegister ? 0 : values[loop.countRegister];
+    // Below the minimum the iteration is never checked, so its start need not be recorded.
+    if (count < loop.minimum || values[loop.startRegister] == position)
+        return blockIndex;
+    blockIndex = writable(blockIndex);
+    if (blockIndex != noBlock)
+        block(blockIndex)[loop.startRegister] = position;
+    return blockIndex;
+}
+
+// Follows the epsilon instructions from `pc` in priority order, appending to `list` the threads
+// that reach a consuming instruction or the match; takes over the caller's reference.
+void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
+                           std::size_t position) {
+    auto& pending = s_.pending;
+    if (s_.exhausted || !reserve(pending, pending.size() + 1))
+        return;
+    pending.push_back({pc, blockIndex, false});
+    while (!pending.empty() && !s_.exhausted) {
+        auto entry = pending.back();
+        pending.pop_back();
+        pc = entry.pc;
+        blockIndex = entry.block;
+        if (entry.entersLoop) {
+            blockIndex = enterBody(plan_.loops[plan_.loopAt[pc]], blockIndex, position);
+            ++pc;
+        }
+        while (blockIndex != noBlock) {
+            if (!visit(pc, blockIndex, position)) {
+                release(blockIndex);
+                break;
+            }
+            const Instruction& instruction = code_[pc];
+            bool fails = false;
+            switch (instruction.opcode) {
+                case Opcode::unit:
+                case Opcode::unitClass:
+                case Opcode::anyUnit:
+                case Opcode::match:
+                    if (!reserve(list, list.size() + 1))
+                        return;
+                    list.push_back({pc, blockIndex});
+                    blockIndex = noBlock;
+                    continue;
+                case Opcode::jump:
+                    pc = instruction.a;
+                    continue;
+                case Opcode::split:
+                    if (!reserve(pending, pending.size() + 1))
+                        return;
+                    retain(blockIndex);
+                    pending.push_back({instruction.b, blockIndex, false});
+                    pc = instruction.a;
+                    continue;
+                case Opcode::save:
+                    if (block(blockIndex)[instruction.a] != position) {
+                        blockIndex = writable(blockIndex);
+                        if (blockIndex == noBlock)
+                            return;
+                        block(blockIndex)[instruction.a] = position;
+                    }
+                    ++pc;
+                    continue;
+                case Opcode::clearSlots: {
+                    const std::size_t* values = block(blockIndex);
+                    if (std::any_of(values + instruction.a, values + instruction.b,
+                                    [](std::size_t value) { return value != unset; })) {
+                        blockIndex = writable(blockIndex);
+                        if (blockIndex == noBlock)
+                            return;
+                        std::fill(block(blockIndex) + instruction.a,
+                                  block(blockIndex) + instruction.b, unset);
+                    }
+                    ++pc;
+                    continue;
+                }
+                case Opcode::loopInit: {
+                    const Plan::Loop& loop = plan_.loops[plan_.loopAt[pc]];
+                    if (loop.countRegister != noRegister && block(blockIndex)[loop.countRegister]) {
+                        blockIndex = writable(blockIndex);
+                        if (blockIndex == noBlock)
+                            return;
+                        block(blockIndex)[loop.countRegister] = 0;
+                    }
+                    ++pc;
+                    continue;
+                }
+                case Opcode::loopBranch: {
+                    const Plan::Loop& loop = plan_.loops[plan_.loopAt[pc]];
+                    const std::size_t count = loop.countRegister == noRegister
+                                                  ? 0
+                                                  : block(blockIndex)[loop.countRegister];
+                    if (count < loop.minimum) {
+                        blockIndex = enterBody(loop, blockIndex, position);
+                        ++pc;
+                    } else if (loop.bounded && count >= loop.maximum) {
+                        pc = instruction.b;
+                    } else {
+                        if (!reserve(pending, pending.size() + 1))
+                            return;
+                        retain(blockIndex);
+                        if (instruction.lazy) {
+                            pending.push_back({pc, blockIndex, true});
+                            pc = instruction.b;
+                        } else {
+                            pending.push_back({instruction.b, blockIndex, false});
+                            blockIndex = enterBody(loop, blockIndex, position);
+                            ++pc;
+                        }
+                    }
+                    continue;
+                }
+                case Opcode::loopEnd: {
+                    const Plan::Loop& loop = plan_.loops[plan_.loopAt[pc]];
+                    if (loop.checksEmpty && loopFlag(loop, block(blockIndex), position)) {
+                        fails = true;
+                        break;
+                    }
+                    if (loop.countRegister != noRegister) {
+                        const std::size_t count = block(blockIndex)[loop.countRegister];
+                        if (loop.bounded || count < loop.minimum) {
+                            blockIndex = writable(blockIndex);
+                            if (blockIndex == noBlock)
+                                return;
+                            block(blockIndex)[loop.countRegister] = count + 1;
+                        }
+                    }
+                    pc = instruction.b;
+                    continue;
+                }
+                default:
+                    fails = !holds(instruction, position);
+                    ++pc;
+                    break;
+            }
+            if (fails) {
+                release(blockIndex);
+                break;
+            }
+        }
+    }
+}
+
+SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
+    const std::size_t length = subject_.size();
+    if (start > length)
+        return SearchStatus::notFound;
+    s_.exhausted = false;
+    if (s_.marks.size() != plan_.denseMarks) {
+        if (!reserve(s_.marks, plan_.denseMarks))
+            return SearchStatus::memoryExhausted;
+        s_.marks.assign(plan_.denseMarks, 0);
+        s_.stamp = 0;
+    }
+    s_.matchSlots.assign(slotCount_, unset);
+    auto& current = s_.current;
+    auto& next = s_.next;
+    current.clear();
+    next.clear();
+    newStep();
+    bool matched = false;
+    for (std::size_t position = start;; ++position) {
+        if (current.empty())
+            newStep();  // no thread is at this position yet: no key is taken
+        if (!matched) {
+            if (current.empty() && plan_.hasStartFilter) {
+                while (position < length && !plan_.startsWith(subject_[position]))
+                    ++position;
+                if (position == length)
+                    return SearchStatus::notFound;
+            }
+            const std::uint32_t fresh = allocate();
+            if (fresh == noBlock)
+                break;
+            std::fill_n(block(fresh), plan_.stride, unset);
+            block(fresh)[0] = position;
+            addThread(current, 0, fresh, position);
+            if (s_.exhausted)
+                break;
+        }
+        if (current.empty()) {
+            if (matched || position >= length)
+                break;
+            continue;
+        }
+        newStep();
+        const bool more = position < length;
+        const char16_t unit = more ? subject_[position] : u'\0';
+        for (std::size_t index = 0; index < current.size() && !s_.exhausted; ++index) {
+            const Thread thread = current[index];
+            const Instruction& instruction = code_[thread.pc];
+            bool advances = false;
+            switch (instruction.opcode) {
+                case Opcode::unit:
+                    advances = more && unit == instruction.a;
+                    break;
+                case Opcode::unitClass:
+                    advances = more && classes_[instruction.a].contains(unit);
+                    break;
+                case Opcode::anyUnit:
+                    advances = more;
+                    break;
+                default: {
+                    // The match: every thread after it has a lower priority and is cut off.
+                    std::copy_n(block(thread.block), slotCount_, s_.matchSlots.begin());
+                    s_.matchSlots[1] = position;
+                    matched = true;
+                    for (std::size_t rest = index; rest < current.size(); ++rest)
+                        release(current[rest].block);
+                    index = current.size();
+                    continue;
+                }
+            }
+            if (advances)
+                addThread(next, thread.pc + 1, thread.block, position + 1);
+            else
+                release(thread.block);
+        }
+        if (s_.exhausted)
+            break;
+        current.swap(next);
+        next.clear();
+        if (position >= length)
+            break;
+    }
+    if (s_.exhausted) {
+        // Threads were dropped mid-way: start the pool afresh on the next search.
+        s_.freeBlocks.clear();
+        for (std::size_t index = s_.references.size(); index-- > 0;)
+            s_.freeBlocks.push_back(static_cast<std::uint32_t>(index));
+        std::fill(s_.references.begin(), s_.references.end(), 0);
+        s_.pending.clear();
+        current.clear();
+        next.clear();
+        return SearchStatus::memoryExhausted;
+    }
+    for (const Thread& thread : current)
+        release(thread.block);
+    current.clear();
+    if (!matched)
+        return SearchStatus::notFound;
+    std::copy_n(s_.matchSlots.begin(), std::min(slots.size(), slotCount_), slots.begin());
+    return SearchStatus::found;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+bool LinearExecutor::canRun(const Program& program) noexcept {
+    return makePlan(program, false) != nullptr;
+}
+
+LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes)
+    : program_(program), memoryBytes_(memoryBytes), plan_(makePlan(program, true)) {}
+
+LinearExecutor::~LinearExecutor() = default;
+
+SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t start,
+                                    std::span<std::size_t> slots) {
+    assert(plan_ && "search of a program canRun refuses");
+    if (!plan_)
+        return SearchStatus::memoryExhausted;
+    try {
+        if (!scratch_)
+            scratch_ = std::make_unique<Scratch>();
+        Simulation simulation(program_, *plan_, *scratch_, memoryBytes_, subject);
+        return simulation.run(start, slots);
+    } catch (const std::bad_alloc&) {
+        scratch_.reset();
+        return SearchStatus::memoryExhausted;
+    }
+}
+
+}  // namespace regexp::engine

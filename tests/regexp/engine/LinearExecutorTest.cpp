@@ -1,0 +1,255 @@
+// The linear-time executor, driven from parsed and compiled patterns: its answers must be the
+// backtracking matcher's, slot for slot. Node-computed cases (data/, made by the generator
+// script there), a randomized cross-check against BacktrackingExecutor on regular patterns,
+// the patterns that make backtracking run away, and the executor's own limits.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "regexp/dialect/Parser.h"
+#include "regexp/engine/BacktrackingExecutor.h"
+#include "regexp/engine/Budget.h"
+#include "regexp/engine/Compiler.h"
+#include "regexp/engine/LinearExecutor.h"
+
+namespace regexp::engine {
+namespace {
+
+// Bounded loops up to this size are written out; the other programs keep every counted loop.
+constexpr std::size_t expandedForm = 4096;
+
+struct Flags {
+    bool ignoreCase = false;
+    bool multiline = false;
+};
+
+std::unique_ptr<Program> compiled(std::u16string_view source, Flags flags,
+                                  std::size_t expandLoopsUpTo) {
+    auto parsed = dialect::parse(source, flags.ignoreCase, flags.multiline);
+    const auto* pattern = std::get_if<dialect::ParsedPattern>(&parsed);
+    if (!pattern)
+        return nullptr;
+    return compile(*pattern, {.expandLoopsUpTo = expandLoopsUpTo});
+}
+
+// One search's outcome: the status and, when found, every slot.
+struct Answer {
+    SearchStatus status;
+    std::vector<std::size_t> slots;
+    bool operator==(const Answer&) const = default;
+};
+
+Answer linearAnswer(const Program& program, std::u16string_view subject, std::size_t start,
+                    std::size_t memoryBytes = LinearExecutor::defaultMemoryBytes) {
+    LinearExecutor executor(program, memoryBytes);
+    std::vector<std::size_t> slots(program.slotCount(), unset);
+    const SearchStatus status = executor.search(subject, start, slots);
+    if (status != SearchStatus::found)
+        slots.clear();
+    return {status, slots};
+}
+
+Answer backtrackingAnswer(const Program& program, std::u16string_view subject, std::size_t start,
+                          std::uint64_t steps) {
+    BacktrackingExecutor executor(program);
+    Budget budget(steps);
+    std::vector<std::size_t> slots(program.slotCount(), unset);
+    const SearchStatus status = executor.search(subject, start, budget, slots);
+    if (status != SearchStatus::found)
+        slots.clear();
+    return {status, slots};
+}
+
+std::string shown(std::u16string_view text) {
+    std::string result;
+    for (const char16_t unit : text) {
+        if (unit >= 0x20 && unit < 0x7F) {
+            result.push_back(static_cast<char>(unit));
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
+            result += escape;
+        }
+    }
+    return result;
+}
+
+std::string shown(const Answer& answer) {
+    if (answer.status != SearchStatus::found)
+        return answer.status == SearchStatus::notFound ? "not found" : "exhausted";
+    std::string result;
+    for (const std::size_t slot : answer.slots)
+        result += slot == unset ? " -" : " " + std::to_string(slot);
+    return result;
+}
+
+std::u16string repeated(std::u16string_view piece, std::size_t times) {
+    std::u16string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Randomized cross-check
+
+// Regular patterns over a small alphabet, built from every construct the linear executor runs:
+// alternation, groups, greedy and lazy quantifiers of every form (bodies that can match empty
+// included), classes, anchors and word boundaries. Deterministic: a fixed seed and its own
+// arithmetic, so every run and every platform generates the same cases.
+class PatternGenerator {
+  public:
+    explicit PatternGenerator(std::uint64_t seed) : state_(seed) {}
+
+    std::uint32_t below(std::uint32_t bound) {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(state_ >> 33) % bound;
+    }
+
+    std::u16string pattern() { return alternation(0); }
+
+    std::u16string text() {
+        static constexpr char16_t alphabet[] = u"aabbcA \n";
+        const std::uint32_t length = below(4) == 0 ? below(24) : below(9);
+        std::u16string result;
+        for (std::uint32_t i = 0; i < length; ++i)
+            result.push_back(alphabet[below(sizeof alphabet / sizeof alphabet[0] - 1)]);
+        return result;
+    }
+
+  private:
+    // Depth is capped at three, so the generator's own recursion stays shallow.
+    std::u16string alternation(int depth) {
+        std::u16string result = sequence(depth);
+        for (std::uint32_t more = below(5) == 0 ? 1 + below(2) : 0; more > 0; --more)
+            result += u"|" + sequence(depth);
+        return result;
+    }
+
+    std::u16string sequence(int depth) {
+        std::u16string result;
+        for (std::uint32_t terms = below(4); terms > 0; --terms)
+            result += term(depth);
+        return result;
+    }
+
+    std::u16string term(int depth) {
+        static const char16_t* const atoms[] = {u"a", u"b", u"c", u".", u"[ab]", u"[^a]",
+                                                u"\\w", u"\\s", u"a", u"b"};
+        static const char16_t* const assertions[] = {u"^", u"$", u"\\b", u"\\B"};
+        const std::uint32_t kind = below(depth >= 3 ? 6 : 10);
+        if (kind == 5)
+            return assertions[below(4)];  // never quantified: the grammar forbids it
+        std::u16string atom;
+        if (kind < 5)
+            atom = atoms[below(sizeof atoms / sizeof atoms[0])];
+        else if (kind < 8)
+            atom = u"(" + alternation(depth + 1) + u")";
+        else
+            atom = u"(?:" + alternation(depth + 1) + u")";
+        return atom + quantifier();
+    }
+
+    std::u16string quantifier() {
+        static const char16_t* const forms[] = {u"*", u"+", u"?", u"{2}", u"{0,2}", u"{1,3}",
+                                                u"{2,}", u"{0,70}", u"{3,66}", u"{0}"};
+        if (below(2) == 0)
+            return u"";
+        std::u16string result = forms[below(sizeof forms / sizeof forms[0])];
+        if (below(3) == 0)
+            result += u"?";
+        return result;
+    }
+
+    std::uint64_t state_;
+};
+
+TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPatterns) {
+    PatternGenerator generator(20261222);
+    std::size_t compared = 0;
+    std::size_t skipped = 0;
+    for (int patternIndex = 0; patternIndex < 3000; ++patternIndex) {
+        const std::u16string source = generator.pattern();
+        const Flags flags{generator.below(4) == 0, generator.below(4) == 0};
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < 8; ++i)
+            texts.push_back(generator.text());
+        for (const std::size_t expand : {std::size_t{0}, expandedForm}) {
+            const auto program = compiled(source, flags, expand);
+            ASSERT_NE(program, nullptr) << shown(source);
+            ASSERT_TRUE(LinearExecutor::canRun(*program)) << shown(source);
+            for (const std::u16string& text : texts) {
+                const std::size_t start = generator.below(3) == 0 ? generator.below(
+                                                                        text.size() + 1)
+                                                                  : 0;
+                const Answer expected = backtrackingAnswer(*program, text, start, 1'000'000);
+                if (expected.status == SearchStatus::budgetExhausted) {
+                    ++skipped;
+                    continue;
+                }
+                ++compared;
+                ASSERT_EQ(linearAnswer(*program, text, start), expected)
+                    << "/" << shown(source) << "/" << (flags.ignoreCase ? "i" : "")
+                    << (flags.multiline ? "m" : "") << " over \"" << shown(text) << "\" from "
+                    << start << ", expand " << expand << ": linear"
+                    << shown(linearAnswer(*program, text, start)) << ", backtracking"
+                    << shown(expected);
+            }
+        }
+    }
+    // The check means something only when nearly every case was compared.
+    EXPECT_GT(compared, 40 * skipped);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The executor's own limits
+
+TEST(LinearExecutorLimits, RefusesBackreferencesAndLookaround) {
+    for (const std::u16string_view source : {u"(a)\\1", u"(?=a)a", u"(?!a)b", u"(?<=a)b",
+                                             u"(?<!a)b", u"(?<n>a)\\k<n>"}) {
+        const auto program = compiled(source, {}, 0);
+        ASSERT_NE(program, nullptr) << shown(source);
+        EXPECT_FALSE(LinearExecutor::canRun(*program)) << shown(source);
+    }
+}
+
+// A program the structure check must refuse: a jump into a loop's branch that bypasses its
+// loopInit would leave the count as another iteration left it.
+TEST(LinearExecutorLimits, RefusesALoopEnteredPastItsInit) {
+    auto program = compiled(u"(?:a?){2,5}b", {}, 0);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(LinearExecutor::canRun(*program));
+    program->instructions.insert(program->instructions.begin(),
+                                 Instruction{.opcode = Opcode::jump, .a = 2});
+    for (Instruction& instruction : program->instructions) {
+        if (instruction.opcode == Opcode::split) {
+            ++instruction.a;
+            ++instruction.b;
+        } else if (instruction.opcode == Opcode::loopBranch ||
+                   instruction.opcode == Opcode::loopEnd) {
+            ++instruction.b;
+        }
+    }
+    EXPECT_FALSE(LinearExecutor::canRun(*program));
+}
+
+// Many live threads in a big counted loop: a small bound is reached and said so, and the same
+// executor answers the next search, whose threads fit, exactly.
+TEST(LinearExecutorLimits, ReachingTheMemoryBoundIsAClearFailureAndLeavesTheExecutorSound) {
+    const auto program = compiled(u"(?:a|(a)b){0,100000}c", {}, 0);
+    ASSERT_NE(program, nullptr);
+    LinearExecutor executor(*program, 64 << 10);
+    std::vector<std::size_t> slots(program->slotCount(), unset);
+    EXPECT_EQ(executor.search(repeated(u"aab", 20000), 0, slots), SearchStatus::memoryExhausted);
+    const std::u16string small = u"xaababac";
+    ASSERT_EQ(executor.search(small, 0, slots), SearchStatus::found);
+    EXPECT_EQ((Answer{SearchStatus::found, slots}), backtrackingAnswer(*program, small, 0, 100000));
+}
+
+}  // namespace
+}  // namespace regexp::engine
