@@ -15,38 +15,12 @@ struct ErrorCase {
     std::size_t position;
 };
 
-TEST(TranslatorTest, SyntaxErrorsNameTheProblemAndWhereItIs) {
+// The grammar's own errors are the parser's (ParserTest); these are PCRE2's limits, which the
+// translation reports as syntax errors where the pattern breaks them.
+TEST(TranslatorTest, Pcre2LimitsAreSyntaxErrorsWhereThePatternBreaksThem) {
     const ErrorCase cases[] = {
-        {u"(a", u"unterminated group", 0},
-        {u"a(b(c)", u"unterminated group", 1},
-        {u"(?:a|(?=b)", u"unterminated group", 0},
-        {u"a)", u"unmatched ')'", 1},
-        {u"(a))", u"unmatched ')'", 3},
-        {u"[a", u"unterminated character class", 0},
-        {u"x[^", u"unterminated character class", 1},
-        {u"x[]]]y[", u"unterminated character class", 6},
-        {u"*", u"nothing to repeat", 0},
-        {u"a**", u"nothing to repeat", 2},
-        {u"a{1}{2}", u"nothing to repeat", 4},
-        {u"x|?", u"nothing to repeat", 2},
-        {u"^*", u"nothing to repeat", 1},
-        {u"\\b+", u"nothing to repeat", 2},
-        {u"(?<=a)*", u"nothing to repeat", 6},
-        {u"a{3,2}", u"numbers out of order in quantifier", 1},
         {u"a{65536}", u"repeat count too large", 1},
         {u"a{1,99999999999999999999}", u"repeat count too large", 1},
-        {u"(?x)", u"invalid group", 0},
-        {u"ab(?", u"invalid group", 2},
-        {u"(?<1>a)", u"invalid capture group name", 3},
-        {u"(?<a>x)(?<a>y)", u"duplicate group name", 10},
-        {u"(?<a>x)\\k", u"invalid named reference", 7},
-        {u"(?<a>x)\\k<b>", u"invalid named reference", 7},
-        {u"(?<a>x)\\k<a", u"invalid capture group name", 10},
-        {u"(?<a>x)[\\k]", u"invalid escape", 8},
-        {u"[z-a]", u"range out of order in character class", 1},
-        {u"[-\\x43-\\x41]", u"range out of order in character class", 2},
-        {u"a\\", u"\\ at end of pattern", 1},
-        {u"[\\", u"\\ at end of pattern", 1},
         {u"x(?<=a+)", u"lookbehind is not of fixed length", 1},
         {u"(?<=ab|c*)", u"lookbehind is not of fixed length", 0},
         {u"(?<=(?:a{1000}){1000})", u"lookbehind is too long", 0},

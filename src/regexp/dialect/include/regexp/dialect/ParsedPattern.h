@@ -2,7 +2,8 @@
 // which every route reads (the PCRE2 translator, the routing decision, our compiler). The
 // parser (Parser.h) builds it; the caller owns it; it is plain data with no references into the
 // source text. Nesting may be arbitrarily deep, so code that walks the tree must not recurse
-// per level: use an explicit stack.
+// per level: use an explicit stack. Every node's children come before it in `nodes` (the root
+// is the last node), so a loop over the indices in order visits children before parents.
 #pragma once
 
 #include <cstddef>
@@ -38,8 +39,10 @@ enum class NodeKind : std::uint8_t {
 
 struct Node {
     NodeKind kind = NodeKind::empty;
-    bool negated = false;        // lookahead, lookbehind
-    bool lazy = false;           // repeat
+    bool negated = false;  // lookahead, lookbehind
+    bool lazy = false;     // repeat
+    // repeat: the maximum was written as a count of 2^31 - 1 or more, which reads as unbounded.
+    bool maximumOverflowed = false;
     char16_t unit = 0;           // character: the unit as written (not folded)
     std::uint32_t setIndex = 0;  // characterSet
     std::uint32_t group = 0;     // capturingGroup, backreference: the group's number, from 1
@@ -52,6 +55,7 @@ struct Node {
     std::size_t position = 0;         // code-unit offset in the source where the node begins
     std::vector<NodeIndex> children;  // sequence, alternation: any number; groups, lookaround,
                                       // repeat: exactly one
+    std::size_t end = 0;              // code-unit offset just past the node's source text
 };
 
 // Counts above this are read as "unbounded", as ECMAScript engines read counts that overflow.
