@@ -269,19 +269,22 @@ SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size
     const std::size_t length = subject.size();
     const char16_t* text = subject.data();
     SearchStatus status = SearchStatus::notFound;
-    for (std::size_t begin = start; begin <= length; ++begin) {
+    if (program_.minimumLength > length - start)
+        return SearchStatus::notFound;
+    const std::size_t last = length - program_.minimumLength;
+    for (std::size_t begin = start; begin <= last; ++begin) {
         if (filter_.anchored && begin != 0)
             break;
         if (!filter_.prefix.empty()) {
             begin = subject.find(filter_.prefix, begin);
-            if (begin == std::u16string_view::npos)
+            if (begin > last)
                 break;
         } else if (filter_.byUnit) {
             while (begin < length &&
                    !(text[begin] < 256 ? (filter_.first[text[begin] >> 6] >> (text[begin] & 63)) & 1
                                        : filter_.highUnits))
                 ++begin;
-            if (begin == length)
+            if (begin >= length || begin > last)
                 break;
         }
         std::size_t end = 0;

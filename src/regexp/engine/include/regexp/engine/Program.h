@@ -96,6 +96,9 @@ struct Program {
     bool ignoreCase = false;         // how backreferences compare
     bool hasBackreferences = false;  // the linear executor runs only programs without these
     bool hasLookaround = false;      // and without these
+    // The fewest units any match consumes (lookarounds and backreferences count as none), so
+    // no match starts within this many units of the subject's end.
+    std::size_t minimumLength = 0;
 
     [[nodiscard]] std::size_t slotCount() const noexcept {
         return 2 * (std::size_t{groupCount} + 1);
