@@ -167,10 +167,10 @@ std::vector<HostileCase> makeTable() {
     // A runaway that needs backtracking (a backreference) has no linear-time way out: it stops
     // when the operation's budget is spent.
     add({.name = "NestedPlusThenBackreference",
-         .summary = "(a+)+\\1c on b + 40 a",
+         .summary = "(a+)+\\1c on 40 a + bc",
          .pattern = text(u"(a+)+\\1c"),
          .flags = "g",
-         .input = [] { return repeated(u"b", 1, std::u16string(40, u'a')); },
+         .input = as(40, u"bc"),
          .failurePrefix = std::string(tooComplex)});
 
     // Legitimate; the compiled form of this many alternatives outgrows PCRE2, not our program.
@@ -216,7 +216,8 @@ std::vector<HostileCase> makeTable() {
          .summary = "(?:a{60000}){60000}",
          .pattern = text(u"(?:a{60000}){60000}"),
          .flags = "g",
-         .input = as(10)});
+         .input = as(10),
+         .result = noMatch});
 
     add({.name = "MegabyteLiteralPattern",
          .summary = "1 MB literal pattern",

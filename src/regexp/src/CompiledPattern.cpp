@@ -11,7 +11,6 @@
 #include "regexp/dialect/Translator.h"
 #include "regexp/engine/Compiler.h"
 #include "regexp/engine/LinearExecutor.h"
-#include "regexp/engine/Routing.h"
 
 namespace regexp {
 namespace {
@@ -41,8 +40,9 @@ Outcome<std::unique_ptr<CompiledPattern>> CompiledPattern::compile(std::u16strin
         return Failure{com::E_OUTOFMEMORY, std::u16string(messages::outOfMemory)};
     compiled->linearExecutorRuns_ = engine::LinearExecutor::canRun(*compiled->program_);
 
-    if (!engineOptions().programOnly && engine::route(tree) == engine::Route::pcre2) {
-        const dialect::Translation translation = dialect::translate(tree);
+    auto legacy = dialect::translate(pattern, ignoreCase, multiline);
+    if (!engineOptions().programOnly && std::holds_alternative<dialect::Translation>(legacy)) {
+        const dialect::Translation translation = std::get<dialect::Translation>(legacy);
         // A translation PCRE2 refuses runs on our program, which has no such limits.
         if (translation.pcre2Pattern.size() <= limits::translatedPatternLength)
             (void)compiled->compileForPcre2(translation.pcre2Pattern, translation.compileOptions);

@@ -17,9 +17,16 @@ inline constexpr std::uint32_t parenthesesNesting = 1000;
 // before PCRE2 spends time on them; the compiled size is further bounded by PCRE2's link size.
 inline constexpr std::size_t translatedPatternLength = 1u << 20;
 
+// The work units PCRE2 may spend in one operation, before the search goes on with our
+// executors. The JIT may spend time in proportion to a line within one unit (giving back what
+// `.*` took, say), so this is kept far below the steps our executors may take: about 0.1 s for
+// such a runaway over a 1,000-unit line, while ordinary searches need a few units per code unit.
+inline constexpr std::uint64_t pcre2FixedUnits = 100'000;
+inline constexpr std::uint64_t pcre2UnitsPerCodeUnit = 16;
+
 // PCRE2's match limit for the first try of a search, doubled on each retry (Pcre2Search.h).
 // Ordinary searches need a few units per start position tried.
-inline constexpr std::uint64_t firstPcre2MatchLimit = 256;
+inline constexpr std::uint64_t firstPcre2MatchLimit = 64;
 inline constexpr std::uint64_t largestPcre2MatchLimit = UINT32_MAX;
 
 // Backtracking depth and heap of PCRE2's interpreter, used only when the JIT cannot take a

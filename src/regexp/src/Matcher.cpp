@@ -1,5 +1,6 @@
 #include "Matcher.h"
 
+#include "Limits.h"
 #include "Messages.h"
 #include "regexp/EngineOptions.h"
 #include "regexp/ErrorCodes.h"
@@ -13,10 +14,18 @@ engine::Budget budgetFor(std::size_t subjectLength) noexcept {
     return engine::Budget::forText(subjectLength);
 }
 
+engine::Budget pcre2BudgetFor(std::size_t subjectLength) noexcept {
+    if (const auto& steps = engineOptions().backtrackingBudget)
+        return engine::Budget(*steps);
+    return engine::Budget(limits::pcre2FixedUnits +
+                          limits::pcre2UnitsPerCodeUnit * std::uint64_t{subjectLength});
+}
+
 }  // namespace
 
 Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
     : pattern_(pattern),
+      pcre2Budget_(pcre2BudgetFor(subjectLength)),
       budget_(budgetFor(subjectLength)),
       stage_(pattern.pcre2Code() != nullptr ? Stage::pcre2 : Stage::backtracking),
       slots_(pattern.program().slotCount(), engine::unset) {}
@@ -29,7 +38,7 @@ engine::SearchStatus Matcher::searchOnStage(std::u16string_view subject, std::si
                 if (pcre2_->failed())
                     throw std::bad_alloc();
             }
-            return pcre2_->search(subject, start, budget_, slots_);
+            return pcre2_->search(subject, start, pcre2Budget_, slots_);
         case Stage::backtracking:
             if (!backtracking_)
                 backtracking_ = std::make_unique<engine::BacktrackingExecutor>(pattern_.program());
@@ -42,16 +51,14 @@ engine::SearchStatus Matcher::searchOnStage(std::u16string_view subject, std::si
     return engine::SearchStatus::memoryExhausted;
 }
 
-bool Matcher::escalate(engine::SearchStatus status) {
+bool Matcher::escalate() {
     if (stage_ == Stage::linear)
         return false;
     if (pattern_.linearExecutorRuns()) {
         stage_ = Stage::linear;
         return true;
     }
-    // PCRE2's stack is smaller than our backtracking executor's bound, and the budget is
-    // not spent yet.
-    if (stage_ == Stage::pcre2 && status == engine::SearchStatus::memoryExhausted) {
+    if (stage_ == Stage::pcre2) {
         stage_ = Stage::backtracking;
         return true;
     }
@@ -77,7 +84,7 @@ Matcher::SearchResult Matcher::search(std::u16string_view subject, std::size_t s
         }
         if (stage_ == Stage::pcre2 && pcre2_->errorCode() != 0)
             return stop(Failure{matchFailedCode, messages::matchFailed(pcre2_->errorCode())});
-        if (escalate(status))
+        if (escalate())
             continue;
         if (status == engine::SearchStatus::budgetExhausted)
             return stop(Failure{matchTooComplexCode, messages::workLimitReached()});

@@ -1,9 +1,10 @@
 // The search state of one operation (an Execute, Test or Replace with all its searches): its
-// work budget, and the executors it has used so far. A search starts on the pattern's route
-// (PCRE2, or our backtracking executor) and, when that spends the budget or reaches its memory
-// bound on a pattern the linear-time executor can run, goes on there for the rest of the
-// operation: every executor gives the same answers, so escalating changes only the cost.
-// Made by the operation on its stack; borrows the compiled pattern.
+// work budgets, and the executors it has used so far. A search starts on the pattern's route
+// (PCRE2, or our backtracking executor). When that spends its budget or reaches its memory
+// bound, the search goes on, for the rest of the operation, on the linear-time executor where
+// it can run the pattern, else from PCRE2 on our backtracking executor: every executor gives
+// the same answers, so escalating changes only the cost. Made by the operation on its stack;
+// borrows the compiled pattern.
 #pragma once
 
 #include <cstddef>
@@ -38,13 +39,18 @@ class Matcher {
     enum class Stage { pcre2, backtracking, linear };
     [[nodiscard]] engine::SearchStatus searchOnStage(std::u16string_view subject,
                                                      std::size_t start);
-    // Moves on after `status` (the budget spent or a memory bound reached): to the linear-time
-    // executor when it can take the pattern, else from PCRE2 to our backtracking executor when
-    // only PCRE2's memory ran out. False: the search stops.
-    [[nodiscard]] bool escalate(engine::SearchStatus status);
+    // Moves on after a budget was spent or a memory bound reached: to the linear-time executor
+    // when it can take the pattern, else from PCRE2 to our backtracking executor. False: the
+    // search stops.
+    [[nodiscard]] bool escalate();
     [[nodiscard]] SearchResult stop(Failure failure);
 
     const CompiledPattern& pattern_;
+    // PCRE2's work units are not all alike: its JIT may give back a long run of one repeated
+    // unit within one of them. So PCRE2 gets a budget of its own, small enough that its worst
+    // case stays short, and a search that needs more continues on executors that count every
+    // step.
+    engine::Budget pcre2Budget_;
     engine::Budget budget_;
     Stage stage_;
     std::vector<std::size_t> slots_;

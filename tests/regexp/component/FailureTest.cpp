@@ -8,10 +8,23 @@
 #include "ComponentFixture.h"
 #include "com/Bstr.h"
 #include "com/Text.h"
+#include "regexp/EngineOptions.h"
 #include "regexp/ErrorCodes.h"
 
 namespace regexp::testing {
 namespace {
+
+// Sets the process's engine options for one scope.
+class ScopedEngineOptions {
+  public:
+    explicit ScopedEngineOptions(const EngineOptions& options) : saved_(engineOptions()) {
+        setEngineOptions(options);
+    }
+    ~ScopedEngineOptions() { setEngineOptions(saved_); }
+
+  private:
+    EngineOptions saved_;
+};
 
 class FailureTest : public ComponentTest {
   protected:
@@ -94,8 +107,9 @@ TEST_F(FailureTest, LargePatternsAnswer) {
         ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
         const auto& found = std::get<std::vector<FoundMatch>>(executed);
         ASSERT_EQ(found.size(), large.matches);
-        if (!found.empty())
+        if (!found.empty()) {
             EXPECT_EQ(found[0].groups.size(), large.groups);
+        }
     }
 }
 
@@ -131,19 +145,44 @@ TEST_F(FailureTest, RunawayRegularPatternsAnswer) {
 // A runaway that needs backtracking (a backreference, a lookahead) has no linear-time way out:
 // it stops when its budget is spent, and the object goes on working.
 TEST_F(FailureTest, RunawayBacktrackingStopsWithAClearMessage) {
-    const std::vector<std::u16string> patterns = {u"(a+)+\\1b", u"(?=(a+)+b)", u"(a|aa)+\\1$"};
+    const std::u16string text = std::u16string(40, u'a') + u"bc";
+    const std::vector<std::u16string> patterns = {u"(a+)+\\1c", u"(?=(a+)+c)", u"(a|aa)+\\1c"};
     for (const std::u16string& pattern : patterns) {
         SCOPED_TRACE(com::toNarrow(pattern));
         auto regExp = createRegExp();
         ASSERT_TRUE(regExp);
         configure(*regExp, pattern, "g");
-        const auto executed = execute(*regExp, u"b" + std::u16string(40, u'a') + u"c");
+        const auto executed = execute(*regExp, text);
         ASSERT_TRUE(std::holds_alternative<CallFailure>(executed));
         const CallFailure& failure = std::get<CallFailure>(executed);
         EXPECT_EQ(failure.code, matchTooComplexCode);
         EXPECT_EQ(failure.description,
                   u"The pattern is too complex for the text: matching stopped at the work limit");
         expectWorksAgain(*regExp);
+    }
+}
+
+// The budget is a count of steps, so a small one stops an ordinary search at the same point
+// on every run; the same search with the budget its text earns completes.
+TEST_F(FailureTest, TheBudgetIsCountedNotTimed) {
+    const std::u16string text = u"ab ab cd cd ef gh gh";
+    for (const bool small : {true, false}) {
+        SCOPED_TRACE(small ? "small budget" : "budget of the text");
+        EngineOptions options;
+        if (small)
+            options.backtrackingBudget = 20;
+        const ScopedEngineOptions scoped(options);
+        auto regExp = createRegExp();
+        ASSERT_TRUE(regExp);
+        configure(*regExp, u"\\b(\\w+) \\1\\b", "g");
+        const auto executed = execute(*regExp, text);
+        if (small) {
+            ASSERT_TRUE(std::holds_alternative<CallFailure>(executed));
+            EXPECT_EQ(std::get<CallFailure>(executed).code, matchTooComplexCode);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
+            EXPECT_EQ(std::get<std::vector<FoundMatch>>(executed).size(), 3u);
+        }
     }
 }
 

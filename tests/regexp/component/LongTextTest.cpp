@@ -74,17 +74,15 @@ TEST_F(LongTextTest, FindsWhatAPlainSearchFinds) {
     }
 }
 
-// Each start position stays under the work limit; the sum over all of them does not, and the
-// time budget stops it, the object working again after it.
-TEST_F(LongTextTest, QuadraticSearchStopsAtTheTimeLimit) {
+// Every start position is cheap, all of them together quadratic in the text: the search
+// escalates to the linear-time executor, answers, and the object goes on working.
+TEST_F(LongTextTest, QuadraticSearchAnswers) {
     auto regExp = createRegExp();
     ASSERT_TRUE(regExp);
     configure(*regExp, u"(a|b)*[cd]", "g");
     const auto executed = execute(*regExp, std::u16string(40000, u'a'));
-    ASSERT_TRUE(std::holds_alternative<CallFailure>(executed));
-    EXPECT_EQ(std::get<CallFailure>(executed).description,
-              u"The pattern is too complex for the text: matching stopped at the time limit of "
-              u"1000 ms");
+    ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
+    EXPECT_TRUE(std::get<std::vector<FoundMatch>>(executed).empty());
     configure(*regExp, u"(a|b)*c", "g");
     const auto again = execute(*regExp, repeated(u"ab", 300) + u" abc");
     ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(again));
