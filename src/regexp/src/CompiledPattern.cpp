@@ -11,6 +11,7 @@
 #include "regexp/dialect/Translator.h"
 #include "regexp/engine/Compiler.h"
 #include "regexp/engine/LinearExecutor.h"
+#include "regexp/engine/Routing.h"
 
 namespace regexp {
 namespace {
@@ -40,9 +41,8 @@ Outcome<std::unique_ptr<CompiledPattern>> CompiledPattern::compile(std::u16strin
         return Failure{com::E_OUTOFMEMORY, std::u16string(messages::outOfMemory)};
     compiled->linearExecutorRuns_ = engine::LinearExecutor::canRun(*compiled->program_);
 
-    auto legacy = dialect::translate(pattern, ignoreCase, multiline);
-    if (!engineOptions().programOnly && std::holds_alternative<dialect::Translation>(legacy)) {
-        const dialect::Translation translation = std::get<dialect::Translation>(legacy);
+    if (!engineOptions().programOnly && engine::route(tree) == engine::Route::pcre2) {
+        const dialect::Translation translation = dialect::translate(tree);
         // A translation PCRE2 refuses runs on our program, which has no such limits.
         if (translation.pcre2Pattern.size() <= limits::translatedPatternLength)
             (void)compiled->compileForPcre2(translation.pcre2Pattern, translation.compileOptions);

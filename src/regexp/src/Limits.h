@@ -17,17 +17,20 @@ inline constexpr std::uint32_t parenthesesNesting = 1000;
 // before PCRE2 spends time on them; the compiled size is further bounded by PCRE2's link size.
 inline constexpr std::size_t translatedPatternLength = 1u << 20;
 
-// The work units PCRE2 may spend in one operation, before the search goes on with our
-// executors. The JIT may spend time in proportion to a line within one unit (giving back what
-// `.*` took, say), so this is kept far below the steps our executors may take: about 0.1 s for
-// such a runaway over a 1,000-unit line, while ordinary searches need a few units per code unit.
-inline constexpr std::uint64_t pcre2FixedUnits = 100'000;
+// PCRE2 counts its work in units that are not all alike: its JIT gives back what a repeated
+// unit such as `.*` took, looking for what follows, within one unit, so a unit may cost time
+// in proportion to a line. (Repeated groups, whose iterations it does not count at all, never
+// reach PCRE2: routing keeps them on our program.) So PCRE2 gets a budget of its own per
+// operation, and each of its searches a ceiling; a search that needs more goes on with our
+// executors, which count every step. Ordinary searches need a few units per start position
+// they try, and far fewer where PCRE2 skips ahead to a required unit.
+inline constexpr std::uint64_t pcre2FixedUnits = 1'000'000;
 inline constexpr std::uint64_t pcre2UnitsPerCodeUnit = 16;
+inline constexpr std::uint64_t largestPcre2SearchUnits = 1 << 16;
 
-// PCRE2's match limit for the first try of a search, doubled on each retry (Pcre2Search.h).
-// Ordinary searches need a few units per start position tried.
+// PCRE2's match limit for the first try of a search, doubled on each retry up to the ceiling
+// (Pcre2Search.h).
 inline constexpr std::uint64_t firstPcre2MatchLimit = 64;
-inline constexpr std::uint64_t largestPcre2MatchLimit = UINT32_MAX;
 
 // Backtracking depth and heap of PCRE2's interpreter, used only when the JIT cannot take a
 // pattern.

@@ -50,7 +50,7 @@ engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_
     while (true) {
         const std::uint64_t levelLimit = limits::firstPcre2MatchLimit << level_;
         const std::uint64_t limit =
-            std::min({levelLimit, budget.remaining(), std::uint64_t{limits::largestPcre2MatchLimit}});
+            std::min({levelLimit, budget.remaining(), limits::largestPcre2SearchUnits});
         if (limit == 0)
             return engine::SearchStatus::budgetExhausted;
         const int result = match(subject, start, limit);
@@ -64,10 +64,9 @@ engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_
             case PCRE2_ERROR_NOMATCH:
                 return engine::SearchStatus::notFound;
             case PCRE2_ERROR_MATCHLIMIT:
-                if (budget.exhausted())
+                if (budget.exhausted() || limit == limits::largestPcre2SearchUnits)
                     return engine::SearchStatus::budgetExhausted;
-                if (limit == levelLimit)
-                    ++level_;
+                ++level_;
                 break;
             case PCRE2_ERROR_JIT_STACKLIMIT:
             case PCRE2_ERROR_DEPTHLIMIT:
