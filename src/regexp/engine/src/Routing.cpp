@@ -167,15 +167,21 @@ std::vector<NodeFacts> gatherFacts(const ParsedPattern& pattern) {
                 fact.setsAllItsGroups =
                     node.groupCount == 0 || (node.minimum > 0 && child().setsAllItsGroups);
                 // PCRE2 repeats a single unit with a count, but writes out every copy of
-                // anything larger, and one more for an unbounded tail.
+                // anything larger, and one more for an unbounded tail. The translation writes
+                // a repeated lookahead, and an atom with groups never run, once.
                 const NodeKind childKind = pattern.nodes[node.children.front()].kind;
                 const bool singleUnit =
                     childKind == NodeKind::character || childKind == NodeKind::characterSet;
                 const std::uint64_t copies = node.maximum == dialect::unbounded
                                                  ? std::uint64_t{node.minimum} + 1
                                                  : std::uint64_t{node.maximum};
-                fact.compiledSize = singleUnit ? 2 * child().compiledSize + 4
-                                               : times(child().compiledSize + 6, copies);
+                if (childKind == NodeKind::lookahead || node.maximum == 0) {
+                    fact.compiledSize = child().compiledSize + 12;
+                } else if (singleUnit) {
+                    fact.compiledSize = 2 * child().compiledSize + 4;
+                } else {
+                    fact.compiledSize = times(child().compiledSize + 6, copies);
+                }
                 break;
             }
             default:
