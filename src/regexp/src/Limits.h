@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "regexp/dialect/Pcre2Limits.h"
+
 namespace regexp::limits {
 
 // PCRE2's parentheses nesting limit. Deeper patterns are routed to our program before they
@@ -15,7 +17,7 @@ inline constexpr std::uint32_t parenthesesNesting = 1000;
 
 // Longest translated pattern handed to PCRE2, in code units. Longer ones run on our program
 // before PCRE2 spends time on them; the compiled size is further bounded by PCRE2's link size.
-inline constexpr std::size_t translatedPatternLength = 1u << 20;
+inline constexpr std::size_t translatedPatternLength = dialect::maximumTranslationLength;
 
 // PCRE2 counts its work in units that are not all alike: its JIT gives back what a repeated
 // unit such as `.*` took, looking for what follows, within one unit, so a unit may cost time

@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include "regexp/dialect/ParsedPattern.h"
+
 namespace regexp::dialect {
 
 struct Translation {
@@ -44,10 +46,16 @@ inline constexpr std::size_t maximumGroupNesting = 200;
 inline constexpr std::uint32_t maximumRepeatCount = 65535;
 
 // Translates `pattern` as `new RegExp(pattern, flags)` reads it, flags being "i" for ignoreCase
-// and "m" for multiline. Returns the PCRE2 pattern, or the first syntax error found. Runs in
-// time linear in the pattern's length and never recurses. PCRE2 may still refuse a translation
-// that is too large for its compiled form or a lookbehind it cannot run.
+// and "m" for multiline. Returns the PCRE2 pattern, or the first syntax error found: the
+// grammar's (Parser.h) and, after them, the first breach of PCRE2's limits (Pcre2Limits.h).
+// Runs in time linear in the pattern's length and never recurses. PCRE2 may still refuse a
+// translation that is too large for its compiled form or a lookbehind it cannot run.
 std::variant<Translation, SyntaxError> translate(std::u16string_view pattern, bool ignoreCase,
                                                  bool multiline);
+
+// Translates a parsed pattern, flags included. Meant for patterns within PCRE2's limits
+// (findPcre2LimitBreach finds none); the text of any other may not compile. Linear in the
+// tree's size; never recurses.
+Translation translate(const ParsedPattern& pattern);
 
 }  // namespace regexp::dialect
