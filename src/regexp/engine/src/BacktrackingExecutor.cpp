@@ -141,8 +141,8 @@ void BacktrackingExecutor::findShapes() {
 }
 
 // Follows the program from its start over everything that consumes nothing, collecting the
-// units a match can begin with; anything it cannot see through (a lookaround, a
-// backreference, a possible empty match) leaves the start positions unfiltered.
+// units a match can begin with (lookarounds are stepped over); anything it cannot see through
+// (a backreference, a possible empty match) leaves the start positions unfiltered.
 void BacktrackingExecutor::findStartFilter() {
     const auto& code = program_.instructions;
     std::uint32_t pc = 0;
@@ -223,7 +223,11 @@ void BacktrackingExecutor::findStartFilter() {
             case Opcode::notWordBoundary:
                 work.push_back(at + 1);
                 break;
-            default:  // anyUnit, backreference, lookaround, match
+            case Opcode::lookStart:
+                // A lookaround consumes nothing: the match's first unit comes after it.
+                work.push_back(instruction.b);
+                break;
+            default:  // anyUnit, backreference, match
                 return;
         }
     }
@@ -495,6 +499,10 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                     ++pc;
                     continue;
                 case Opcode::clearSlots:
+                    if (!charge(instruction.b - instruction.a)) {
+                        steps = 0;
+                        return Outcome::budgetExhausted;
+                    }
                     for (std::uint32_t slot = instruction.a; slot < instruction.b; ++slot) {
                         if (slots[slot] != unset) {
                             REGEXP_PUSH_OR_FAIL(push(makeHead(restoreSlot, slot), 0, slots[slot]));
