@@ -227,6 +227,10 @@ class Compiler {
     void advanceAlternation(Frame& top, const Node& node, std::uint32_t stage) {
         const std::uint32_t count = static_cast<std::uint32_t>(node.children.size());
         const bool backward = top.backward;
+        if (stage == 0 && emitUnitAlternatives(node, backward)) {
+            frames_.pop_back();
+            return;
+        }
         if (stage == 0)
             top.mark = static_cast<std::uint32_t>(pendingJumps_.size());
         if (stage > 0 && stage < count) {
@@ -248,6 +252,31 @@ class Compiler {
             code()[pendingJumps_[i]].a = end;
         pendingJumps_.resize(top.mark);
         frames_.pop_back();
+    }
+
+    // Alternatives that are each one unit or class (`a|b|[0-9]`) match exactly what the union
+    // of their classes matches: either way one unit is consumed and nothing else changes, so
+    // trying them in turn differs only in repeating the same attempt. One class is cheaper.
+    bool emitUnitAlternatives(const Node& node, bool backward) {
+        if (node.children.size() < 2)
+            return false;
+        for (NodeIndex child : node.children) {
+            const NodeKind kind = pattern_.node(child).kind;
+            if (kind != NodeKind::character && kind != NodeKind::characterSet)
+                return false;
+        }
+        dialect::CodeUnitSet set;
+        for (NodeIndex child : node.children) {
+            const Node& alternative = pattern_.node(child);
+            if (alternative.kind == NodeKind::characterSet)
+                set.addSet(pattern_.sets[alternative.setIndex]);
+            else if (pattern_.ignoreCase)
+                set.addSet(dialect::caseClosure({{alternative.unit, alternative.unit}}));
+            else
+                set.add(alternative.unit);
+        }
+        emitClass(set, backward);
+        return true;
     }
 
     void advanceRepeat(Frame& top, const Node& node, std::uint32_t stage) {
@@ -427,17 +456,23 @@ class Compiler {
 
     void emitSet(std::uint32_t setIndex, bool backward) {
         const dialect::CodeUnitSet& set = pattern_.sets[setIndex];
-        if (set.full()) {
-            emit({.opcode = Opcode::anyUnit, .backward = backward});
-            return;
-        }
-        if (const auto single = set.singleUnit()) {
-            emit({.opcode = Opcode::unit, .backward = backward, .a = *single});
+        if (set.full() || set.singleUnit()) {
+            emitClass(set, backward);
             return;
         }
         if (classOfSet_[setIndex] == noClass)
             classOfSet_[setIndex] = addClass(set);
         emit({.opcode = Opcode::unitClass, .backward = backward, .a = classOfSet_[setIndex]});
+    }
+
+    // One unit of `set`, by the cheapest instruction.
+    void emitClass(const dialect::CodeUnitSet& set, bool backward) {
+        if (set.full())
+            emit({.opcode = Opcode::anyUnit, .backward = backward});
+        else if (const auto single = set.singleUnit())
+            emit({.opcode = Opcode::unit, .backward = backward, .a = *single});
+        else
+            emit({.opcode = Opcode::unitClass, .backward = backward, .a = addClass(set)});
     }
 
     std::uint32_t addClass(const dialect::CodeUnitSet& set) {

@@ -81,6 +81,8 @@ class UnitClass {
             return (low_[unit >> 6] >> (unit & 63)) & 1u;
         return containsHigh(unit);
     }
+    // Whether any unit at or above 256 is in the class.
+    [[nodiscard]] bool hasHighUnits() const noexcept { return !high_.empty(); }
 
   private:
     [[nodiscard]] bool containsHigh(char16_t unit) const noexcept;
