@@ -54,7 +54,8 @@ struct Run {
     bool lazy;
 };
 
-Run runAt(const std::vector<Instruction>& code, std::uint32_t pc, std::uint8_t shape) {
+[[gnu::always_inline]] inline Run runAt(const std::vector<Instruction>& code, std::uint32_t pc,
+                                        std::uint8_t shape) {
     switch (shape) {
         case starShape:
             return {pc + 1, pc + 3, 0, unboundedCount, code[pc].a == pc + 3};
@@ -140,8 +141,8 @@ void BacktrackingExecutor::findShapes() {
 }
 
 // Follows the program from its start over everything that consumes nothing, collecting the
-// units a match can begin with; anything it cannot see through (a lookaround, a
-// backreference, a possible empty match) leaves the start positions unfiltered.
+// units a match can begin with (lookarounds are stepped over); anything it cannot see through
+// (a backreference, a possible empty match) leaves the start positions unfiltered.
 void BacktrackingExecutor::findStartFilter() {
     const auto& code = program_.instructions;
     std::uint32_t pc = 0;
@@ -152,6 +153,7 @@ void BacktrackingExecutor::findStartFilter() {
         filter_.anchored = true;
         return;
     }
+    const bool atWordBoundary = pc < code.size() && code[pc].opcode == Opcode::wordBoundary;
     for (std::uint32_t at = pc; at < code.size(); ++at) {
         if (code[at].opcode == Opcode::save)
             continue;
@@ -190,7 +192,7 @@ void BacktrackingExecutor::findStartFilter() {
                     for (char16_t unit = 0; unit < 256; ++unit)
                         if (unitClass.contains(unit))
                             filter_.first[unit >> 6] |= std::uint64_t{1} << (unit & 63);
-                    filter_.highUnits = true;
+                    filter_.highUnits = filter_.highUnits || unitClass.hasHighUnits();
                 }
                 break;
             case Opcode::split:
@@ -201,10 +203,13 @@ void BacktrackingExecutor::findStartFilter() {
                 work.push_back(instruction.a);
                 break;
             case Opcode::loopBranch:
-                work.push_back(instruction.b);
+                // Past a minimum only by way of iterations that consume nothing (below).
+                if (instruction.minimum == 0)
+                    work.push_back(instruction.b);
                 work.push_back(at + 1);
                 break;
             case Opcode::loopEnd:
+                work.push_back(code[instruction.b].b);
                 work.push_back(instruction.b);
                 break;
             case Opcode::save:
@@ -218,11 +223,21 @@ void BacktrackingExecutor::findStartFilter() {
             case Opcode::notWordBoundary:
                 work.push_back(at + 1);
                 break;
-            default:  // anyUnit, backreference, lookaround, match
+            case Opcode::lookStart:
+                // A lookaround consumes nothing: the match's first unit comes after it.
+                work.push_back(instruction.b);
+                break;
+            default:  // anyUnit, backreference, match
                 return;
         }
     }
     filter_.byUnit = true;
+    // A match that begins at a word boundary with a word unit begins a word.
+    bool onlyWordUnits = !filter_.highUnits;
+    for (std::uint32_t unit = 0; unit < 256 && onlyWordUnits; ++unit)
+        if ((filter_.first[unit >> 6] >> (unit & 63)) & 1)
+            onlyWordUnits = isWordUnit(static_cast<char16_t>(unit));
+    filter_.wordStart = atWordBoundary && onlyWordUnits;
 }
 
 // Sizes the scratch for this program; false when it does not fit the memory bound.
@@ -269,20 +284,25 @@ SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size
     const std::size_t length = subject.size();
     const char16_t* text = subject.data();
     SearchStatus status = SearchStatus::notFound;
-    for (std::size_t begin = start; begin <= length; ++begin) {
+    if (program_.minimumLength > length - start)
+        return SearchStatus::notFound;
+    const std::size_t last = length - program_.minimumLength;
+    for (std::size_t begin = start; begin <= last; ++begin) {
         if (filter_.anchored && begin != 0)
             break;
         if (!filter_.prefix.empty()) {
             begin = subject.find(filter_.prefix, begin);
-            if (begin == std::u16string_view::npos)
+            if (begin > last)
                 break;
         } else if (filter_.byUnit) {
             while (begin < length &&
                    !(text[begin] < 256 ? (filter_.first[text[begin] >> 6] >> (text[begin] & 63)) & 1
                                        : filter_.highUnits))
                 ++begin;
-            if (begin == length)
+            if (begin >= length || begin > last)
                 break;
+            if (filter_.wordStart && begin > 0 && isWordUnit(text[begin - 1]))
+                continue;
         }
         std::size_t end = 0;
         const Outcome outcome = run(subject, begin, steps, end);
@@ -361,6 +381,17 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
         }
         return count;
     };
+    // The unit a forward run's continuation must match first, past any saves, or -1.
+    const auto guardAfter = [&](std::uint32_t exit, const Instruction& unit) {
+        if (unit.backward)
+            return -1;
+        while (program[exit].opcode == Opcode::save)
+            ++exit;
+        const Instruction& next = program[exit];
+        if (next.opcode != Opcode::unit || next.backward || shapes[exit] == plusShape)
+            return -1;
+        return static_cast<int>(next.a);
+    };
     const auto charge = [&](std::uint64_t work) {
         if (work > left) {
             left = 0;
@@ -403,15 +434,29 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                 }
                 if (count < run.minimum)
                     goto fail;
-                const std::size_t after = unit.backward ? pos - count : pos + count;
                 if (run.lazy) {
+                    const std::size_t after = unit.backward ? pos - count : pos + count;
                     if (run.minimum < run.maximum)
                         REGEXP_PUSH_OR_FAIL(push(makeHead(lazyRun, pc), run.minimum, after));
-                } else if (count > run.minimum) {
-                    REGEXP_PUSH_OR_FAIL(push(makeHead(greedyRun, pc),
-                                             static_cast<std::uint32_t>(count - run.minimum),
-                                             after));
+                    pos = after;
+                    pc = run.exit;
+                    continue;
                 }
+                // Where the next unit is known, give back until it can match.
+                std::size_t kept = count;
+                const int guard = guardAfter(run.exit, unit);
+                if (guard >= 0) {
+                    while (kept > run.minimum &&
+                           (pos + kept >= length || text[pos + kept] != guard))
+                        --kept;
+                    if (pos + kept >= length || text[pos + kept] != guard)
+                        goto fail;
+                }
+                const std::size_t after = unit.backward ? pos - kept : pos + kept;
+                if (kept > run.minimum)
+                    REGEXP_PUSH_OR_FAIL(push(makeHead(greedyRun, pc),
+                                             static_cast<std::uint32_t>(kept - run.minimum),
+                                             after));
                 pos = after;
                 pc = run.exit;
                 continue;
@@ -454,6 +499,10 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                     ++pc;
                     continue;
                 case Opcode::clearSlots:
+                    if (!charge(instruction.b - instruction.a)) {
+                        steps = 0;
+                        return Outcome::budgetExhausted;
+                    }
                     for (std::uint32_t slot = instruction.a; slot < instruction.b; ++slot) {
                         if (slots[slot] != unset) {
                             REGEXP_PUSH_OR_FAIL(push(makeHead(restoreSlot, slot), 0, slots[slot]));
@@ -620,22 +669,19 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                 case greedyRun: {
                     const Run run = runAt(code, index, shapes[index]);
                     const Instruction& unit = program[run.unit];
-                    // Give back one unit; when the next instruction is a unit, go on giving
-                    // back until it can match.
-                    const Instruction& next = program[run.exit];
-                    const bool nextIsUnit = next.opcode == Opcode::unit && !next.backward &&
-                                            !unit.backward && shapes[run.exit] == noShape;
-                    for (;;) {
+                    // Give back one unit; where the next unit is known, until it can match.
+                    const int guard = guardAfter(run.exit, unit);
+                    bool can = true;
+                    do {
                         entry.value = unit.backward ? entry.value + 1 : entry.value - 1;
                         --entry.extra;
-                        if (!nextIsUnit || (entry.value < length && text[entry.value] == next.a))
-                            break;
-                        if (entry.extra == 0)
-                            break;
-                    }
+                        can = guard < 0 || (entry.value < length && text[entry.value] == guard);
+                    } while (!can && entry.extra > 0);
                     pos = entry.value;
                     if (entry.extra == 0)
                         --top;
+                    if (!can)
+                        continue;
                     pc = run.exit;
                     goto dispatch;
                 }

@@ -5,6 +5,7 @@
 // and consumed nothing fails, and lookbehind bodies run from right to left.
 #include "regexp/engine/Compiler.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
@@ -22,10 +23,16 @@ using dialect::NodeIndex;
 using dialect::NodeKind;
 using dialect::ParsedPattern;
 
-// Whether each node can match without consuming a unit, computed children first with an
-// explicit stack. A repeat whose body cannot match empty needs no empty check.
-std::vector<bool> nullableNodes(const ParsedPattern& pattern) {
-    std::vector<bool> nullable(pattern.nodes.size(), true);
+// The fewest units each node can match, computed children first with an explicit stack. A
+// repeat whose body cannot match empty needs no empty check; the whole pattern's figure lets
+// an executor skip start positions too near the end.
+std::vector<std::size_t> minimumLengths(const ParsedPattern& pattern) {
+    constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
+    const auto add = [](std::size_t x, std::size_t y) { return x > most - y ? most : x + y; };
+    const auto times = [](std::size_t x, std::size_t count) {
+        return count != 0 && x > most / count ? most : x * count;
+    };
+    std::vector<std::size_t> lengths(pattern.nodes.size(), 0);
     std::vector<std::pair<NodeIndex, bool>> stack;  // node, children done
     stack.push_back({pattern.root, false});
     while (!stack.empty()) {
@@ -38,34 +45,35 @@ std::vector<bool> nullableNodes(const ParsedPattern& pattern) {
                 stack.push_back({child, false});
             continue;
         }
-        bool result = true;
+        std::size_t length = 0;
         switch (node.kind) {
             case NodeKind::character:
             case NodeKind::characterSet:
-                result = false;
+                length = 1;
                 break;
             case NodeKind::sequence:
                 for (NodeIndex child : node.children)
-                    result = result && nullable[child];
+                    length = add(length, lengths[child]);
                 break;
             case NodeKind::alternation:
-                result = node.children.empty();
+                length = node.children.empty() ? 0 : most;
                 for (NodeIndex child : node.children)
-                    result = result || nullable[child];
+                    length = std::min(length, lengths[child]);
                 break;
             case NodeKind::capturingGroup:
             case NodeKind::nonCapturingGroup:
-                result = nullable[node.children.front()];
+                length = lengths[node.children.front()];
                 break;
             case NodeKind::repeat:
-                result = node.minimum == 0 || node.maximum == 0 || nullable[node.children.front()];
+                length =
+                    node.maximum == 0 ? 0 : times(lengths[node.children.front()], node.minimum);
                 break;
             default:  // assertions, backreferences, lookaround, empty
                 break;
         }
-        nullable[index] = result;
+        lengths[index] = length;
     }
-    return nullable;
+    return lengths;
 }
 
 // How a repeat is written out, chosen before its body is compiled.
@@ -91,13 +99,14 @@ class Compiler {
     Compiler(const ParsedPattern& pattern, const CompileOptions& options)
         : pattern_(pattern),
           options_(options),
-          nullable_(nullableNodes(pattern)),
+          minimumLengths_(minimumLengths(pattern)),
           classOfSet_(pattern.sets.size(), noClass) {}
 
     std::unique_ptr<Program> run() {
         program_ = std::make_unique<Program>();
         program_->groupCount = pattern_.groupCount;
         program_->ignoreCase = pattern_.ignoreCase;
+        program_->minimumLength = minimumLengths_[pattern_.root];
         frames_.push_back({pattern_.root, false});
         while (!frames_.empty())
             advance(frames_.back());
@@ -218,6 +227,10 @@ class Compiler {
     void advanceAlternation(Frame& top, const Node& node, std::uint32_t stage) {
         const std::uint32_t count = static_cast<std::uint32_t>(node.children.size());
         const bool backward = top.backward;
+        if (stage == 0 && emitUnitAlternatives(node, backward)) {
+            frames_.pop_back();
+            return;
+        }
         if (stage == 0)
             top.mark = static_cast<std::uint32_t>(pendingJumps_.size());
         if (stage > 0 && stage < count) {
@@ -239,6 +252,31 @@ class Compiler {
             code()[pendingJumps_[i]].a = end;
         pendingJumps_.resize(top.mark);
         frames_.pop_back();
+    }
+
+    // Alternatives that are each one unit or class (`a|b|[0-9]`) match exactly what the union
+    // of their classes matches: either way one unit is consumed and nothing else changes, so
+    // trying them in turn differs only in repeating the same attempt. One class is cheaper.
+    bool emitUnitAlternatives(const Node& node, bool backward) {
+        if (node.children.size() < 2)
+            return false;
+        for (NodeIndex child : node.children) {
+            const NodeKind kind = pattern_.node(child).kind;
+            if (kind != NodeKind::character && kind != NodeKind::characterSet)
+                return false;
+        }
+        dialect::CodeUnitSet set;
+        for (NodeIndex child : node.children) {
+            const Node& alternative = pattern_.node(child);
+            if (alternative.kind == NodeKind::characterSet)
+                set.addSet(pattern_.sets[alternative.setIndex]);
+            else if (pattern_.ignoreCase)
+                set.addSet(dialect::caseClosure({{alternative.unit, alternative.unit}}));
+            else
+                set.add(alternative.unit);
+        }
+        emitClass(set, backward);
+        return true;
     }
 
     void advanceRepeat(Frame& top, const Node& node, std::uint32_t stage) {
@@ -312,7 +350,7 @@ class Compiler {
     RepeatForm chooseForm(const Node& node, NodeIndex body) const {
         if (node.minimum == 1 && node.maximum == 1)
             return RepeatForm::once;
-        if (!nullable_[body]) {
+        if (minimumLengths_[body] != 0) {
             if (node.minimum == 0 && node.maximum == 1)
                 return RepeatForm::optional;
             if (node.minimum == 0 && node.maximum == dialect::unbounded)
@@ -343,7 +381,7 @@ class Compiler {
         if (options_.expandLoopsUpTo == 0 || node.maximum == dialect::unbounded)
             return false;
         const NodeIndex body = node.children.front();
-        if (node.minimum != node.maximum && nullable_[body])
+        if (node.minimum != node.maximum && minimumLengths_[body] == 0)
             return false;
         const std::size_t bodySize = here() - bodyStart;
         const std::size_t clearSize = node.groupCount > 0 ? 1 : 0;
@@ -418,17 +456,23 @@ class Compiler {
 
     void emitSet(std::uint32_t setIndex, bool backward) {
         const dialect::CodeUnitSet& set = pattern_.sets[setIndex];
-        if (set.full()) {
-            emit({.opcode = Opcode::anyUnit, .backward = backward});
-            return;
-        }
-        if (const auto single = set.singleUnit()) {
-            emit({.opcode = Opcode::unit, .backward = backward, .a = *single});
+        if (set.full() || set.singleUnit()) {
+            emitClass(set, backward);
             return;
         }
         if (classOfSet_[setIndex] == noClass)
             classOfSet_[setIndex] = addClass(set);
         emit({.opcode = Opcode::unitClass, .backward = backward, .a = classOfSet_[setIndex]});
+    }
+
+    // One unit of `set`, by the cheapest instruction.
+    void emitClass(const dialect::CodeUnitSet& set, bool backward) {
+        if (set.full())
+            emit({.opcode = Opcode::anyUnit, .backward = backward});
+        else if (const auto single = set.singleUnit())
+            emit({.opcode = Opcode::unit, .backward = backward, .a = *single});
+        else
+            emit({.opcode = Opcode::unitClass, .backward = backward, .a = addClass(set)});
     }
 
     std::uint32_t addClass(const dialect::CodeUnitSet& set) {
@@ -438,7 +482,7 @@ class Compiler {
 
     const ParsedPattern& pattern_;
     const CompileOptions& options_;
-    const std::vector<bool> nullable_;
+    const std::vector<std::size_t> minimumLengths_;
     std::unique_ptr<Program> program_;
     std::vector<Frame> frames_;
     std::vector<std::uint32_t> pendingJumps_;  // alternatives' jumps to their alternation's end

@@ -48,6 +48,7 @@ class BacktrackingExecutor {
         bool anchored = false;   // only at position 0
         bool byUnit = false;     // only where `first` accepts the unit
         bool highUnits = false;  // with byUnit: units at or above 256 are accepted
+        bool wordStart = false;  // with byUnit: only where a word begins
         std::array<std::uint64_t, 4> first{};
         std::u16string prefix;  // every match begins with these units, when two or more
     };

@@ -81,6 +81,8 @@ class UnitClass {
             return (low_[unit >> 6] >> (unit & 63)) & 1u;
         return containsHigh(unit);
     }
+    // Whether any unit at or above 256 is in the class.
+    [[nodiscard]] bool hasHighUnits() const noexcept { return !high_.empty(); }
 
   private:
     [[nodiscard]] bool containsHigh(char16_t unit) const noexcept;
@@ -96,6 +98,9 @@ struct Program {
     bool ignoreCase = false;         // how backreferences compare
     bool hasBackreferences = false;  // the linear executor runs only programs without these
     bool hasLookaround = false;      // and without these
+    // The fewest units any match consumes (lookarounds and backreferences count as none), so
+    // no match starts within this many units of the subject's end.
+    std::size_t minimumLength = 0;
 
     [[nodiscard]] std::size_t slotCount() const noexcept {
         return 2 * (std::size_t{groupCount} + 1);
