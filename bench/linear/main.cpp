@@ -90,6 +90,7 @@ void time(const Row& row, std::size_t expandLoopsUpTo) {
                 expandLoopsUpTo, row.subject.size(), seconds * 1000,
                 row.subject.size() / seconds / 1e6, program->instructions.size(), ended, matches,
                 peakKilobytes());
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -102,7 +103,8 @@ int main() {
         {"a*a*a*a*[bc]", u"a*a*a*a*[bc]", repeated(u"a", 200), false},
         {"(a|b)*c 264,000", u"(a|b)*c", repeated(u"ab", 132000), false},
         {"a{1000} over a*999+b", u"a{1000}", repeated(repeated(u"a", 999) + u"b", 100), false},
-        {"(?:a|b){0,100000}c", u"(?:a|b){0,100000}c", repeated(u"ab", 132000), false},
+        // No match: every start keeps a thread, each with its own count, up to 100,000 apart.
+        {"(?:a|b){0,100000}c 20k", u"(?:a|b){0,100000}c", repeated(u"ab", 10000), false},
         {"(?:a|b){0,100000}", u"(?:a|b){0,100000}", repeated(u"ab", 132000), false},
         {"\\w+ 10 MB, global", u"\\w+", words(10'000'000), true},
     };

@@ -27,9 +27,15 @@ constexpr std::uint32_t unknownContext = noLoop - 1;
 constexpr std::uint32_t noRegister = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t noBlock = std::numeric_limits<std::uint32_t>::max();
 
-// Keys with at most this many register combinations at one instruction get a dense mark each;
-// more (a big counted loop) go to a hash set.
+// Keys with at most this many register combinations at one instruction always get a dense mark
+// each. Bigger ones (a big counted loop) get dense marks too while all marks together stay
+// within a 64th of the memory bound, and go to a hash set beyond that: a hash visit costs
+// several times a mark's.
 constexpr std::uint64_t denseKeyLimit = 64;
+constexpr std::uint64_t combinationCap = std::uint64_t{1} << 40;
+std::uint64_t combined(std::uint64_t left, std::uint64_t right) {
+    return left > combinationCap / right ? combinationCap : left * right;
+}
 // The nullable-body analysis walks each loop's body; past this much work it assumes the rest
 // nullable, which is always safe (it only keeps more threads apart).
 constexpr std::uint64_t nullableWorkLimit = 4'000'000;
@@ -303,14 +309,15 @@ void reduceRegisters(const Program& program, Plan& plan) {
             inherited = parent.contextCombinations;
         }
         const std::uint64_t own = loop.bodyCountValues * (loop.checksEmpty ? 2 : 1);
-        loop.contextCombinations = std::min(inherited * own, denseKeyLimit + 1);
+        loop.contextCombinations = combined(inherited, own);
     }
     plan.stride = nextRegister;
 }
 
-void assignKeys(const Program& program, Plan& plan) {
+void assignKeys(const Program& program, Plan& plan, std::size_t memoryBytes) {
     const auto& code = program.instructions;
     plan.keys.assign(code.size(), {});
+    std::vector<std::uint64_t> combinationsAt(code.size(), 1);
     std::uint64_t nextMark = 0;
     for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
         Plan::PcKey& key = plan.keys[pc];
@@ -326,15 +333,28 @@ void assignKeys(const Program& program, Plan& plan) {
             const Plan::Loop& loop = plan.loops[plan.loopAt[pc]];
             if (loop.branchCountValues > 1) {
                 key.branchLoop = plan.loopAt[pc];
-                combinations = std::min(combinations * loop.branchCountValues, denseKeyLimit + 1);
+                combinations = combined(combinations, loop.branchCountValues);
             }
         }
-        if (combinations > denseKeyLimit) {
-            key.kind = Plan::KeyKind::hashed;
-        } else {
+        combinationsAt[pc] = combinations;
+        if (combinations <= denseKeyLimit) {
             key.kind = combinations == 1 ? Plan::KeyKind::plain : Plan::KeyKind::dense;
             key.denseBase = static_cast<std::uint32_t>(nextMark);
             nextMark += combinations;
+        }
+    }
+    const std::uint64_t markBudget =
+        std::max<std::uint64_t>(nextMark, memoryBytes / 64 / sizeof(std::uint32_t));
+    for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
+        Plan::PcKey& key = plan.keys[pc];
+        if (combinationsAt[pc] <= denseKeyLimit)
+            continue;
+        if (nextMark + combinationsAt[pc] <= std::min<std::uint64_t>(markBudget, noBlock)) {
+            key.kind = Plan::KeyKind::dense;
+            key.denseBase = static_cast<std::uint32_t>(nextMark);
+            nextMark += combinationsAt[pc];
+        } else {
+            key.kind = Plan::KeyKind::hashed;
         }
     }
     plan.denseMarks = nextMark;
@@ -397,7 +417,8 @@ void buildStartFilter(const Program& program, Plan& plan) {
     plan.hasStartFilter = true;
 }
 
-std::unique_ptr<const Plan> makePlan(const Program& program, bool forSearching) {
+std::unique_ptr<const Plan> makePlan(const Program& program, bool forSearching,
+                                     std::size_t memoryBytes) {
     if (program.hasBackreferences || program.hasLookaround)
         return nullptr;
     if (program.instructions.size() >= unknownContext)
@@ -408,7 +429,7 @@ std::unique_ptr<const Plan> makePlan(const Program& program, bool forSearching) 
             return nullptr;
         findNullableBodies(program, *plan);
         reduceRegisters(program, *plan);
-        assignKeys(program, *plan);
+        assignKeys(program, *plan, memoryBytes);
         if (forSearching)
             buildStartFilter(program, *plan);
         return plan;
@@ -950,11 +971,11 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
 // ---------------------------------------------------------------------------------------------
 
 bool LinearExecutor::canRun(const Program& program) noexcept {
-    return makePlan(program, false) != nullptr;
+    return makePlan(program, false, 0) != nullptr;
 }
 
 LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes)
-    : program_(program), memoryBytes_(memoryBytes), plan_(makePlan(program, true)) {}
+    : program_(program), memoryBytes_(memoryBytes), plan_(makePlan(program, true, memoryBytes)) {}
 
 LinearExecutor::~LinearExecutor() = default;
 
