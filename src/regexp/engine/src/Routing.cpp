@@ -19,6 +19,9 @@ using dialect::ParsedPattern;
 
 constexpr NodeIndex noNode = static_cast<NodeIndex>(-1);
 
+// The most iterations of a repeated group PCRE2 is given (see route()).
+constexpr std::uint32_t maximumCountedGroupIterations = 16;
+
 // The non-ASCII units that match some other unit under ignore-case. PCRE2 without UTF folds
 // ASCII letters only, so a backreference to text holding one of these compares differently.
 // (ASCII units fold only with ASCII units.)
@@ -276,6 +279,13 @@ Route route(const ParsedPattern& pattern) {
                 // translation.
                 if (node.maximum > node.minimum && bodyFacts.nullable &&
                     body.kind != NodeKind::lookahead && body.kind != NodeKind::backreference)
+                    return Route::program;
+                // PCRE2 does not count the iterations of a repeated group against its match
+                // limit, so `(a|b)*[cd]` could run for seconds within a small limit; our
+                // executors count every step. A few iterations are harmless.
+                if (node.maximum > maximumCountedGroupIterations &&
+                    body.kind != NodeKind::character && body.kind != NodeKind::characterSet &&
+                    body.kind != NodeKind::lookahead)
                     return Route::program;
                 break;
             }
