@@ -31,7 +31,9 @@ class Budget {
     [[nodiscard]] std::uint64_t remaining() const noexcept { return remaining_; }
     [[nodiscard]] bool exhausted() const noexcept { return remaining_ == 0; }
 
-    static constexpr std::uint64_t fixedSteps = 4'000'000;
+    // About a quarter of a second of backtracking, whatever the text: as long as an exponential
+    // search over a short text takes in other ECMAScript engines before they answer.
+    static constexpr std::uint64_t fixedSteps = 50'000'000;
     static constexpr std::uint64_t stepsPerUnit = 256;
 
   private:

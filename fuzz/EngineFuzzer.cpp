@@ -1,0 +1,104 @@
+// A libFuzzer target for our own matching engine, without the component around it: each input
+// (FuzzInput.h's layout, so it shares the component's corpus) is parsed, compiled and searched
+// globally by the backtracking executor and, where it can run the program, by the linear-time
+// executor, with the loops both counted and written out. Any crash or sanitizer report is a
+// finding; so are slots that contradict themselves and two executors that answer differently,
+// since each claims to give exactly ECMAScript's answer.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "FuzzInput.h"
+#include "regexp/dialect/Parser.h"
+#include "regexp/engine/BacktrackingExecutor.h"
+#include "regexp/engine/Compiler.h"
+#include "regexp/engine/LinearExecutor.h"
+
+namespace {
+
+using namespace regexp::engine;
+
+// Small enough that a runaway ends in milliseconds, large enough for ordinary inputs.
+constexpr std::uint64_t backtrackingSteps = 200'000;
+constexpr std::size_t memoryBytes = std::size_t{64} << 20;
+
+[[noreturn]] void finding(const fuzz::FuzzInput& input, const char* what) {
+    std::fprintf(stderr, "FINDING: %s\n  pattern units:", what);
+    for (std::size_t index = 0; index < input.pattern.size() && index < 100; ++index)
+        std::fprintf(stderr, " %04X", static_cast<unsigned>(input.pattern[index]));
+    std::fprintf(stderr, "\n  flags: i=%d m=%d; text of %zu units\n", input.ignoreCase,
+                 input.multiline, input.text.size());
+    std::abort();
+}
+
+// Every match of a global search, slots after slots; nullopt when the executor gave up.
+template <class Search>
+std::optional<std::vector<std::size_t>> allMatches(const fuzz::FuzzInput& input,
+                                                   std::size_t slotCount, Search&& search) {
+    std::vector<std::size_t> found;
+    std::vector<std::size_t> slots(slotCount);
+    const std::u16string_view text = input.text;
+    for (std::size_t start = 0; start <= text.size();) {
+        const SearchStatus status = search(text, start, std::span<std::size_t>(slots));
+        if (status == SearchStatus::notFound)
+            break;
+        if (status != SearchStatus::found)
+            return std::nullopt;
+        if (slots[0] < start || slots[0] > slots[1] || slots[1] > text.size())
+            finding(input, "a match outside the text or before its start position");
+        for (std::size_t slot = 2; slot < slotCount; slot += 2) {
+            if ((slots[slot] == unset) != (slots[slot + 1] == unset) ||
+                (slots[slot] != unset &&
+                 (slots[slot] > slots[slot + 1] || slots[slot + 1] > text.size())))
+                finding(input, "a group's offsets contradict each other");
+        }
+        found.insert(found.end(), slots.begin(), slots.end());
+        start = slots[1] > slots[0] ? slots[1] : slots[0] + 1;
+    }
+    return found;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::FuzzInput input = fuzz::parseFuzzInput(std::span(data, size));
+    const auto parsed = regexp::dialect::parse(input.pattern, input.ignoreCase, input.multiline);
+    const auto* pattern = std::get_if<regexp::dialect::ParsedPattern>(&parsed);
+    if (pattern == nullptr)
+        return 0;
+
+    std::optional<std::vector<std::size_t>> answer;
+    for (const std::size_t expand : {std::size_t{0}, std::size_t{256}}) {
+        const std::unique_ptr<Program> program = compile(*pattern, CompileOptions{expand});
+        if (!program)
+            finding(input, "the compiler ran out of memory");
+        BacktrackingExecutor backtracking(*program, memoryBytes);
+        Budget budget(backtrackingSteps);
+        std::optional<std::vector<std::size_t>> backtracked =
+            allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
+                return backtracking.search(text, start, budget, slots);
+            });
+        std::optional<std::vector<std::size_t>> linear;
+        if (LinearExecutor::canRun(*program)) {
+            LinearExecutor executor(*program, memoryBytes);
+            linear =
+                allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
+                    return executor.search(text, start, slots);
+                });
+        }
+        for (const std::optional<std::vector<std::size_t>>* result : {&backtracked, &linear}) {
+            if (!*result)
+                continue;
+            if (answer && **result != *answer)
+                finding(input, "two executors, or two forms of one program, answer differently");
+            answer = *result;
+        }
+    }
+    return 0;
+}
