@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "Answer.h"
+#include "CommandLine.h"
 #include "FakeRegExp.h"
 #include "Request.h"
 #include "com/Object.h"
@@ -34,6 +37,44 @@ TEST(ProbeRequest, RejectsWhatItCannotRead) {
           R"({"pattern": "a"} x)", R"({"pattern": "a",})"}) {
         SCOPED_TRACE(line);
         EXPECT_THROW((void)probe::parseRequest(line), probe::BadRequest);
+    }
+}
+
+TEST(ProbeCommandLine, ReadsTheEngineSwitches) {
+    using Arguments = std::vector<std::string_view>;
+    EXPECT_FALSE(probe::parseCommandLine({}).programOnly);
+    EXPECT_FALSE(probe::parseCommandLine({}).backtrackingBudget);
+    const probe::CommandLine both =
+        probe::parseCommandLine(Arguments{"--backtracking-budget", "1", "--engine", "program"});
+    EXPECT_TRUE(both.programOnly);
+    EXPECT_EQ(both.backtrackingBudget, 1u);
+    EXPECT_FALSE(both.helpWanted);
+    EXPECT_FALSE(
+        probe::parseCommandLine(Arguments{"--engine", "program", "--engine", "auto"}).programOnly)
+        << "the last one counts";
+    EXPECT_EQ(probe::parseCommandLine(Arguments{"--backtracking-budget", "18446744073709551615"})
+                  .backtrackingBudget,
+              18446744073709551615u);
+    EXPECT_TRUE(probe::parseCommandLine(Arguments{"--help"}).helpWanted);
+}
+
+TEST(ProbeCommandLine, RefusesWhatItDoesNotKnow) {
+    const std::vector<std::vector<std::string_view>> refused = {
+        {"--engine"},
+        {"--engine", "pcre2"},
+        {"--engine=program"},
+        {"--backtracking-budget"},
+        {"--backtracking-budget", ""},
+        {"--backtracking-budget", "-1"},
+        {"--backtracking-budget", "+1"},
+        {"--backtracking-budget", "1e3"},
+        {"--backtracking-budget", "18446744073709551616"},
+        {"program"},
+        {"--verbose"},
+    };
+    for (const auto& arguments : refused) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        EXPECT_THROW((void)probe::parseCommandLine(arguments), probe::UsageError);
     }
 }
 

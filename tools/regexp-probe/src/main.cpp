@@ -1,17 +1,48 @@
 // regexp-probe: a developer's tool that drives the RegExp component through the binding, as
 // the pages do, one JSON request per line on standard input and one JSON answer per line on
-// standard output, for differential tests against other engines.
+// standard output, for differential tests against other engines. Its switches (CommandLine.h)
+// choose how the component matches, for testing every executor through the same requests.
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Answer.h"
+#include "CommandLine.h"
 #include "Request.h"
 #include "com/Runtime.h"
+#include "regexp/EngineOptions.h"
 #include "regexp/Registration.h"
 
-int main() {
+namespace {
+
+constexpr int usageExitCode = 2;
+
+// The switches go to the component before any RegExp object exists, as it requires.
+void applyEngineOptions(const probe::CommandLine& commandLine) {
+    regexp::EngineOptions options;
+    options.programOnly = commandLine.programOnly;
+    options.backtrackingBudget = commandLine.backtrackingBudget;
+    regexp::setEngineOptions(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    try {
+        const probe::CommandLine commandLine =
+            probe::parseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+        if (commandLine.helpWanted) {
+            std::cout << probe::usageText();
+            return 0;
+        }
+        applyEngineOptions(commandLine);
+    } catch (const probe::UsageError& error) {
+        std::cerr << "regexp-probe: " << error.what() << '\n' << probe::usageText();
+        return usageExitCode;
+    }
     if (com::failed(com::CoInitialize(nullptr))) {
         std::cerr << "regexp-probe: the object runtime did not initialise\n";
         return 1;

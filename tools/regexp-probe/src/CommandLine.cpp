@@ -1,0 +1,57 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace probe {
+namespace {
+
+std::uint64_t parseBudget(std::string_view text) {
+    std::uint64_t steps = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, steps);
+    if (text.empty() || error != std::errc() || stop != end)
+        throw UsageError("--backtracking-budget needs a whole number of steps, not \"" +
+                         std::string(text) + "\"");
+    return steps;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
+    CommandLine commandLine;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view name = arguments[i];
+        if (name == "--help") {
+            commandLine.helpWanted = true;
+            continue;
+        }
+        if (name != "--engine" && name != "--backtracking-budget")
+            throw UsageError("unknown argument \"" + std::string(name) + "\"");
+        if (i + 1 == arguments.size())
+            throw UsageError(std::string(name) + " needs a value");
+        const std::string_view value = arguments[++i];
+        if (name == "--backtracking-budget") {
+            commandLine.backtrackingBudget = parseBudget(value);
+        } else if (value == "program") {
+            commandLine.programOnly = true;
+        } else if (value == "auto") {
+            commandLine.programOnly = false;
+        } else {
+            throw UsageError("--engine takes \"program\" or \"auto\", not \"" + std::string(value) +
+                             "\"");
+        }
+    }
+    return commandLine;
+}
+
+std::string usageText() {
+    return "usage: regexp-probe [--engine auto|program] [--backtracking-budget N] [--help]\n"
+           "  reads one JSON request per line on standard input, answers one JSON line each\n"
+           "  --engine program          every pattern runs on our program, none on PCRE2\n"
+           "  --engine auto             patterns are routed as in the program (the default)\n"
+           "  --backtracking-budget N   each operation's backtracking budget is N steps, so\n"
+           "                            regular patterns go on to the linear-time executor\n";
+}
+
+}  // namespace probe

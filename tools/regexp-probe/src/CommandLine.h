@@ -1,0 +1,33 @@
+// The probe's command line: developer switches that choose how the component matches (every
+// pattern on our program, a fixed backtracking budget). Parsing is kept apart from the process
+// so that tests can drive it; main() hands the result to the component.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace probe {
+
+struct CommandLine {
+    bool programOnly = false;                         // --engine program
+    std::optional<std::uint64_t> backtrackingBudget;  // --backtracking-budget N
+    bool helpWanted = false;                          // --help: print the usage and stop
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the arguments after the program's name. Throws UsageError naming the argument it
+// cannot use.
+[[nodiscard]] CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
+
+// What the probe takes, for the message that goes with a UsageError.
+[[nodiscard]] std::string usageText();
+
+}  // namespace probe
