@@ -1,9 +1,13 @@
-// Random small patterns over the whole dialect, some of them deliberately invalid, and the
-// random inputs and replacement templates that go with them.
+// Random patterns over the whole dialect, some of them deliberately invalid, and the random
+// inputs and replacement templates that go with them: small "ordinary" patterns from the
+// grammar below, and a share of each family in pattern-families.js. With `regularOnly`, no
+// pattern has a backreference or a lookaround (for runs where every pattern must be one the
+// linear-time executor can answer).
 'use strict';
 
-const { parsePattern } = require('./pattern-parser.js');
+const { parsePattern, children } = require('./pattern-parser.js');
 const { sampleMatch } = require('./match-sampler.js');
+const { families } = require('./pattern-families.js');
 
 // Letters with case partners inside and outside ASCII, and units that canonicalize oddly.
 const letters = ['a', 'b', 'c', 'A', 'B', 'k', 'K', 's', 'S', 'x', '_', '0', '1', '9'];
@@ -11,14 +15,46 @@ const wideLetters = ['\u00e9', '\u00c9', '\u00df', '\u1e9e', '\u03c3', '\u03a3',
 const specialUnits = ['\n', '\r', '\u2028', '\u2029', '\t', ' ', '\u00a0', '\ufeff', '\u0000', '\ud83d', '\ude00', '\udc00', '\ud800', '-', ']', '}', ',', '/'];
 const syntaxCharacters = ['^', '$', '\\', '.', '*', '+', '?', '(', ')', '[', ']', '{', '}', '|', '/', '-'];
 const groupNames = ['a', 'b', 'n1', '$x'];
+const templatePieces = ['$$', '$&', '$`', "$'", '$1', '$2', '$3', '$01', '$10', '$11', '$0', '$00', '$9', '$99', '$<a>', '$<b>', '$<zz>', '$<a', '$<', '$+', '$', '$x', '-', 'X', '\u00e9', '\ud800'];
 
 function hex(value, width) {
   return value.toString(16).padStart(width, '0');
 }
 
+// True when the parsed pattern needs a backtracking matcher: a backreference or a lookaround.
+function needsBacktracking(tree) {
+  const pending = [tree];
+  while (pending.length > 0) {
+    const node = pending.pop();
+    if (node.type === 'backreference' || node.type === 'look') return true;
+    pending.push(...children(node));
+  }
+  return false;
+}
+
+function acceptedByNode(pattern) {
+  try {
+    new RegExp(pattern);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 class PatternGenerator {
-  constructor(random) {
+  // options: {regularOnly, family} (family: generate only the one named, "ordinary" included).
+  constructor(random, { regularOnly = false, family } = {}) {
     this.random = random;
+    this.regularOnly = regularOnly;
+    const chosen = families.filter((f) => (!regularOnly || f.regular) && (family === undefined || f.name === family));
+    const ordinaryWeight = 100 - families.reduce((sum, f) => sum + f.weight, 0);
+    this.choices = chosen.map((f) => [f.weight, f]);
+    if (family === undefined || family === 'ordinary') this.choices.push([ordinaryWeight, null]);
+    if (this.choices.length === 0) throw new Error(`no family "${family}"` + (regularOnly ? ' among the regular ones' : ''));
+  }
+
+  static familyNames() {
+    return ['ordinary', ...families.map((f) => f.name)];
   }
 
   literalUnit() {
@@ -142,7 +178,7 @@ class PatternGenerator {
 
   // Half the inputs hold a string sampled from the pattern, changed a little; the rest are
   // made of the pattern's own units and their case partners, with line ends.
-  input(pattern, ignoreCase) {
+  input(pattern, ignoreCase, maxLength = 24) {
     const r = this.random;
     if (r.chance(0.55)) {
       let tree = null;
@@ -159,10 +195,10 @@ class PatternGenerator {
           text = text.slice(0, at) + (r.chance(0.5) ? '' : r.pick(letters)) + text.slice(at + 1);
         }
         const affix = () => (r.chance(0.5) ? '' : this.randomInput(pattern, r.integer(1, 3)));
-        return (affix() + text + (r.chance(0.3) ? text : '') + affix()).slice(0, 24);
+        return (affix() + text + (r.chance(0.3) ? text : '') + affix()).slice(0, maxLength);
       }
     }
-    return this.randomInput(pattern);
+    return this.randomInput(pattern).slice(0, maxLength);
   }
 
   randomInput(pattern, fixedLength) {
@@ -186,31 +222,51 @@ class PatternGenerator {
     return text;
   }
 
-  template() {
+  // Over a long input, no template copies the text around each match: with many matches the
+  // result would grow with the square of the input.
+  template(longInput = false) {
     const r = this.random;
     const count = r.integer(0, 4);
     let text = '';
     for (let i = 0; i < count; i++) {
-      text += r.pick(['$$', '$&', '$`', "$'", '$1', '$2', '$3', '$01', '$10', '$11', '$0', '$00', '$9', '$99', '$<a>', '$<b>', '$<zz>', '$<a', '$<', '$+', '$', '$x', '-', 'X', '\u00e9', '\ud800']);
+      const piece = r.pick(templatePieces);
+      if (!longInput || (piece !== '$`' && piece !== "$'")) text += piece;
     }
     return text;
   }
 
-  // One request for the probe.
-  request() {
+  // An ordinary pattern; with regularOnly, drawn again until it is regular or invalid.
+  ordinaryPattern() {
+    for (;;) {
+      const pattern = this.pattern();
+      if (!this.regularOnly) return pattern;
+      if (!acceptedByNode(pattern)) return pattern; // an error to agree on
+      let tree;
+      try {
+        tree = parsePattern(pattern).tree;
+      } catch {
+        continue; // a pattern the model does not understand is not known to be regular
+      }
+      if (!needsBacktracking(tree)) return pattern;
+    }
+  }
+
+  // One case: {family, variant, request}, the request being what the probe is sent.
+  generateCase() {
     const r = this.random;
-    const pattern = this.pattern();
-    const ignoreCase = r.chance(0.4);
+    const family = r.weighted(this.choices);
+    const built = family ? family.build(r) : { pattern: this.ordinaryPattern(), input: null, flags: {} };
+    const ignoreCase = built.flags.ignoreCase !== undefined ? built.flags.ignoreCase : r.chance(0.4);
     const request = {
-      pattern,
-      input: this.input(pattern, ignoreCase),
+      pattern: built.pattern,
+      input: built.input !== null ? built.input : this.input(built.pattern, ignoreCase, built.maxInput),
       ignoreCase,
-      global: r.chance(0.5),
-      multiline: r.chance(0.3),
+      global: built.flags.global !== undefined ? built.flags.global : r.chance(0.5),
+      multiline: built.flags.multiline !== undefined ? built.flags.multiline : r.chance(0.3),
     };
-    if (r.chance(0.4)) request.replace = this.template();
-    return request;
+    if (r.chance(0.4)) request.replace = this.template(request.input.length > 1000);
+    return { family: family ? family.name : 'ordinary', variant: built.variant, request };
   }
 }
 
-module.exports = { PatternGenerator, hex };
+module.exports = { PatternGenerator, needsBacktracking, hex };

@@ -1,7 +1,8 @@
 // Parses a pattern by ECMAScript's grammar in its non-Unicode mode with the web-compatibility
-// (Annex B) rules, into the tree that emulator.js runs. A pattern this parser does not
-// understand throws Unsupported; one the grammar rejects throws PatternSyntaxError. The
-// classifier trusts the tree only where Node agrees with it.
+// (Annex B) rules, into the tree that the match sampler walks and the generator inspects. A
+// pattern this parser does not understand throws Unsupported; one the grammar rejects throws
+// PatternSyntaxError. Only inputs and the choice of patterns come from the tree: every
+// expected answer is Node's.
 'use strict';
 
 class PatternSyntaxError extends Error {}

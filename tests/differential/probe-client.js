@@ -1,9 +1,10 @@
 // Talks to tools/regexp-probe over its JSON-lines protocol: many requests in flight on one
 // process, answers matched to requests by order. A crash or a hang answers the request at the
 // head of the queue with {crash: ...}; the requests behind it go on in a fresh process.
+// `probeArguments` go to every process started (the probe's engine switches).
 'use strict';
 
-const { spawn } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 const readline = require('readline');
 
 // JSON text with every code unit outside printable ASCII written as \uXXXX, lone surrogates too.
@@ -11,9 +12,18 @@ function encodeJson(value) {
   return JSON.stringify(value).replace(/[^\x20-\x7e]/g, (unit) => '\\u' + unit.charCodeAt(0).toString(16).padStart(4, '0'));
 }
 
+// Runs the probe once on no requests, so that a switch it refuses stops the run at once with
+// the probe's own message instead of failing every request.
+function checkProbeStarts(probePath, probeArguments = []) {
+  const run = spawnSync(probePath, probeArguments, { input: '', encoding: 'utf8' });
+  if (run.error) throw new Error(`${probePath} could not run: ${run.error.message}`);
+  if (run.status !== 0) throw new Error(`${probePath} ${probeArguments.join(' ')} exited with ${run.status}:\n${run.stderr.trim()}`);
+}
+
 class ProbeClient {
-  constructor(probePath, { answerTimeoutMs = 10000 } = {}) {
+  constructor(probePath, { answerTimeoutMs = 10000, probeArguments = [] } = {}) {
     this.probePath = probePath;
+    this.probeArguments = probeArguments;
     this.answerTimeoutMs = answerTimeoutMs;
     this.pending = []; // {line, resolve}, in the order written
     this.crashes = 0;
@@ -21,7 +31,7 @@ class ProbeClient {
   }
 
   start() {
-    const child = spawn(this.probePath, [], { stdio: ['pipe', 'pipe', 'pipe'] });
+    const child = spawn(this.probePath, this.probeArguments, { stdio: ['pipe', 'pipe', 'pipe'] });
     this.child = child;
     this.stderrTail = '';
     child.stderr.on('data', (chunk) => {
@@ -118,4 +128,4 @@ class ProbeClient {
   }
 }
 
-module.exports = { ProbeClient, encodeJson };
+module.exports = { ProbeClient, encodeJson, checkProbeStarts };

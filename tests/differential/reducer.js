@@ -12,7 +12,7 @@ function shape(nodeAnswer, componentAnswer) {
 async function evaluate(request, client) {
   const nodeAnswer = referenceAnswer(request);
   const componentAnswer = await client.send(request);
-  return { nodeAnswer, componentAnswer, classification: classify(request, nodeAnswer, componentAnswer) };
+  return { nodeAnswer, componentAnswer, classification: classify(nodeAnswer, componentAnswer) };
 }
 
 function* deletions(text) {
@@ -21,14 +21,19 @@ function* deletions(text) {
   }
 }
 
-async function reduce(request, client, { maxSteps = 3000 } = {}) {
+// Work is bounded by steps and by the code units of all the candidates tried, so that a case
+// with a pattern of thousands of units stops shrinking after a few hundred tries; the effort
+// depends on the case only, never on the clock.
+async function reduce(request, client, { maxSteps = 3000, maxUnits = 1000000 } = {}) {
   let best = await evaluate(request, client);
   if (best.classification.verdict !== 'fault') return { request, ...best };
   const wanted = shape(best.nodeAnswer, best.componentAnswer);
   let current = { ...request };
   let steps = 0;
+  let units = 0;
   const accept = async (candidate) => {
-    if (++steps > maxSteps) return false;
+    units += candidate.pattern.length + candidate.input.length + (candidate.replace || '').length;
+    if (++steps > maxSteps || units > maxUnits) return false;
     const result = await evaluate(candidate, client);
     if (result.classification.verdict !== 'fault' || shape(result.nodeAnswer, result.componentAnswer) !== wanted) return false;
     current = candidate;
@@ -36,7 +41,7 @@ async function reduce(request, client, { maxSteps = 3000 } = {}) {
     return true;
   };
   let progress = true;
-  while (progress && steps <= maxSteps) {
+  while (progress && steps <= maxSteps && units <= maxUnits) {
     progress = false;
     for (const field of ['pattern', 'input', 'replace']) {
       if (current[field] === undefined) continue;
