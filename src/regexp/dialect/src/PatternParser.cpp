@@ -93,10 +93,15 @@ std::vector<NodeIndex> PatternParser::takePending(std::size_t start) {
     return taken;
 }
 
-void PatternParser::addLeaf(Node node, std::size_t end, bool repeatable) {
-    node.end = end;
+Node& PatternParser::addLeaf(NodeKind kind, std::size_t start, bool repeatable) {
+    // Built in place: a pattern of a megabyte of literals is a million of these.
+    Node& node = result.nodes.emplace_back();
+    node.kind = kind;
+    node.position = start;
+    node.end = position;
     node.firstGroup = groupsOpened + 1;
-    addTerm(addNode(std::move(node)), repeatable);
+    addTerm(static_cast<NodeIndex>(result.nodes.size() - 1), repeatable);
+    return node;
 }
 
 bool PatternParser::readTerm() {
@@ -254,11 +259,7 @@ bool PatternParser::closeGroup() {
 }
 
 void PatternParser::addCharacter(char16_t unit, std::size_t start) {
-    Node node;
-    node.kind = NodeKind::character;
-    node.unit = unit;
-    node.position = start;
-    addLeaf(std::move(node), position, true);
+    addLeaf(NodeKind::character, start, true).unit = unit;
 }
 
 void PatternParser::addSet(const CodeUnitSet& set, bool negated, std::size_t start) {
@@ -274,27 +275,16 @@ void PatternParser::addSet(const CodeUnitSet& set, bool negated, std::size_t sta
         }
         known = setOfWritten.emplace(std::move(key), final->second).first;
     }
-    Node node;
-    node.kind = NodeKind::characterSet;
-    node.setIndex = known->second;
-    node.position = start;
-    addLeaf(std::move(node), position, true);
+    addLeaf(NodeKind::characterSet, start, true).setIndex = known->second;
 }
 
 void PatternParser::addAssertion(NodeKind kind, std::size_t start) {
-    Node node;
-    node.kind = kind;
-    node.position = start;
-    addLeaf(std::move(node), position, false);
+    addLeaf(kind, start, false);
 }
 
 void PatternParser::addBackreference(std::uint32_t group, std::size_t start) {
-    Node node;
-    node.kind = NodeKind::backreference;
-    node.group = group;
-    node.position = start;
     result.hasBackreferences = true;
-    addLeaf(std::move(node), position, true);
+    addLeaf(NodeKind::backreference, start, true).group = group;
 }
 
 bool PatternParser::readEscape() {

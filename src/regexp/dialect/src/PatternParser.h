@@ -73,7 +73,8 @@ class PatternParser {
     NodeIndex addComposite(NodeKind kind, std::vector<NodeIndex> children, std::size_t position,
                            std::size_t end);
     void addTerm(NodeIndex node, bool repeatable);
-    void addLeaf(Node node, std::size_t end, bool repeatable);
+    // A node without children, ending at the current position; valid until the next node.
+    Node& addLeaf(NodeKind kind, std::size_t start, bool repeatable);
     void addCharacter(char16_t unit, std::size_t start);
     void addSet(const CodeUnitSet& set, bool negated, std::size_t start);
     void addAssertion(NodeKind kind, std::size_t start);

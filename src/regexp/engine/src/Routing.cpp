@@ -243,6 +243,8 @@ bool holdsGroup(const Node& node, std::uint32_t group) {
 }  // namespace
 
 Route route(const ParsedPattern& pattern) {
+    if (pattern.nodes.empty())  // not a parser's tree: nothing to vouch for
+        return Route::program;
     if (dialect::findPcre2LimitBreach(pattern))
         return Route::program;
     const std::vector<NodeFacts> facts = gatherFacts(pattern);
