@@ -126,7 +126,7 @@ bool PatternParser::readTerm() {
             return true;
         case u'.':
             ++position;
-            addSet(lineTerminatorSet(), true, start);
+            addNamedSet(unit, start);
             return true;
         case u'[':
             return readClass();
@@ -262,7 +262,23 @@ void PatternParser::addCharacter(char16_t unit, std::size_t start) {
     addLeaf(NodeKind::character, start, true).unit = unit;
 }
 
+void PatternParser::addNamedSet(char16_t name, std::size_t start) {
+    // `.` and the class escapes recur most, so their sets are found by name. The upper-case
+    // escapes and `.` stand for complements.
+    constexpr std::u16string_view names = u".dDsSwW";
+    std::optional<std::uint32_t>& index = namedSets[names.find(name)];
+    if (!index) {
+        index = setIndexOf(name == u'.' ? lineTerminatorSet() : classEscapeSet(name), name < u'a');
+    }
+    addLeaf(NodeKind::characterSet, start, true).setIndex = *index;
+}
+
 void PatternParser::addSet(const CodeUnitSet& set, bool negated, std::size_t start) {
+    const std::uint32_t index = setIndexOf(set, negated);
+    addLeaf(NodeKind::characterSet, start, true).setIndex = index;
+}
+
+std::uint32_t PatternParser::setIndexOf(const CodeUnitSet& set, bool negated) {
     SetKey key{set.ranges(), negated};
     auto known = setOfWritten.find(key);
     if (known == setOfWritten.end()) {
@@ -275,7 +291,7 @@ void PatternParser::addSet(const CodeUnitSet& set, bool negated, std::size_t sta
         }
         known = setOfWritten.emplace(std::move(key), final->second).first;
     }
-    addLeaf(NodeKind::characterSet, start, true).setIndex = known->second;
+    return known->second;
 }
 
 void PatternParser::addAssertion(NodeKind kind, std::size_t start) {
@@ -309,7 +325,7 @@ bool PatternParser::readEscape() {
         case u'w':
         case u'W':
             position += 2;
-            addSet(classEscapeSet(unit), unit < u'a', escapePosition);
+            addNamedSet(unit, escapePosition);
             return true;
         case u'k':
             if (inventory.hasNamedGroups) {
