@@ -288,9 +288,11 @@ Route route(const ParsedPattern& pattern) {
                     return Route::program;
                 break;
             case NodeKind::backreference: {
-                if (node.group == 0 || node.group > pattern.groupCount)
+                const NodeIndex group = node.group == 0 || node.group > pattern.groupCount
+                                            ? noNode
+                                            : groupNodes[node.group];
+                if (group == noNode)  // not a parser's tree
                     return Route::program;
-                const NodeIndex group = groupNodes[node.group];
                 // Each iteration clears the groups it holds, so a backreference inside one
                 // iteration sees this iteration's text in ECMAScript, an earlier one's in
                 // PCRE2.
