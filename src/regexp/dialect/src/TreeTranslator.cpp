@@ -42,7 +42,9 @@ TreeTranslator::TreeTranslator(const ParsedPattern& pattern)
 
 Translation TreeTranslator::translate() {
     output.reserve(pattern.nodes.size() + pattern.nodes.size() / 2);
-    enter(pattern.root);
+    if (!pattern.nodes.empty()) {  // a default tree stands for the empty pattern
+        enter(pattern.root);
+    }
     while (!steps.empty()) {
         Step& step = steps.back();
         const Node& node = pattern.node(step.node);

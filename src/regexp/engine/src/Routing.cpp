@@ -246,6 +246,8 @@ bool holdsGroup(const Node& node, std::uint32_t group) {
 }  // namespace
 
 Route route(const ParsedPattern& pattern) {
+    if (pattern.nodes.empty())  // not a parser's tree: nothing to vouch for
+        return Route::program;
     if (dialect::findPcre2LimitBreach(pattern))
         return Route::program;
     const std::vector<NodeFacts> facts = gatherFacts(pattern);
@@ -296,9 +298,11 @@ Route route(const ParsedPattern& pattern) {
                     return Route::program;
                 break;
             case NodeKind::backreference: {
-                if (node.group == 0 || node.group > pattern.groupCount)
+                const NodeIndex group = node.group == 0 || node.group > pattern.groupCount
+                                            ? noNode
+                                            : groupNodes[node.group];
+                if (group == noNode)  // not a parser's tree
                     return Route::program;
-                const NodeIndex group = groupNodes[node.group];
                 // Each iteration clears the groups it holds, so a backreference inside one
                 // iteration sees this iteration's text in ECMAScript, an earlier one's in
                 // PCRE2.

@@ -35,11 +35,11 @@ struct SyntaxError {
     std::size_t position;    // code-unit offset in the source pattern, counted from 0
 };
 
-// Groups may nest this deep in a source pattern; deeper nesting is a SyntaxError. The emitted
-// pattern nests at most 2 * maximumGroupNesting + 1 deep (a group may gain one wrapper, and a
-// backreference one group), which needs PCRE2's parentheses nest limit raised above its default
-// of 250; PCRE2 10.42 takes no more than about 500 nested non-capturing groups whatever that
-// limit says.
+// Groups may nest this deep in a pattern translated for PCRE2 (the dialect itself takes any
+// depth; deeper is a breach of PCRE2's limits, see Pcre2Limits.h). The emitted pattern nests at
+// most 2 * maximumGroupNesting + 1 deep (a group may gain one wrapper, and a backreference one
+// group), which needs PCRE2's parentheses nest limit raised above its default of 250; PCRE2
+// 10.42 takes no more than about 500 nested non-capturing groups whatever that limit says.
 inline constexpr std::size_t maximumGroupNesting = 200;
 
 // Largest count a quantifier may carry ({n}, {n,}, {n,m}); PCRE2 takes no more.
