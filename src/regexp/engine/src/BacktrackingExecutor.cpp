@@ -240,15 +240,20 @@ void BacktrackingExecutor::findStartFilter() {
     filter_.wordStart = atWordBoundary && onlyWordUnits;
 }
 
-// Sizes the scratch for this program; false when it does not fit the memory bound.
+// Sizes the scratch for this program on the first search and unsets the slots; false when
+// it does not fit the memory bound.
 bool BacktrackingExecutor::prepare() {
+    if (slots_.size() == program_.slotCount()) {  // sized by an earlier search
+        std::fill(slots_.begin(), slots_.end(), unset);
+        return true;
+    }
     const std::size_t registerCount = 2 * std::size_t{program_.loopCount};
     const std::size_t fixedBytes = (program_.slotCount() + registerCount) * sizeof(std::size_t);
     if (fixedBytes > memoryBytes_)
         return false;
     try {
-        slots_.assign(program_.slotCount(), unset);
-        registers_.assign(registerCount, 0);
+        registers_.assign(registerCount, 0);         // always written before they are read
+        slots_.assign(program_.slotCount(), unset);  // last: its size says all is ready
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -277,7 +282,7 @@ SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size
     // Positions and counts in the records are 32 bits wide.
     if (subject.size() >= std::numeric_limits<std::uint32_t>::max() || !prepare())
         return SearchStatus::memoryExhausted;
-    if (start > subject.size())
+    if (start > subject.size() || program_.instructions.empty())
         return SearchStatus::notFound;
     const std::uint64_t available = budget.remaining();
     std::uint64_t steps = available;
@@ -287,6 +292,10 @@ SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size
     if (program_.minimumLength > length - start)
         return SearchStatus::notFound;
     const std::size_t last = length - program_.minimumLength;
+    const std::array<std::uint64_t, 4> first = filter_.first;
+    const auto mayBegin = [&](char16_t unit) {
+        return unit < 256 ? (first[unit >> 6] >> (unit & 63)) & 1 : filter_.highUnits;
+    };
     for (std::size_t begin = start; begin <= last; ++begin) {
         if (filter_.anchored && begin != 0)
             break;
@@ -295,9 +304,7 @@ SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size
             if (begin > last)
                 break;
         } else if (filter_.byUnit) {
-            while (begin < length &&
-                   !(text[begin] < 256 ? (filter_.first[text[begin] >> 6] >> (text[begin] & 63)) & 1
-                                       : filter_.highUnits))
+            while (begin < length && !mayBegin(text[begin]))
                 ++begin;
             if (begin >= length || begin > last)
                 break;
@@ -558,8 +565,10 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                         for (std::size_t i = 0; i < size; ++i)
                             if (!sameIgnoringCase(text[from + i], text[at + i]))
                                 goto fail;
-                    } else if (std::memcmp(text + from, text + at, size * sizeof(char16_t)) != 0) {
-                        goto fail;
+                    } else {
+                        for (std::size_t i = 0; i < size; ++i)  // mostly short: no call
+                            if (text[from + i] != text[at + i])
+                                goto fail;
                     }
                     pos = instruction.backward ? at : at + size;
                     continue;
