@@ -1,6 +1,7 @@
 // The backtracking executor: one loop over the program with an explicit stack of records on the
-// heap. A choice pushes the way not taken; every write to a slot or loop register pushes the old
-// value first, so failing back over it restores it (the undo trail). A lookaround pushes a
+// heap. A choice pushes the way not taken; a write to a slot or loop register pushes the old
+// value first, so failing back over it restores it (the undo trail), unless a record made since
+// the latest choice already holds the value that choice needs back. A lookaround pushes a
 // barrier: a body that reaches its end drops the choices above the barrier (keeping the restore
 // records), which makes it atomic.
 //

@@ -31,6 +31,7 @@ class BacktrackingExecutor {
     // Finds the leftmost match starting at or after `start` (the whole subject stays visible
     // to assertions and lookbehinds). On found, `slots` (program.slotCount() entries) holds the
     // match in slots 0 and 1 and each group's offsets, `unset` for groups that took no part.
+    // A subject of 2^32 - 1 units or more answers memoryExhausted.
     [[nodiscard]] SearchStatus search(std::u16string_view subject, std::size_t start,
                                       Budget& budget, std::span<std::size_t> slots);
 
