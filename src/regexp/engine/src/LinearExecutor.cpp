@@ -489,7 +489,8 @@ class Simulation {
           s_(scratch),
           memoryBytes_(memoryBytes),
           subject_(subject),
-          slotCount_(program.slotCount()) {}
+          slotCount_(program.slotCount()),
+          minimumLength_(program.minimumLength) {}
 
     SearchStatus run(std::size_t start, std::span<std::size_t> slots);
 
@@ -543,6 +544,7 @@ class Simulation {
     std::size_t memoryBytes_;
     std::u16string_view subject_;
     std::size_t slotCount_;
+    std::size_t minimumLength_;
 };
 
 std::uint32_t Simulation::allocate() {
@@ -881,15 +883,20 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
     current.clear();
     next.clear();
     newStep();
+    // No match starts closer to the end than the shortest match is long: without this, a
+    // thread started at every position would run for nothing over a{65536} on 65,535 a's.
+    if (length - start < minimumLength_)
+        return SearchStatus::notFound;
+    const std::size_t lastStart = length - minimumLength_;
     bool matched = false;
     for (std::size_t position = start;; ++position) {
         if (current.empty())
             newStep();  // no thread is at this position yet: no key is taken
-        if (!matched) {
+        if (!matched && position <= lastStart) {
             if (current.empty() && plan_.hasStartFilter) {
-                while (position < length && !plan_.startsWith(subject_[position]))
+                while (position < lastStart && !plan_.startsWith(subject_[position]))
                     ++position;
-                if (position == length)
+                if (position == length || !plan_.startsWith(subject_[position]))
                     return SearchStatus::notFound;
             }
             const std::uint32_t fresh = allocate();
@@ -902,7 +909,7 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
                 break;
         }
         if (current.empty()) {
-            if (matched || position >= length)
+            if (matched || position >= lastStart)
                 break;
             continue;
         }
