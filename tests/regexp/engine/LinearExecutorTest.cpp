@@ -105,7 +105,12 @@ TEST(LinearExecutorTable, AnswersTheEngineTableAsNode) {
                          ", expand " + std::to_string(expand));
             const auto program = testing::compileCase(item.pattern, item.ignoreCase, item.multiline,
                                                       {.expandLoopsUpTo = expand});
-            if (!program || !LinearExecutor::canRun(*program))
+            if (!program)
+                continue;
+            // Only backreferences and lookaround may send a pattern back to backtracking.
+            const bool regular = !program->hasBackreferences && !program->hasLookaround;
+            EXPECT_EQ(LinearExecutor::canRun(*program), regular);
+            if (!regular)
                 continue;
             ++run;
             const Answer answer = linearAnswer(*program, item.input, item.start);
