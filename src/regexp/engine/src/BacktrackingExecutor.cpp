@@ -1,6 +1,7 @@
 // The backtracking executor: one loop over the program with an explicit stack of records on the
-// heap. A choice pushes the way not taken; every write to a slot or loop register pushes the old
-// value first, so failing back over it restores it (the undo trail). A lookaround pushes a
+// heap. A choice pushes the way not taken; a write to a slot or loop register pushes the old
+// value first, so failing back over it restores it (the undo trail), unless a record made since
+// the latest choice already holds the value that choice needs back. A lookaround pushes a
 // barrier: a body that reaches its end drops the choices above the barrier (keeping the restore
 // records), which makes it atomic.
 //
@@ -10,7 +11,7 @@
 #include "regexp/engine/BacktrackingExecutor.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 #include <limits>
 #include <new>
 
@@ -24,13 +25,15 @@ enum EntryKind : std::uint32_t {
     restoreSlot,      // slot `index` := `value`
     restoreRegister,  // register `index` := `value`
     enterLoop,        // enter the body of the loopBranch at `index`, position `value`
-    greedyRun,        // the run at `index` ended at `value` and may give back `extra` units
-    lazyRun,          // the run at `index` took `extra` units and ended at `value`
-    barrier,          // the lookStart at `index`, entered at `value`; `extra`: previous barrier
+    greedyRun,        // the run at `index` ended at `value`; its data: units it may give back
+    lazyRun,          // the run at `index` ended at `value`; its data: units it took
+    barrier,          // the lookStart at `index`, entered at `value`; its data: previous barrier
+    runData,          // the record below a run or barrier: its second word
 };
 constexpr std::uint32_t kindBits = 3;
 constexpr std::uint32_t kindMask = (1u << kindBits) - 1;
-constexpr std::uint32_t noBarrier = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t noIndex = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t noPosition = std::numeric_limits<std::uint32_t>::max();
 
 constexpr std::uint32_t makeHead(EntryKind kind, std::uint32_t index) {
     return index << kindBits | kind;
@@ -240,20 +243,33 @@ void BacktrackingExecutor::findStartFilter() {
     filter_.wordStart = atWordBoundary && onlyWordUnits;
 }
 
-// Sizes the scratch for this program; false when it does not fit the memory bound.
+// Sizes the scratch for this program on the first search and resets it; false when it does
+// not fit the memory bound.
 bool BacktrackingExecutor::prepare() {
-    const std::size_t registerCount = 2 * std::size_t{program_.loopCount};
-    const std::size_t fixedBytes = (program_.slotCount() + registerCount) * sizeof(std::size_t);
-    if (fixedBytes > memoryBytes_)
-        return false;
-    try {
-        slots_.assign(program_.slotCount(), unset);
-        registers_.assign(registerCount, 0);
-    } catch (const std::bad_alloc&) {
-        return false;
+    if (slots_.size() != program_.slotCount()) {
+        const std::size_t registerCount = 2 * std::size_t{program_.loopCount};
+        const std::size_t values = program_.slotCount() + registerCount;
+        // Each slot and register has its value and its trail; each record has a choice word.
+        const std::size_t fixedBytes = 2 * values * sizeof(Position);
+        if (values >= noIndex >> kindBits || program_.instructions.size() >= noIndex >> kindBits ||
+            fixedBytes > memoryBytes_)
+            return false;
+        try {
+            registers_.assign(registerCount, 0);  // always written before they are read
+            registerTrail_.assign(registerCount, noIndex);
+            slotTrail_.assign(program_.slotCount(), noIndex);
+            slots_.assign(program_.slotCount(), noPosition);  // last: its size says all is ready
+        } catch (const std::bad_alloc&) {
+            slots_.clear();
+            return false;
+        }
+        maximumEntries_ = std::min<std::size_t>(
+            (memoryBytes_ - fixedBytes) / (sizeof(Entry) + sizeof(std::uint32_t)), noIndex - 1);
+        return true;
     }
-    maximumEntries_ = std::min<std::size_t>((memoryBytes_ - fixedBytes) / sizeof(Entry),
-                                            std::numeric_limits<std::uint32_t>::max());
+    std::fill(slots_.begin(), slots_.end(), noPosition);
+    std::fill(slotTrail_.begin(), slotTrail_.end(), noIndex);
+    std::fill(registerTrail_.begin(), registerTrail_.end(), noIndex);
     return true;
 }
 
@@ -262,12 +278,17 @@ bool BacktrackingExecutor::grow() {
         return false;
     const std::size_t capacity =
         std::min(std::max<std::size_t>(2 * capacity_, 256), maximumEntries_);
-    Entry* entries = new (std::nothrow) Entry[capacity];
+    // Records are plain words, so realloc may move them, or extend big blocks in place.
+    void* entries = std::realloc(stack_.get(), capacity * sizeof(Entry));
     if (entries == nullptr)
         return false;
-    if (capacity_ > 0)
-        std::memcpy(entries, stack_.get(), capacity_ * sizeof(Entry));
-    stack_.reset(entries);
+    static_cast<void>(stack_.release());
+    stack_.reset(static_cast<Entry*>(entries));
+    void* choices = std::realloc(choices_.get(), capacity * sizeof(std::uint32_t));
+    if (choices == nullptr)
+        return false;  // the stack keeps its new size; capacity_ stays the smaller of the two
+    static_cast<void>(choices_.release());
+    choices_.reset(static_cast<std::uint32_t*>(choices));
     capacity_ = capacity;
     return true;
 }
@@ -277,7 +298,7 @@ SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size
     // Positions and counts in the records are 32 bits wide.
     if (subject.size() >= std::numeric_limits<std::uint32_t>::max() || !prepare())
         return SearchStatus::memoryExhausted;
-    if (start > subject.size())
+    if (start > subject.size() || program_.instructions.empty())
         return SearchStatus::notFound;
     const std::uint64_t available = budget.remaining();
     std::uint64_t steps = available;
@@ -287,6 +308,10 @@ SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size
     if (program_.minimumLength > length - start)
         return SearchStatus::notFound;
     const std::size_t last = length - program_.minimumLength;
+    const std::array<std::uint64_t, 4> first = filter_.first;
+    const auto mayBegin = [&](char16_t unit) {
+        return unit < 256 ? (first[unit >> 6] >> (unit & 63)) & 1 : filter_.highUnits;
+    };
     for (std::size_t begin = start; begin <= last; ++begin) {
         if (filter_.anchored && begin != 0)
             break;
@@ -295,9 +320,7 @@ SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size
             if (begin > last)
                 break;
         } else if (filter_.byUnit) {
-            while (begin < length &&
-                   !(text[begin] < 256 ? (filter_.first[text[begin] >> 6] >> (text[begin] & 63)) & 1
-                                       : filter_.highUnits))
+            while (begin < length && !mayBegin(text[begin]))
                 ++begin;
             if (begin >= length || begin > last)
                 break;
@@ -309,9 +332,11 @@ SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size
         if (outcome == Outcome::failed)
             continue;
         if (outcome == Outcome::matched) {
-            slots_[0] = begin;
-            slots_[1] = end;
-            std::copy_n(slots_.begin(), std::min(slots.size(), slots_.size()), slots.begin());
+            slots_[0] = static_cast<Position>(begin);
+            slots_[1] = static_cast<Position>(end);
+            const std::size_t count = std::min(slots.size(), slots_.size());
+            for (std::size_t i = 0; i < count; ++i)
+                slots[i] = slots_[i] == noPosition ? unset : slots_[i];
             status = SearchStatus::found;
         } else {
             status = outcome == Outcome::budgetExhausted ? SearchStatus::budgetExhausted
@@ -332,23 +357,67 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
     const UnitClass* const classes = program_.classes.data();
     const char16_t* const text = subject.data();
     const std::size_t length = subject.size();
-    std::size_t* const slots = slots_.data();
-    std::size_t* const registers = registers_.data();
+    Position* const slots = slots_.data();
+    Position* const registers = registers_.data();
+    std::uint32_t* const slotTrail = slotTrail_.data();
+    std::uint32_t* const registerTrail = registerTrail_.data();
     Entry* stack = stack_.get();
+    std::uint32_t* choices = choices_.get();
     std::size_t top = 0;
-    std::uint32_t currentBarrier = noBarrier;
+    std::size_t choiceCount = 0;
+    std::uint32_t currentBarrier = noIndex;
     std::uint64_t left = steps;
     std::uint32_t pc = 0;
     std::size_t pos = begin;
 
-    const auto push = [&](std::uint32_t head, std::uint32_t extra, std::size_t value) {
+    const auto push = [&](std::uint32_t head, std::size_t value) {
         if (top == capacity_) [[unlikely]] {
             if (!grow())
                 return false;
             stack = stack_.get();
+            choices = choices_.get();
         }
-        stack[top++] = Entry{head, extra, value};
+        stack[top++] = Entry{head, static_cast<Position>(value)};
         return true;
+    };
+    // A way to resume: its record is also the floor below which older restore records suffice.
+    const auto pushChoice = [&](std::uint32_t head, std::size_t value) {
+        if (!push(head, value))
+            return false;
+        choices[choiceCount++] = static_cast<std::uint32_t>(top - 1);
+        return true;
+    };
+    // Writes a slot or register, first recording its old value unless a record made since the
+    // latest choice already holds the value every choice would need.
+    const auto write = [&](Position* values, std::uint32_t* trail, EntryKind kind,
+                           std::uint32_t index, Position value) {
+        const std::uint32_t recorded = trail[index];
+        const std::size_t floor = choiceCount == 0 ? 0 : choices[choiceCount - 1] + 1;
+        if (recorded == noIndex || recorded < floor) {
+            if (!push(makeHead(kind, index), values[index]))
+                return false;
+            trail[index] = static_cast<std::uint32_t>(top - 1);
+        }
+        values[index] = value;
+        return true;
+    };
+    const auto setSlot = [&](std::uint32_t index, std::size_t value) {
+        return write(slots, slotTrail, restoreSlot, index, static_cast<Position>(value));
+    };
+    const auto setRegister = [&](std::uint32_t index, std::size_t value) {
+        return write(registers, registerTrail, restoreRegister, index,
+                     static_cast<Position>(value));
+    };
+    // Applies a restore record being dropped from the top.
+    const auto restore = [&](const Entry& entry) {
+        const std::uint32_t index = entry.head >> kindBits;
+        if ((entry.head & kindMask) == restoreSlot) {
+            slots[index] = entry.value;
+            slotTrail[index] = noIndex;
+        } else if ((entry.head & kindMask) == restoreRegister) {
+            registers[index] = entry.value;
+            registerTrail[index] = noIndex;
+        }
     };
     const auto unitMatches = [&](const Instruction& instruction, char16_t unit) {
         switch (instruction.opcode) {
@@ -400,12 +469,6 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
         left -= work;
         return true;
     };
-    const auto setRegister = [&](std::uint32_t index, std::size_t value) {
-        if (!push(makeHead(restoreRegister, index), 0, registers[index]))
-            return false;
-        registers[index] = value;
-        return true;
-    };
 
 #define REGEXP_PUSH_OR_FAIL(expression)      \
     do {                                     \
@@ -436,8 +499,10 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                     goto fail;
                 if (run.lazy) {
                     const std::size_t after = unit.backward ? pos - count : pos + count;
-                    if (run.minimum < run.maximum)
-                        REGEXP_PUSH_OR_FAIL(push(makeHead(lazyRun, pc), run.minimum, after));
+                    if (run.minimum < run.maximum) {
+                        REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0), run.minimum));
+                        REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(lazyRun, pc), after));
+                    }
                     pos = after;
                     pc = run.exit;
                     continue;
@@ -453,10 +518,10 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                         goto fail;
                 }
                 const std::size_t after = unit.backward ? pos - kept : pos + kept;
-                if (kept > run.minimum)
-                    REGEXP_PUSH_OR_FAIL(push(makeHead(greedyRun, pc),
-                                             static_cast<std::uint32_t>(kept - run.minimum),
-                                             after));
+                if (kept > run.minimum) {
+                    REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0), kept - run.minimum));
+                    REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(greedyRun, pc), after));
+                }
                 pos = after;
                 pc = run.exit;
                 continue;
@@ -485,7 +550,7 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                         pc = instruction.b;
                         continue;
                     }
-                    REGEXP_PUSH_OR_FAIL(push(makeHead(branch, instruction.b), 0, pos));
+                    REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(branch, instruction.b), pos));
                     pc = instruction.a;
                     continue;
                 }
@@ -493,9 +558,7 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                     pc = instruction.a;
                     continue;
                 case Opcode::save:
-                    REGEXP_PUSH_OR_FAIL(
-                        push(makeHead(restoreSlot, instruction.a), 0, slots[instruction.a]));
-                    slots[instruction.a] = pos;
+                    REGEXP_PUSH_OR_FAIL(setSlot(instruction.a, pos));
                     ++pc;
                     continue;
                 case Opcode::clearSlots:
@@ -503,12 +566,9 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                         steps = 0;
                         return Outcome::budgetExhausted;
                     }
-                    for (std::uint32_t slot = instruction.a; slot < instruction.b; ++slot) {
-                        if (slots[slot] != unset) {
-                            REGEXP_PUSH_OR_FAIL(push(makeHead(restoreSlot, slot), 0, slots[slot]));
-                            slots[slot] = unset;
-                        }
-                    }
+                    for (std::uint32_t slot = instruction.a; slot < instruction.b; ++slot)
+                        if (slots[slot] != noPosition)
+                            REGEXP_PUSH_OR_FAIL(setSlot(slot, noPosition));
                     ++pc;
                     continue;
                 case Opcode::inputStart:
@@ -541,10 +601,10 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                     continue;
                 }
                 case Opcode::backreference: {
-                    const std::size_t from = slots[2 * instruction.a];
-                    const std::size_t to = slots[2 * instruction.a + 1];
+                    const Position from = slots[2 * instruction.a];
+                    const Position to = slots[2 * instruction.a + 1];
                     ++pc;
-                    if (from == unset || to == unset)
+                    if (from == noPosition || to == noPosition)
                         continue;  // a group that took no part matches empty
                     const std::size_t size = to - from;
                     if (!charge(size)) {
@@ -558,8 +618,10 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                         for (std::size_t i = 0; i < size; ++i)
                             if (!sameIgnoringCase(text[from + i], text[at + i]))
                                 goto fail;
-                    } else if (std::memcmp(text + from, text + at, size * sizeof(char16_t)) != 0) {
-                        goto fail;
+                    } else {
+                        for (std::size_t i = 0; i < size; ++i)  // mostly short: no call
+                            if (text[from + i] != text[at + i])
+                                goto fail;
                     }
                     pos = instruction.backward ? at : at + size;
                     continue;
@@ -569,25 +631,25 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                     ++pc;
                     continue;
                 case Opcode::loopBranch: {
-                    const std::size_t count = registers[2 * instruction.a];
+                    const Position count = registers[2 * instruction.a];
                     if (count == instruction.maximum) {
                         pc = instruction.b;
                         continue;
                     }
                     if (count >= instruction.minimum) {
                         if (instruction.lazy) {
-                            REGEXP_PUSH_OR_FAIL(push(makeHead(enterLoop, pc), 0, pos));
+                            REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(enterLoop, pc), pos));
                             pc = instruction.b;
                             continue;
                         }
-                        REGEXP_PUSH_OR_FAIL(push(makeHead(branch, instruction.b), 0, pos));
+                        REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(branch, instruction.b), pos));
                     }
                     REGEXP_PUSH_OR_FAIL(setRegister(2 * instruction.a + 1, pos));
                     ++pc;
                     continue;
                 }
                 case Opcode::loopEnd: {
-                    const std::size_t count = registers[2 * instruction.a];
+                    const Position count = registers[2 * instruction.a];
                     // ECMAScript's empty check: an iteration beyond the minimum must consume.
                     if (count >= program[instruction.b].minimum &&
                         pos == registers[2 * instruction.a + 1])
@@ -597,33 +659,38 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                     continue;
                 }
                 case Opcode::lookStart:
-                    REGEXP_PUSH_OR_FAIL(push(makeHead(barrier, pc), currentBarrier, pos));
+                    REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0), currentBarrier));
+                    REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(barrier, pc), pos));
                     currentBarrier = static_cast<std::uint32_t>(top - 1);
                     ++pc;
                     continue;
                 case Opcode::lookEnd: {
-                    const Entry barrierEntry = stack[currentBarrier];
-                    const std::size_t floor = currentBarrier;
+                    const std::size_t at = currentBarrier;
+                    const Entry barrierEntry = stack[at];
+                    const std::size_t floor = at - 1;  // the barrier's data record
                     const Instruction& look = program[barrierEntry.head >> kindBits];
-                    currentBarrier = barrierEntry.extra;
+                    currentBarrier = stack[floor].value;
+                    while (choiceCount > 0 && choices[choiceCount - 1] >= floor)
+                        --choiceCount;
                     if (look.negated) {
                         // The body matched, so the lookaround fails: undo the body and fail.
-                        while (top > floor + 1) {
-                            const Entry& entry = stack[--top];
-                            if ((entry.head & kindMask) == restoreSlot)
-                                slots[entry.head >> kindBits] = entry.value;
-                            else if ((entry.head & kindMask) == restoreRegister)
-                                registers[entry.head >> kindBits] = entry.value;
-                        }
+                        while (top > at + 1)
+                            restore(stack[--top]);
                         top = floor;
                         goto fail;
                     }
                     // Atomic: drop the body's choices, keep its restore records.
                     std::size_t kept = floor;
-                    for (std::size_t i = floor + 1; i < top; ++i) {
-                        const std::uint32_t kind = stack[i].head & kindMask;
-                        if (kind == restoreSlot || kind == restoreRegister)
-                            stack[kept++] = stack[i];
+                    for (std::size_t i = at + 1; i < top; ++i) {
+                        const Entry entry = stack[i];
+                        const std::uint32_t kind = entry.head & kindMask;
+                        const std::uint32_t index = entry.head >> kindBits;
+                        if (kind != restoreSlot && kind != restoreRegister)
+                            continue;
+                        std::uint32_t* trail = kind == restoreSlot ? slotTrail : registerTrail;
+                        if (trail[index] == i)
+                            trail[index] = static_cast<std::uint32_t>(kept);
+                        stack[kept++] = entry;
                     }
                     top = kept;
                     pos = barrierEntry.value;
@@ -646,21 +713,21 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
             const std::uint32_t index = entry.head >> kindBits;
             switch (static_cast<EntryKind>(entry.head & kindMask)) {
                 case restoreSlot:
-                    slots[index] = entry.value;
-                    --top;
-                    continue;
                 case restoreRegister:
-                    registers[index] = entry.value;
+                case runData:  // never on top: each lies below its choice
+                    restore(entry);
                     --top;
                     continue;
                 case branch:
                     pc = index;
                     pos = entry.value;
                     --top;
+                    --choiceCount;
                     goto dispatch;
                 case enterLoop: {
                     pos = entry.value;
                     --top;
+                    --choiceCount;
                     const Instruction& loop = program[index];
                     REGEXP_PUSH_OR_FAIL(setRegister(2 * loop.a + 1, pos));
                     pc = index + 1;
@@ -669,17 +736,20 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                 case greedyRun: {
                     const Run run = runAt(code, index, shapes[index]);
                     const Instruction& unit = program[run.unit];
+                    Position& remaining = stack[top - 2].value;
                     // Give back one unit; where the next unit is known, until it can match.
                     const int guard = guardAfter(run.exit, unit);
                     bool can = true;
                     do {
                         entry.value = unit.backward ? entry.value + 1 : entry.value - 1;
-                        --entry.extra;
+                        --remaining;
                         can = guard < 0 || (entry.value < length && text[entry.value] == guard);
-                    } while (!can && entry.extra > 0);
+                    } while (!can && remaining > 0);
                     pos = entry.value;
-                    if (entry.extra == 0)
-                        --top;
+                    if (remaining == 0) {
+                        top -= 2;
+                        --choiceCount;
+                    }
                     if (!can)
                         continue;
                     pc = run.exit;
@@ -688,24 +758,29 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                 case lazyRun: {
                     const Run run = runAt(code, index, shapes[index]);
                     const Instruction& unit = program[run.unit];
+                    Position& taken = stack[top - 2].value;
                     const std::size_t at = entry.value;
                     const bool can = unit.backward ? at > 0 && unitMatches(unit, text[at - 1])
                                                    : at < length && unitMatches(unit, text[at]);
                     if (!can) {
-                        --top;
+                        top -= 2;
+                        --choiceCount;
                         continue;
                     }
                     pos = unit.backward ? at - 1 : at + 1;
-                    entry.value = pos;
-                    if (++entry.extra == run.maximum)
-                        --top;
+                    entry.value = static_cast<Position>(pos);
+                    if (++taken == run.maximum) {
+                        top -= 2;
+                        --choiceCount;
+                    }
                     pc = run.exit;
                     goto dispatch;
                 }
                 case barrier: {
                     // The body found no way to match.
-                    --top;
-                    currentBarrier = entry.extra;
+                    top -= 2;
+                    --choiceCount;
+                    currentBarrier = stack[top].value;
                     const Instruction& look = program[index];
                     if (!look.negated)
                         continue;

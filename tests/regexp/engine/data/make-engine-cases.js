@@ -211,6 +211,13 @@ const families = {
         ['(?=a(?=b))ab', '', 'ab'],
         ['(?!)', '', 'a'],
         ['(?=)', '', 'a'],
+        // groups written before, inside and after lookarounds, then failed back over
+        ['(?:(a)(?=(b))|a)+c', '', 'aabac'],
+        ['((a)(?!\\2b))+', '', 'aaab'],
+        ['(?:(a)(?=b\\1)|.)+', '', 'abaab'],
+        ['(?:(?=(a+))(a)|(a)b)+\\1', '', 'aabaa'],
+        ['(a)(?=(\\1)(b))?\\3c', '', 'abc ac'],
+        ['(?:(x)|(?<=(\\1)y)z)+', '', 'xyzxz'],
     ],
     'ignore case': [
         ['abc', 'i', 'xAbC'],

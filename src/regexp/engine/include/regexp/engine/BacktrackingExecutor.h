@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,16 +31,19 @@ class BacktrackingExecutor {
     // Finds the leftmost match starting at or after `start` (the whole subject stays visible
     // to assertions and lookbehinds). On found, `slots` (program.slotCount() entries) holds the
     // match in slots 0 and 1 and each group's offsets, `unset` for groups that took no part.
+    // A subject of 2^32 - 1 units or more answers memoryExhausted.
     [[nodiscard]] SearchStatus search(std::u16string_view subject, std::size_t start,
                                       Budget& budget, std::span<std::size_t> slots);
 
   private:
+    // Positions, counts and record indices are 32 bits wide, which halves the stack; subjects
+    // of 2^32 - 1 units or more are refused.
+    using Position = std::uint32_t;
     // One backtracking record: a way to resume, a value to restore, or a lookaround's barrier.
     // `head` holds the kind in its low bits and an instruction, slot or register above them.
     struct Entry {
         std::uint32_t head;
-        std::uint32_t extra;
-        std::size_t value;
+        Position value;
     };
     enum class Outcome : std::uint8_t { matched, failed, budgetExhausted, memoryExhausted };
 
@@ -65,10 +69,17 @@ class BacktrackingExecutor {
     std::vector<std::uint8_t> shapes_;  // per instruction: the single-unit repeat it begins
     StartFilter filter_;
     // Scratch kept between searches.
-    std::vector<std::size_t> slots_;
-    std::vector<std::size_t> registers_;
-    std::unique_ptr<Entry[]> stack_;
-    std::size_t capacity_ = 0;
+    std::vector<Position> slots_;
+    std::vector<Position> registers_;
+    // Per slot and register: its restore record made since the latest choice, if any.
+    std::vector<std::uint32_t> slotTrail_;
+    std::vector<std::uint32_t> registerTrail_;
+    struct Free {
+        void operator()(void* block) const noexcept { std::free(block); }
+    };
+    std::unique_ptr<Entry, Free> stack_;
+    std::unique_ptr<std::uint32_t, Free> choices_;  // where the choices lie in stack_
+    std::size_t capacity_ = 0;                      // of both
     std::size_t maximumEntries_ = 0;
 };
 
