@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "regexp/dialect/Pcre2Limits.h"
 #include "regexp/dialect/Translator.h"
 
 namespace regexp::limits {
@@ -17,7 +18,7 @@ inline constexpr std::uint32_t parenthesesNesting =
 
 // Longest translated pattern handed to PCRE2, in code units. Larger ones are refused before
 // PCRE2 spends time on them; the compiled size is further bounded by PCRE2's link size.
-inline constexpr std::size_t translatedPatternLength = 1u << 20;
+inline constexpr std::size_t translatedPatternLength = dialect::maximumTranslationLength;
 
 // Work units one start position of one search may use (PCRE2's match limit, which both the
 // JIT and the interpreter count per start position). About 20-40 ms on the JIT for a runaway

@@ -3,6 +3,10 @@
 // routing, and patterns too deep or too large for a recursive or quadratic parser.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "JsonText.h"
 #include "TestText.h"
 #include "TreeText.h"
 #include "regexp/dialect/Parser.h"
@@ -139,6 +143,22 @@ TEST(ParserTest, SyntaxErrorsNameTheProblemAndWhereItIs) {
         ASSERT_NE(error, nullptr) << treeText(std::get<ParsedPattern>(result));
         EXPECT_EQ(printable(error->message), printable(item.message));
         EXPECT_EQ(error->position, item.position);
+    }
+}
+
+TEST(ParserTest, AcceptsExactlyWhatNodeAccepts) {
+    // data/cases.json (Node.js's verdicts, from data/make-cases.js); the patterns beyond
+    // PCRE2's limits are the dialect's own and parse.
+    std::ifstream file(DIALECT_CASES_FILE);
+    const nlohmann::json document = nlohmann::json::parse(file);
+    ASSERT_GT(document.size(), 300u);
+    for (const auto& entry : document) {
+        const std::u16string pattern = textOf(entry.at("pattern"));
+        const std::string flags = entry.at("flags");
+        SCOPED_TRACE("/" + printable(pattern) + "/" + flags);
+        const auto result = parse(pattern, flags.find('i') != std::string::npos,
+                                  flags.find('m') != std::string::npos);
+        EXPECT_EQ(std::holds_alternative<SyntaxError>(result), entry.contains("error"));
     }
 }
 

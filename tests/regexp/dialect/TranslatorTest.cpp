@@ -16,7 +16,7 @@ struct ErrorCase {
 };
 
 // The grammar's own errors are the parser's (ParserTest); these are PCRE2's limits, which the
-// translation reports as syntax errors where the pattern breaks them.
+// translation reports as syntax errors where the pattern breaks them (Pcre2LimitsTest).
 TEST(TranslatorTest, Pcre2LimitsAreSyntaxErrorsWhereThePatternBreaksThem) {
     const ErrorCase cases[] = {
         {u"a{65536}", u"repeat count too large", 1},
@@ -24,6 +24,8 @@ TEST(TranslatorTest, Pcre2LimitsAreSyntaxErrorsWhereThePatternBreaksThem) {
         {u"x(?<=a+)", u"lookbehind is not of fixed length", 1},
         {u"(?<=ab|c*)", u"lookbehind is not of fixed length", 0},
         {u"(?<=(?:a{1000}){1000})", u"lookbehind is too long", 0},
+        // The grammar's errors come first, wherever they are.
+        {u"a{70000}(", u"unterminated group", 8},
     };
     for (const ErrorCase& item : cases) {
         SCOPED_TRACE(printable(item.pattern));

@@ -93,10 +93,15 @@ std::vector<NodeIndex> PatternParser::takePending(std::size_t start) {
     return taken;
 }
 
-void PatternParser::addLeaf(Node node, std::size_t end, bool repeatable) {
-    node.end = end;
+Node& PatternParser::addLeaf(NodeKind kind, std::size_t start, bool repeatable) {
+    // Built in place: a pattern of a megabyte of literals is a million of these.
+    Node& node = result.nodes.emplace_back();
+    node.kind = kind;
+    node.position = start;
+    node.end = position;
     node.firstGroup = groupsOpened + 1;
-    addTerm(addNode(std::move(node)), repeatable);
+    addTerm(static_cast<NodeIndex>(result.nodes.size() - 1), repeatable);
+    return node;
 }
 
 bool PatternParser::readTerm() {
@@ -121,7 +126,7 @@ bool PatternParser::readTerm() {
             return true;
         case u'.':
             ++position;
-            addSet(lineTerminatorSet(), true, start);
+            addNamedSet(unit, start);
             return true;
         case u'[':
             return readClass();
@@ -254,14 +259,26 @@ bool PatternParser::closeGroup() {
 }
 
 void PatternParser::addCharacter(char16_t unit, std::size_t start) {
-    Node node;
-    node.kind = NodeKind::character;
-    node.unit = unit;
-    node.position = start;
-    addLeaf(std::move(node), position, true);
+    addLeaf(NodeKind::character, start, true).unit = unit;
+}
+
+void PatternParser::addNamedSet(char16_t name, std::size_t start) {
+    // `.` and the class escapes recur most, so their sets are found by name. The upper-case
+    // escapes and `.` stand for complements.
+    constexpr std::u16string_view names = u".dDsSwW";
+    std::optional<std::uint32_t>& index = namedSets[names.find(name)];
+    if (!index) {
+        index = setIndexOf(name == u'.' ? lineTerminatorSet() : classEscapeSet(name), name < u'a');
+    }
+    addLeaf(NodeKind::characterSet, start, true).setIndex = *index;
 }
 
 void PatternParser::addSet(const CodeUnitSet& set, bool negated, std::size_t start) {
+    const std::uint32_t index = setIndexOf(set, negated);
+    addLeaf(NodeKind::characterSet, start, true).setIndex = index;
+}
+
+std::uint32_t PatternParser::setIndexOf(const CodeUnitSet& set, bool negated) {
     SetKey key{set.ranges(), negated};
     auto known = setOfWritten.find(key);
     if (known == setOfWritten.end()) {
@@ -274,27 +291,16 @@ void PatternParser::addSet(const CodeUnitSet& set, bool negated, std::size_t sta
         }
         known = setOfWritten.emplace(std::move(key), final->second).first;
     }
-    Node node;
-    node.kind = NodeKind::characterSet;
-    node.setIndex = known->second;
-    node.position = start;
-    addLeaf(std::move(node), position, true);
+    return known->second;
 }
 
 void PatternParser::addAssertion(NodeKind kind, std::size_t start) {
-    Node node;
-    node.kind = kind;
-    node.position = start;
-    addLeaf(std::move(node), position, false);
+    addLeaf(kind, start, false);
 }
 
 void PatternParser::addBackreference(std::uint32_t group, std::size_t start) {
-    Node node;
-    node.kind = NodeKind::backreference;
-    node.group = group;
-    node.position = start;
     result.hasBackreferences = true;
-    addLeaf(std::move(node), position, true);
+    addLeaf(NodeKind::backreference, start, true).group = group;
 }
 
 bool PatternParser::readEscape() {
@@ -319,7 +325,7 @@ bool PatternParser::readEscape() {
         case u'w':
         case u'W':
             position += 2;
-            addSet(classEscapeSet(unit), unit < u'a', escapePosition);
+            addNamedSet(unit, escapePosition);
             return true;
         case u'k':
             if (inventory.hasNamedGroups) {

@@ -3,6 +3,7 @@
 // parser owns the tree while it builds it and hands it over whole.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -73,9 +74,12 @@ class PatternParser {
     NodeIndex addComposite(NodeKind kind, std::vector<NodeIndex> children, std::size_t position,
                            std::size_t end);
     void addTerm(NodeIndex node, bool repeatable);
-    void addLeaf(Node node, std::size_t end, bool repeatable);
+    // A node without children, ending at the current position; valid until the next node.
+    Node& addLeaf(NodeKind kind, std::size_t start, bool repeatable);
     void addCharacter(char16_t unit, std::size_t start);
     void addSet(const CodeUnitSet& set, bool negated, std::size_t start);
+    void addNamedSet(char16_t name, std::size_t start);
+    std::uint32_t setIndexOf(const CodeUnitSet& set, bool negated);
     void addAssertion(NodeKind kind, std::size_t start);
     void addBackreference(std::uint32_t group, std::size_t start);
     bool fail(std::u16string_view message, std::size_t at);
@@ -96,6 +100,7 @@ class PatternParser {
     using SetKey = std::pair<std::vector<CodeUnitSet::Range>, bool>;
     std::map<SetKey, std::uint32_t> setOfWritten;
     std::map<std::vector<CodeUnitSet::Range>, std::uint32_t> setOfFinal;
+    std::array<std::optional<std::uint32_t>, 7> namedSets;  // `.` \d \D \s \S \w \W
 };
 
 }  // namespace regexp::dialect

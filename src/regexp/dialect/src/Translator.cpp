@@ -1,12 +1,26 @@
 #include "regexp/dialect/Translator.h"
 
-#include "PatternTranslator.h"
+#include "TreeTranslator.h"
+#include "regexp/dialect/Parser.h"
+#include "regexp/dialect/Pcre2Limits.h"
 
 namespace regexp::dialect {
 
 std::variant<Translation, SyntaxError> translate(std::u16string_view pattern, bool ignoreCase,
                                                  bool multiline) {
-    return PatternTranslator(pattern, ignoreCase, multiline).translate();
+    auto parsed = parse(pattern, ignoreCase, multiline);
+    if (auto* error = std::get_if<SyntaxError>(&parsed)) {
+        return std::move(*error);
+    }
+    const ParsedPattern& tree = std::get<ParsedPattern>(parsed);
+    if (auto breach = findPcre2LimitBreach(tree)) {
+        return std::move(*breach);
+    }
+    return translate(tree);
+}
+
+Translation translate(const ParsedPattern& pattern) {
+    return TreeTranslator(pattern).translate();
 }
 
 }  // namespace regexp::dialect

@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include "regexp/dialect/ParsedPattern.h"
+
 namespace regexp::dialect {
 
 struct Translation {
@@ -33,21 +35,27 @@ struct SyntaxError {
     std::size_t position;    // code-unit offset in the source pattern, counted from 0
 };
 
-// Groups may nest this deep in a source pattern; deeper nesting is a SyntaxError. The emitted
-// pattern nests at most 2 * maximumGroupNesting + 1 deep (a group may gain one wrapper, and a
-// backreference one group), which needs PCRE2's parentheses nest limit raised above its default
-// of 250; PCRE2 10.42 takes no more than about 500 nested non-capturing groups whatever that
-// limit says.
+// Groups may nest this deep in a pattern translated for PCRE2 (the dialect itself takes any
+// depth; deeper is a breach of PCRE2's limits, see Pcre2Limits.h). The emitted pattern nests at
+// most 2 * maximumGroupNesting + 1 deep (a group may gain one wrapper, and a backreference one
+// group), which needs PCRE2's parentheses nest limit raised above its default of 250; PCRE2
+// 10.42 takes no more than about 500 nested non-capturing groups whatever that limit says.
 inline constexpr std::size_t maximumGroupNesting = 200;
 
 // Largest count a quantifier may carry ({n}, {n,}, {n,m}); PCRE2 takes no more.
 inline constexpr std::uint32_t maximumRepeatCount = 65535;
 
 // Translates `pattern` as `new RegExp(pattern, flags)` reads it, flags being "i" for ignoreCase
-// and "m" for multiline. Returns the PCRE2 pattern, or the first syntax error found. Runs in
-// time linear in the pattern's length and never recurses. PCRE2 may still refuse a translation
-// that is too large for its compiled form or a lookbehind it cannot run.
+// and "m" for multiline. Returns the PCRE2 pattern, or the first syntax error found: the
+// grammar's (Parser.h) and, after them, the first breach of PCRE2's limits (Pcre2Limits.h).
+// Runs in time linear in the pattern's length and never recurses. PCRE2 may still refuse a
+// translation that is too large for its compiled form or a lookbehind it cannot run.
 std::variant<Translation, SyntaxError> translate(std::u16string_view pattern, bool ignoreCase,
                                                  bool multiline);
+
+// Translates a parsed pattern, flags included. Meant for patterns within PCRE2's limits
+// (findPcre2LimitBreach finds none); the text of any other may not compile. Linear in the
+// tree's size; never recurses.
+Translation translate(const ParsedPattern& pattern);
 
 }  // namespace regexp::dialect
