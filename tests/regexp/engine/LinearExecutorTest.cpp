@@ -357,7 +357,9 @@ TEST(LinearExecutorLimits, ReachingTheMemoryBoundIsAClearFailureAndLeavesTheExec
     ASSERT_NE(program, nullptr);
     LinearExecutor executor(*program, 64 << 10);
     std::vector<std::size_t> slots(program->slotCount(), unset);
-    EXPECT_EQ(executor.search(repeated(u"aab", 20000), 0, slots), SearchStatus::memoryExhausted);
+    // The match at 0 ends only at the "c": until then, a thread per start lives on.
+    EXPECT_EQ(executor.search(repeated(u"aab", 20000) + u"c", 0, slots),
+              SearchStatus::memoryExhausted);
     const std::u16string small = u"xaababac";
     ASSERT_EQ(executor.search(small, 0, slots), SearchStatus::found);
     EXPECT_EQ((Answer{SearchStatus::found, slots}), backtrackingAnswer(*program, small, 0, 100000));

@@ -569,13 +569,23 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
 // ---------------------------------------------------------------------------------------------
 
 bool LinearExecutor::canRun(const Program& program) noexcept {
-    return linear::makePlan(program, false, 0) != nullptr;
+    return linear::makePlan(program, {}) != nullptr;
 }
 
 LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes)
     : program_(program),
       memoryBytes_(memoryBytes),
-      plan_(linear::makePlan(program, true, memoryBytes)) {}
+      plan_(linear::makePlan(program, {.forSearching = true, .memoryBytes = memoryBytes})) {
+    // Big counted loops keep a thread per live count, which costs up to the loop's maximum
+    // per unit where no match is found; a first pass with the loops relaxed, whose threads are
+    // few, answers most of those searches. It takes an eighth of the memory bound.
+    if (plan_ && plan_->hasBigKeys) {
+        relaxedMemoryBytes_ = memoryBytes / 8;
+        relaxedPlan_ = linear::makePlan(
+            program,
+            {.forSearching = true, .memoryBytes = relaxedMemoryBytes_, .relaxLoops = true});
+    }
+}
 
 LinearExecutor::~LinearExecutor() = default;
 
@@ -585,12 +595,22 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
     if (!plan_)
         return SearchStatus::memoryExhausted;
     try {
+        if (relaxedPlan_) {
+            if (!relaxedScratch_)
+                relaxedScratch_ = std::make_unique<linear::Scratch>();
+            linear::Simulation relaxed(program_, *relaxedPlan_, *relaxedScratch_,
+                                       relaxedMemoryBytes_, subject);
+            if (relaxed.run(start, {}) == SearchStatus::notFound)
+                return SearchStatus::notFound;
+        }
         if (!scratch_)
             scratch_ = std::make_unique<linear::Scratch>();
-        linear::Simulation simulation(program_, *plan_, *scratch_, memoryBytes_, subject);
+        linear::Simulation simulation(program_, *plan_, *scratch_,
+                                      memoryBytes_ - relaxedMemoryBytes_, subject);
         return simulation.run(start, slots);
     } catch (const std::bad_alloc&) {
         scratch_.reset();
+        relaxedScratch_.reset();
         return SearchStatus::memoryExhausted;
     }
 }

@@ -270,6 +270,7 @@ void assignKeys(const Program& program, Plan& plan, std::size_t memoryBytes) {
         Plan::PcKey& key = plan.keys[pc];
         if (combinationsAt[pc] <= denseKeyLimit)
             continue;
+        plan.hasBigKeys = true;
         if (nextMark + combinationsAt[pc] <=
             std::min<std::uint64_t>(markBudget, std::numeric_limits<std::uint32_t>::max())) {
             key.kind = Plan::KeyKind::dense;
@@ -341,8 +342,7 @@ void buildStartFilter(const Program& program, Plan& plan) {
 
 }  // namespace
 
-std::unique_ptr<const Plan> makePlan(const Program& program, bool forSearching,
-                                     std::size_t memoryBytes) noexcept {
+std::unique_ptr<const Plan> makePlan(const Program& program, const PlanOptions& options) noexcept {
     if (program.hasBackreferences || program.hasLookaround)
         return nullptr;
     if (program.instructions.size() >= unknownContext)
@@ -351,10 +351,17 @@ std::unique_ptr<const Plan> makePlan(const Program& program, bool forSearching,
         auto plan = std::make_unique<Plan>();
         if (!assignContexts(program, *plan))
             return nullptr;
+        if (options.relaxLoops) {
+            for (Plan::Loop& loop : plan->loops) {
+                loop.minimum = 0;
+                loop.maximum = unboundedCount;
+                loop.bounded = false;
+            }
+        }
         findNullableBodies(program, *plan);
         reduceRegisters(program, *plan);
-        assignKeys(program, *plan, memoryBytes);
-        if (forSearching)
+        assignKeys(program, *plan, options.memoryBytes);
+        if (options.forSearching)
             buildStartFilter(program, *plan);
         return plan;
     } catch (const std::bad_alloc&) {

@@ -52,7 +52,8 @@ struct Plan {
     std::vector<std::uint32_t> loopAt;  // per loopInit, loopBranch, loopEnd: its loop
     std::vector<PcKey> keys;
     std::size_t denseMarks = 0;
-    std::size_t stride = 0;  // values per state block: slots, then the kept registers
+    bool hasBigKeys = false;  // some instruction has more than a few key combinations
+    std::size_t stride = 0;   // values per state block: slots, then the kept registers
     // Units that can begin a match, when every match consumes a first unit.
     bool hasStartFilter = false;
     std::vector<std::uint64_t> startUnits;
@@ -62,11 +63,17 @@ struct Plan {
     }
 };
 
+struct PlanOptions {
+    bool forSearching = false;    // build the start filter too
+    std::size_t memoryBytes = 0;  // the visit marks may take up to a 64th of it
+    // Run every counted loop as {0,}: a pattern of a bigger language, so a search that finds
+    // no match in it proves that the program has none, at the cost of a plain simulation.
+    bool relaxLoops = false;
+};
+
 // The plan for `program`, or null when the executor cannot run it exactly (backreferences,
-// lookaround, a program not structured as the compiler writes loops) or memory runs out. The
-// visit marks may take up to a 64th of `memoryBytes`; the start filter is built only when
-// `forSearching`.
-[[nodiscard]] std::unique_ptr<const Plan> makePlan(const Program& program, bool forSearching,
-                                                   std::size_t memoryBytes) noexcept;
+// lookaround, a program not structured as the compiler writes loops) or memory runs out.
+[[nodiscard]] std::unique_ptr<const Plan> makePlan(const Program& program,
+                                                   const PlanOptions& options) noexcept;
 
 }  // namespace regexp::engine::linear

@@ -22,6 +22,9 @@ const rows = [
     ['a*a*a*a*[bc]', '', 'a', 200, 'c'],
     ['(a|b)*c', '', 'ab', 132000, '', 'c'],
     ['(a|b)*c', '', 'ab', 132000, 'c'],
+    // Every start keeps a thread with a count of its own, up to 100,000 apart.
+    ['(?:a|b){0,100000}c', '', 'ab', 132000, '', 'c'],
+    ['(?:a|b){0,100000}c', '', 'ab', 2000, 'c'],
 ];
 
 const out = rows.map(([pattern, flags, piece, times, tail, sameLanguage]) => {

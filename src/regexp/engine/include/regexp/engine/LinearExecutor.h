@@ -44,6 +44,11 @@ class LinearExecutor {
     // thread lists, state pool and visit marks it keeps between searches.
     std::unique_ptr<const linear::Plan> plan_;
     std::unique_ptr<linear::Scratch> scratch_;
+    // For programs with big counted loops: the same program with every loop relaxed to {0,},
+    // run first to prove quickly that no match exists.
+    std::unique_ptr<const linear::Plan> relaxedPlan_;
+    std::unique_ptr<linear::Scratch> relaxedScratch_;
+    std::size_t relaxedMemoryBytes_ = 0;
 };
 
 }  // namespace regexp::engine
