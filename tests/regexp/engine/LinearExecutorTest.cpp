@@ -1,7 +1,7 @@
 // The linear-time executor, driven from parsed and compiled patterns: its answers must be the
-// backtracking matcher's, slot for slot. Node-computed cases (data/, made by the generator
-// script there), a randomized cross-check against BacktrackingExecutor on regular patterns,
-// the patterns that make backtracking run away, and the executor's own limits.
+// backtracking matcher's, slot for slot. The tables of cases computed with Node.js (data/, made
+// by the generator scripts there), the patterns that make backtracking run away, a randomized
+// cross-check against BacktrackingExecutor on regular patterns, and the executor's own limits.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "EngineCases.h"
+#include "TestText.h"
 #include "regexp/dialect/Parser.h"
 #include "regexp/engine/BacktrackingExecutor.h"
 #include "regexp/engine/Budget.h"
@@ -66,17 +68,7 @@ Answer backtrackingAnswer(const Program& program, std::u16string_view subject, s
 }
 
 std::string shown(std::u16string_view text) {
-    std::string result;
-    for (const char16_t unit : text) {
-        if (unit >= 0x20 && unit < 0x7F) {
-            result.push_back(static_cast<char>(unit));
-        } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
-            result += escape;
-        }
-    }
-    return result;
+    return dialect::testing::printable(text);
 }
 
 std::string shown(const Answer& answer) {
@@ -93,6 +85,114 @@ std::u16string repeated(std::u16string_view piece, std::size_t times) {
     for (std::size_t i = 0; i < times; ++i)
         text += piece;
     return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tables computed with Node.js
+
+using testing::EngineCase;
+using testing::spansOf;
+
+// Every case the executor can run, with counted loops and with bounded loops written out.
+TEST(LinearExecutorTable, AnswersTheEngineTableAsNode) {
+    const std::vector<EngineCase> cases = testing::loadEngineCases();
+    ASSERT_GT(cases.size(), 200u);
+    std::size_t run = 0;
+    for (const std::size_t expand : {std::size_t{0}, expandedForm}) {
+        for (const EngineCase& item : cases) {
+            SCOPED_TRACE(item.family + ": /" + shown(item.pattern).substr(0, 80) + "/ on \"" +
+                         shown(item.input).substr(0, 80) + "\" from " + std::to_string(item.start) +
+                         ", expand " + std::to_string(expand));
+            const auto program = testing::compileCase(item.pattern, item.ignoreCase, item.multiline,
+                                                      {.expandLoopsUpTo = expand});
+            if (!program)
+                continue;
+            // Only backreferences and lookaround may send a pattern back to backtracking.
+            const bool regular = !program->hasBackreferences && !program->hasLookaround;
+            EXPECT_EQ(LinearExecutor::canRun(*program), regular);
+            if (!regular)
+                continue;
+            ++run;
+            const Answer answer = linearAnswer(*program, item.input, item.start);
+            if (!item.match) {
+                EXPECT_EQ(answer.status, SearchStatus::notFound);
+                continue;
+            }
+            ASSERT_EQ(answer.status, SearchStatus::found);
+            EXPECT_EQ(spansOf(answer.slots), *item.match);
+        }
+    }
+    EXPECT_GT(run, cases.size());  // most cases run, in both forms
+}
+
+// The dialect's table gives each group's text: the offsets must cut exactly that text.
+TEST(LinearExecutorTable, AnswersTheDialectTableAsNode) {
+    const std::vector<testing::TextCase> cases = testing::loadDialectCases();
+    ASSERT_GT(cases.size(), 300u);
+    for (const testing::TextCase& item : cases) {
+        SCOPED_TRACE("/" + shown(item.pattern).substr(0, 80) + "/ on \"" +
+                     shown(item.input).substr(0, 80) + "\"");
+        const auto program = testing::compileCase(item.pattern, item.ignoreCase, item.multiline);
+        if (!program || !LinearExecutor::canRun(*program))
+            continue;
+        const Answer answer = linearAnswer(*program, item.input, 0);
+        if (!item.match) {
+            EXPECT_EQ(answer.status, SearchStatus::notFound);
+            continue;
+        }
+        ASSERT_EQ(answer.status, SearchStatus::found);
+        EXPECT_EQ(answer.slots[0], item.match->first);
+        const auto& groups = item.match->second;
+        ASSERT_EQ(groups.size(), program->groupCount + 1);
+        for (std::size_t group = 0; group < groups.size(); ++group) {
+            const std::size_t from = answer.slots[2 * group];
+            const std::size_t to = answer.slots[2 * group + 1];
+            if (!groups[group] || from == unset) {
+                EXPECT_EQ(from == unset, !groups[group]) << "group " << group;
+                continue;
+            }
+            EXPECT_EQ(shown(std::u16string_view(item.input).substr(from, to - from)),
+                      shown(*groups[group]))
+                << "group " << group;
+        }
+    }
+}
+
+// Patterns over texts on which backtracking runs away (data/runaway-cases.json): answered as
+// Node.js answers, in full where Node.js could compute the match, else whether one exists.
+TEST(LinearExecutorTable, AnswersTheRunawayRowsAsNode) {
+    const nlohmann::json rows = testing::readJson(ENGINE_DATA_DIR "/runaway-cases.json");
+    ASSERT_GE(rows.size(), 10u);
+    for (const auto& row : rows) {
+        const std::u16string pattern = testing::textOf(row.at("pattern"));
+        const auto& recipe = row.at("input");
+        const std::u16string input =
+            repeated(testing::textOf(recipe.at("piece")), recipe.at("times").get<std::size_t>()) +
+            testing::textOf(recipe.at("tail"));
+        SCOPED_TRACE("/" + shown(pattern) + "/ over " + std::to_string(input.size()) + " units");
+        const std::string flags = row.at("flags").get<std::string>();
+        for (const std::size_t expand : {std::size_t{0}, expandedForm}) {
+            const auto program = testing::compileCase(pattern, flags.find('i') != std::string::npos,
+                                                      flags.find('m') != std::string::npos,
+                                                      {.expandLoopsUpTo = expand});
+            ASSERT_NE(program, nullptr);
+            ASSERT_TRUE(LinearExecutor::canRun(*program));
+            const Answer answer = linearAnswer(*program, input, 0);
+            ASSERT_NE(answer.status, SearchStatus::memoryExhausted);
+            EXPECT_EQ(answer.status == SearchStatus::found, row.at("found").get<bool>());
+            if (row.contains("match") && !row.at("match").is_null()) {
+                std::vector<testing::Span> spans;
+                for (const auto& span : row.at("match")) {
+                    if (span.is_null())
+                        spans.emplace_back();
+                    else
+                        spans.emplace_back(
+                            std::pair{span[0].get<std::size_t>(), span[1].get<std::size_t>()});
+                }
+                EXPECT_EQ(spansOf(answer.slots), spans);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,8 +239,8 @@ class PatternGenerator {
     }
 
     std::u16string term(int depth) {
-        static const char16_t* const atoms[] = {u"a", u"b", u"c", u".", u"[ab]", u"[^a]",
-                                                u"\\w", u"\\s", u"a", u"b"};
+        static const char16_t* const atoms[] = {u"a",    u"b",   u"c",   u".", u"[ab]",
+                                                u"[^a]", u"\\w", u"\\s", u"a", u"b"};
         static const char16_t* const assertions[] = {u"^", u"$", u"\\b", u"\\B"};
         const std::uint32_t kind = below(depth >= 3 ? 6 : 10);
         if (kind == 5)
@@ -156,8 +256,8 @@ class PatternGenerator {
     }
 
     std::u16string quantifier() {
-        static const char16_t* const forms[] = {u"*", u"+", u"?", u"{2}", u"{0,2}", u"{1,3}",
-                                                u"{2,}", u"{0,70}", u"{3,66}", u"{0}"};
+        static const char16_t* const forms[] = {u"*",     u"+",    u"?",      u"{2}",    u"{0,2}",
+                                                u"{1,3}", u"{2,}", u"{0,70}", u"{3,66}", u"{0}"};
         if (below(2) == 0)
             return u"";
         std::u16string result = forms[below(sizeof forms / sizeof forms[0])];
@@ -183,22 +283,34 @@ TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPa
             const auto program = compiled(source, flags, expand);
             ASSERT_NE(program, nullptr) << shown(source);
             ASSERT_TRUE(LinearExecutor::canRun(*program)) << shown(source);
+            // One executor of each kind for all texts: scratch kept between searches must not
+            // leak into the next answer.
+            LinearExecutor linear(*program);
+            BacktrackingExecutor backtracking(*program);
             for (const std::u16string& text : texts) {
-                const std::size_t start = generator.below(3) == 0 ? generator.below(
-                                                                        text.size() + 1)
-                                                                  : 0;
-                const Answer expected = backtrackingAnswer(*program, text, start, 1'000'000);
+                const std::size_t start =
+                    generator.below(3) == 0 ? generator.below(text.size() + 1) : 0;
+                Answer expected{SearchStatus::notFound,
+                                std::vector<std::size_t>(program->slotCount(), unset)};
+                Budget budget(1'000'000);
+                expected.status = backtracking.search(text, start, budget, expected.slots);
                 if (expected.status == SearchStatus::budgetExhausted) {
                     ++skipped;
                     continue;
                 }
+                Answer answer{SearchStatus::notFound,
+                              std::vector<std::size_t>(program->slotCount(), unset)};
+                answer.status = linear.search(text, start, answer.slots);
+                if (expected.status != SearchStatus::found)
+                    expected.slots.clear();
+                if (answer.status != SearchStatus::found)
+                    answer.slots.clear();
                 ++compared;
-                ASSERT_EQ(linearAnswer(*program, text, start), expected)
+                ASSERT_EQ(answer, expected)
                     << "/" << shown(source) << "/" << (flags.ignoreCase ? "i" : "")
                     << (flags.multiline ? "m" : "") << " over \"" << shown(text) << "\" from "
-                    << start << ", expand " << expand << ": linear"
-                    << shown(linearAnswer(*program, text, start)) << ", backtracking"
-                    << shown(expected);
+                    << start << ", expand " << expand << ": linear" << shown(answer)
+                    << ", backtracking" << shown(expected);
             }
         }
     }
@@ -210,8 +322,8 @@ TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPa
 // The executor's own limits
 
 TEST(LinearExecutorLimits, RefusesBackreferencesAndLookaround) {
-    for (const std::u16string_view source : {u"(a)\\1", u"(?=a)a", u"(?!a)b", u"(?<=a)b",
-                                             u"(?<!a)b", u"(?<n>a)\\k<n>"}) {
+    for (const std::u16string_view source :
+         {u"(a)\\1", u"(?=a)a", u"(?!a)b", u"(?<=a)b", u"(?<!a)b", u"(?<n>a)\\k<n>"}) {
         const auto program = compiled(source, {}, 0);
         ASSERT_NE(program, nullptr) << shown(source);
         EXPECT_FALSE(LinearExecutor::canRun(*program)) << shown(source);
@@ -245,7 +357,9 @@ TEST(LinearExecutorLimits, ReachingTheMemoryBoundIsAClearFailureAndLeavesTheExec
     ASSERT_NE(program, nullptr);
     LinearExecutor executor(*program, 64 << 10);
     std::vector<std::size_t> slots(program->slotCount(), unset);
-    EXPECT_EQ(executor.search(repeated(u"aab", 20000), 0, slots), SearchStatus::memoryExhausted);
+    // The match at 0 ends only at the "c": until then, a thread per start lives on.
+    EXPECT_EQ(executor.search(repeated(u"aab", 20000) + u"c", 0, slots),
+              SearchStatus::memoryExhausted);
     const std::u16string small = u"xaababac";
     ASSERT_EQ(executor.search(small, 0, slots), SearchStatus::found);
     EXPECT_EQ((Answer{SearchStatus::found, slots}), backtrackingAnswer(*program, small, 0, 100000));

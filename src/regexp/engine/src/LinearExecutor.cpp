@@ -3,13 +3,8 @@
 // would try them. Two threads that reach the same instruction at the same position with the
 // same loop registers (as far as those can still change the outcome) have the same future, so
 // only the first of them, which has the priority, is kept: the number of threads per step is
-// bounded by the distinct (instruction, registers) keys, and its memory by memoryBytes.
-//
-// The plan, made once per program, proves the program structured (every counted loop entered
-// at its loopInit, its body one region whose registers are dead outside it) and reduces each
-// loop's registers to what its future decisions read: the count only up to where a decision
-// turns on it, the iteration's start only as "nothing consumed yet" and only for bodies that
-// can match empty.
+// bounded by the distinct (instruction, registers) keys, and its memory by memoryBytes. The
+// plan (LinearPlan.h) says which registers a key holds at each instruction.
 #include "regexp/engine/LinearExecutor.h"
 
 #include <algorithm>
@@ -19,28 +14,13 @@
 #include <new>
 #include <vector>
 
+#include "LinearPlan.h"
+
 namespace regexp::engine {
+namespace linear {
 namespace {
 
-constexpr std::uint32_t noLoop = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint32_t unknownContext = noLoop - 1;
-constexpr std::uint32_t noRegister = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t noBlock = std::numeric_limits<std::uint32_t>::max();
-
-// Keys with at most this many register combinations at one instruction always get a dense mark
-// each. Bigger ones (a big counted loop) get dense marks too while all marks together stay
-// within a 64th of the memory bound, and go to a hash set beyond that: a hash visit costs
-// several times a mark's.
-constexpr std::uint64_t denseKeyLimit = 64;
-constexpr std::uint64_t combinationCap = std::uint64_t{1} << 40;
-std::uint64_t combined(std::uint64_t left, std::uint64_t right) {
-    return left > combinationCap / right ? combinationCap : left * right;
-}
-// The nullable-body analysis walks each loop's body; past this much work it assumes the rest
-// nullable, which is always safe (it only keeps more threads apart).
-constexpr std::uint64_t nullableWorkLimit = 4'000'000;
-// Past this many reachable first instructions the start filter is not worth building.
-constexpr std::size_t startFilterLeafLimit = 16;
 
 bool isLineTerminator(char16_t unit) noexcept {
     return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
@@ -53,397 +33,7 @@ bool isWordUnit(char16_t unit) noexcept {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// The plan
-
-struct LinearExecutor::Plan {
-    struct Loop {
-        std::uint32_t branchPc = noLoop;
-        std::uint32_t parent = unknownContext;  // the loop whose body holds this loop, or noLoop
-        std::uint32_t minimum = 0;
-        std::uint32_t maximum = 0;
-        bool bounded = false;
-        bool nullableBody = true;
-        bool checksEmpty = false;                  // the empty check can fail an iteration
-        std::uint32_t countRegister = noRegister;  // offsets into a state block
-        std::uint32_t startRegister = noRegister;
-        // How many values of the (saturated) count can change the future at loopBranch and
-        // inside the body; 1 means none.
-        std::uint64_t branchCountValues = 1;
-        std::uint64_t bodyCountValues = 1;
-        std::uint32_t keyedAncestor = noLoop;   // nearest enclosing loop with a body key part
-        std::uint64_t contextCombinations = 1;  // key combinations of this body and enclosing ones
-        [[nodiscard]] bool bodyKeyed() const { return bodyCountValues > 1 || checksEmpty; }
-    };
-    enum class KeyKind : std::uint8_t { plain, dense, hashed };
-    struct PcKey {
-        KeyKind kind = KeyKind::plain;
-        std::uint32_t denseBase = 0;
-        std::uint32_t bodyLoop = noLoop;    // innermost enclosing loop with a body key part
-        std::uint32_t branchLoop = noLoop;  // loopBranch whose count is part of the key
-    };
-
-    std::vector<std::uint32_t> context;  // per instruction: innermost loop whose body holds it
-    // One entry per loopBranch instruction: copies of a loop body share the program's loop
-    // registers, but here each copy is a loop of its own.
-    std::vector<Loop> loops;
-    std::vector<std::uint32_t> loopAt;  // per loopInit, loopBranch, loopEnd: its loop
-    std::vector<PcKey> keys;
-    std::size_t denseMarks = 0;
-    std::size_t stride = 0;  // values per state block: slots, then the kept registers
-    // Units that can begin a match, when every match consumes a first unit.
-    bool hasStartFilter = false;
-    std::vector<std::uint64_t> startUnits;
-
-    [[nodiscard]] bool startsWith(char16_t unit) const noexcept {
-        return (startUnits[unit >> 6] >> (unit & 63)) & 1u;
-    }
-};
-
-namespace {
-
-using Plan = LinearExecutor::Plan;
-
-// Follows every edge from instruction 0, giving each instruction the loop whose body holds it.
-// False when the program is not one this executor can run exactly: backreferences, lookaround,
-// a loop entered other than through its loopInit, or one instruction in two loop contexts.
-bool assignContexts(const Program& program, Plan& plan) {
-    const auto& code = program.instructions;
-    const std::size_t size = code.size();
-    plan.context.assign(size, unknownContext);
-    plan.loopAt.assign(size, noLoop);
-    plan.loops.clear();
-    std::vector<std::uint32_t> pending;
-    bool sound = size > 0;
-    auto reach = [&](std::uint32_t target, std::uint32_t context, bool fromLoopInit) {
-        if (target >= size) {
-            sound = false;
-            return;
-        }
-        if (code[target].opcode == Opcode::loopBranch && !fromLoopInit) {
-            sound = false;
-            return;
-        }
-        if (plan.context[target] == unknownContext) {
-            plan.context[target] = context;
-            pending.push_back(target);
-        } else if (plan.context[target] != context) {
-            sound = false;
-        }
-    };
-    if (sound)
-        reach(0, noLoop, false);
-    while (sound && !pending.empty()) {
-        const std::uint32_t pc = pending.back();
-        pending.pop_back();
-        const Instruction& instruction = code[pc];
-        const std::uint32_t context = plan.context[pc];
-        if (instruction.backward) {
-            sound = false;
-            break;
-        }
-        switch (instruction.opcode) {
-            case Opcode::unitClass:
-                if (instruction.a >= program.classes.size())
-                    sound = false;
-                reach(pc + 1, context, false);
-                break;
-            case Opcode::save:
-                if (instruction.a >= program.slotCount())
-                    sound = false;
-                reach(pc + 1, context, false);
-                break;
-            case Opcode::clearSlots:
-                if (instruction.a > instruction.b || instruction.b > program.slotCount())
-                    sound = false;
-                reach(pc + 1, context, false);
-                break;
-            case Opcode::unit:
-            case Opcode::anyUnit:
-            case Opcode::inputStart:
-            case Opcode::inputEnd:
-            case Opcode::lineStart:
-            case Opcode::lineEnd:
-            case Opcode::wordBoundary:
-            case Opcode::notWordBoundary:
-                reach(pc + 1, context, false);
-                break;
-            case Opcode::split:
-                reach(instruction.a, context, false);
-                reach(instruction.b, context, false);
-                break;
-            case Opcode::jump:
-                reach(instruction.a, context, false);
-                break;
-            case Opcode::loopInit:
-                if (instruction.a >= program.loopCount || pc + 1 >= size ||
-                    code[pc + 1].opcode != Opcode::loopBranch || code[pc + 1].a != instruction.a) {
-                    sound = false;
-                    break;
-                }
-                reach(pc + 1, context, true);
-                break;
-            case Opcode::loopBranch: {
-                if (instruction.a >= program.loopCount ||
-                    instruction.minimum > instruction.maximum) {
-                    sound = false;
-                    break;
-                }
-                // Loops are made in the order they are reached: parents before children.
-                const auto index = static_cast<std::uint32_t>(plan.loops.size());
-                plan.loopAt[pc] = index;
-                Plan::Loop& loop = plan.loops.emplace_back();
-                loop.branchPc = pc;
-                loop.parent = context;
-                loop.minimum = instruction.minimum;
-                loop.maximum = instruction.maximum;
-                loop.bounded = instruction.maximum != unboundedCount;
-                reach(pc + 1, index, false);
-                reach(instruction.b, context, false);
-                break;
-            }
-            case Opcode::loopEnd:
-                // Only the loop's own body may end its iteration, and only back at its branch.
-                if (context == noLoop || plan.loops[context].branchPc != instruction.b ||
-                    code[instruction.b].a != instruction.a)
-                    sound = false;
-                plan.loopAt[pc] = context;
-                break;
-            case Opcode::match:
-                break;
-            case Opcode::backreference:
-            case Opcode::lookStart:
-            case Opcode::lookEnd:
-                sound = false;
-                break;
-        }
-    }
-    for (std::uint32_t pc = 0; sound && pc + 1 < size; ++pc) {
-        if (code[pc].opcode == Opcode::loopInit)
-            plan.loopAt[pc] = plan.loopAt[pc + 1];
-    }
-    return sound;
-}
-
-// Whether a loop's body can reach its loopEnd without consuming: only then can the empty check
-// fail one of its iterations. Over-approximates (assertions pass, inner loops may exit).
-void findNullableBodies(const Program& program, Plan& plan) {
-    const auto& code = program.instructions;
-    std::vector<std::uint32_t> seen(code.size(), noLoop);
-    std::vector<std::uint32_t> pending;
-    std::uint64_t work = 0;
-    for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
-        Plan::Loop& loop = plan.loops[index];
-        if (loop.branchPc == noLoop)
-            continue;
-        loop.nullableBody = true;
-        if (work > nullableWorkLimit)
-            continue;
-        bool reachesEnd = false;
-        pending.assign(1, loop.branchPc + 1);
-        while (!pending.empty() && !reachesEnd) {
-            const std::uint32_t pc = pending.back();
-            pending.pop_back();
-            if (seen[pc] == index)
-                continue;
-            seen[pc] = index;
-            ++work;
-            const Instruction& instruction = code[pc];
-            switch (instruction.opcode) {
-                case Opcode::unit:
-                case Opcode::unitClass:
-                case Opcode::anyUnit:
-                case Opcode::match:
-                    break;
-                case Opcode::split:
-                case Opcode::loopBranch:
-                    pending.push_back(instruction.opcode == Opcode::split ? instruction.a : pc + 1);
-                    pending.push_back(instruction.b);
-                    break;
-                case Opcode::jump:
-                    pending.push_back(instruction.a);
-                    break;
-                case Opcode::loopEnd:
-                    if (plan.loopAt[pc] == index)
-                        reachesEnd = true;
-                    else
-                        pending.push_back(instruction.b);
-                    break;
-                default:
-                    pending.push_back(pc + 1);
-                    break;
-            }
-        }
-        loop.nullableBody = reachesEnd;
-    }
-}
-
-// What each loop keeps and which of its values the dedup key must tell apart.
-void reduceRegisters(const Program& program, Plan& plan) {
-    std::uint32_t nextRegister = static_cast<std::uint32_t>(program.slotCount());
-    for (Plan::Loop& loop : plan.loops) {
-        // An iteration that begins with count >= minimum can only exist below the maximum.
-        loop.checksEmpty = loop.nullableBody && loop.maximum > loop.minimum;
-        if (loop.bounded) {
-            loop.branchCountValues = std::uint64_t{loop.maximum} + 1;
-            loop.bodyCountValues = loop.maximum;  // 0 .. maximum - 1 inside the body
-        } else {
-            // Beyond the minimum every count decides alike, so the count saturates there.
-            // Inside the body, what the next loopBranch sees is the count plus one; the empty
-            // check asks count >= minimum as well.
-            loop.branchCountValues = std::uint64_t{loop.minimum} + 1;
-            loop.bodyCountValues = loop.checksEmpty ? std::uint64_t{loop.minimum} + 1
-                                                    : std::max<std::uint64_t>(loop.minimum, 1);
-        }
-        if (loop.branchCountValues > 1)
-            loop.countRegister = nextRegister++;
-        if (loop.checksEmpty)
-            loop.startRegister = nextRegister++;
-        // Parents come before their children.
-        std::uint32_t ancestor = loop.parent;
-        loop.keyedAncestor = noLoop;
-        std::uint64_t inherited = 1;
-        if (ancestor != noLoop) {
-            const Plan::Loop& parent = plan.loops[ancestor];
-            loop.keyedAncestor = parent.bodyKeyed() ? ancestor : parent.keyedAncestor;
-            inherited = parent.contextCombinations;
-        }
-        const std::uint64_t own = loop.bodyCountValues * (loop.checksEmpty ? 2 : 1);
-        loop.contextCombinations = combined(inherited, own);
-    }
-    plan.stride = nextRegister;
-}
-
-void assignKeys(const Program& program, Plan& plan, std::size_t memoryBytes) {
-    const auto& code = program.instructions;
-    plan.keys.assign(code.size(), {});
-    std::vector<std::uint64_t> combinationsAt(code.size(), 1);
-    std::uint64_t nextMark = 0;
-    for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
-        Plan::PcKey& key = plan.keys[pc];
-        const std::uint32_t context = plan.context[pc];
-        std::uint64_t combinations = 1;
-        if (context != noLoop && context != unknownContext) {
-            const Plan::Loop& loop = plan.loops[context];
-            key.bodyLoop = loop.bodyKeyed() ? context : loop.keyedAncestor;
-            if (key.bodyLoop != noLoop)
-                combinations = plan.loops[key.bodyLoop].contextCombinations;
-        }
-        if (code[pc].opcode == Opcode::loopBranch && context != unknownContext) {
-            const Plan::Loop& loop = plan.loops[plan.loopAt[pc]];
-            if (loop.branchCountValues > 1) {
-                key.branchLoop = plan.loopAt[pc];
-                combinations = combined(combinations, loop.branchCountValues);
-            }
-        }
-        combinationsAt[pc] = combinations;
-        if (combinations <= denseKeyLimit) {
-            key.kind = combinations == 1 ? Plan::KeyKind::plain : Plan::KeyKind::dense;
-            key.denseBase = static_cast<std::uint32_t>(nextMark);
-            nextMark += combinations;
-        }
-    }
-    const std::uint64_t markBudget =
-        std::max<std::uint64_t>(nextMark, memoryBytes / 64 / sizeof(std::uint32_t));
-    for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
-        Plan::PcKey& key = plan.keys[pc];
-        if (combinationsAt[pc] <= denseKeyLimit)
-            continue;
-        if (nextMark + combinationsAt[pc] <= std::min<std::uint64_t>(markBudget, noBlock)) {
-            key.kind = Plan::KeyKind::dense;
-            key.denseBase = static_cast<std::uint32_t>(nextMark);
-            nextMark += combinationsAt[pc];
-        } else {
-            key.kind = Plan::KeyKind::hashed;
-        }
-    }
-    plan.denseMarks = nextMark;
-}
-
-// The units a match can begin with, when no match can be empty of consumed units at its start.
-void buildStartFilter(const Program& program, Plan& plan) {
-    const auto& code = program.instructions;
-    std::vector<bool> seen(code.size(), false);
-    std::vector<std::uint32_t> pending{0};
-    std::vector<std::uint32_t> leaves;
-    while (!pending.empty()) {
-        const std::uint32_t pc = pending.back();
-        pending.pop_back();
-        if (seen[pc])
-            continue;
-        seen[pc] = true;
-        const Instruction& instruction = code[pc];
-        switch (instruction.opcode) {
-            case Opcode::match:
-            case Opcode::anyUnit:
-                return;  // no filter helps
-            case Opcode::unit:
-            case Opcode::unitClass:
-                leaves.push_back(pc);
-                if (leaves.size() > startFilterLeafLimit)
-                    return;
-                break;
-            case Opcode::split:
-            case Opcode::loopBranch:
-                pending.push_back(instruction.opcode == Opcode::split ? instruction.a : pc + 1);
-                pending.push_back(instruction.b);
-                break;
-            case Opcode::jump:
-            case Opcode::loopEnd:
-                pending.push_back(instruction.opcode == Opcode::jump ? instruction.a
-                                                                     : instruction.b);
-                break;
-            default:
-                pending.push_back(pc + 1);
-                break;
-        }
-    }
-    plan.startUnits.assign(1024, 0);
-    auto add = [&plan](std::uint32_t unit) {
-        plan.startUnits[unit >> 6] |= std::uint64_t{1} << (unit & 63);
-    };
-    for (const std::uint32_t pc : leaves) {
-        const Instruction& instruction = code[pc];
-        if (instruction.opcode == Opcode::unit) {
-            add(instruction.a & 0xFFFF);
-            continue;
-        }
-        const UnitClass& unitClass = program.classes[instruction.a];
-        for (std::uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
-            if (unitClass.contains(static_cast<char16_t>(unit)))
-                add(unit);
-        }
-    }
-    plan.hasStartFilter = true;
-}
-
-std::unique_ptr<const Plan> makePlan(const Program& program, bool forSearching,
-                                     std::size_t memoryBytes) {
-    if (program.hasBackreferences || program.hasLookaround)
-        return nullptr;
-    if (program.instructions.size() >= unknownContext)
-        return nullptr;
-    try {
-        auto plan = std::make_unique<Plan>();
-        if (!assignContexts(program, *plan))
-            return nullptr;
-        findNullableBodies(program, *plan);
-        reduceRegisters(program, *plan);
-        assignKeys(program, *plan, memoryBytes);
-        if (forSearching)
-            buildStartFilter(program, *plan);
-        return plan;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// The simulation
-
-struct LinearExecutor::Scratch {
+struct Scratch {
     struct Thread {
         std::uint32_t pc;
         std::uint32_t block;
@@ -481,20 +71,21 @@ namespace {
 
 class Simulation {
   public:
-    Simulation(const Program& program, const Plan& plan, LinearExecutor::Scratch& scratch,
-               std::size_t memoryBytes, std::u16string_view subject)
+    Simulation(const Program& program, const Plan& plan, Scratch& scratch, std::size_t memoryBytes,
+               std::u16string_view subject)
         : code_(program.instructions),
           classes_(program.classes),
           plan_(plan),
           s_(scratch),
           memoryBytes_(memoryBytes),
           subject_(subject),
-          slotCount_(program.slotCount()) {}
+          slotCount_(program.slotCount()),
+          minimumLength_(program.minimumLength) {}
 
     SearchStatus run(std::size_t start, std::span<std::size_t> slots);
 
   private:
-    using Thread = LinearExecutor::Scratch::Thread;
+    using Thread = Scratch::Thread;
 
     // Grows `vector` to hold `needed` elements within the memory bound.
     template <typename T>
@@ -539,10 +130,11 @@ class Simulation {
     const std::vector<Instruction>& code_;
     const std::vector<UnitClass>& classes_;
     const Plan& plan_;
-    LinearExecutor::Scratch& s_;
+    Scratch& s_;
     std::size_t memoryBytes_;
     std::u16string_view subject_;
     std::size_t slotCount_;
+    std::size_t minimumLength_;
 };
 
 std::uint32_t Simulation::allocate() {
@@ -661,7 +253,7 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
     if (2 * (s_.hashCount + 1) > s_.table.size()) {
         // Rehash the live entries into a table twice the size.
         const std::size_t size = std::max<std::size_t>(64, 2 * s_.table.size());
-        std::vector<LinearExecutor::Scratch::HashEntry> grown;
+        std::vector<Scratch::HashEntry> grown;
         if (s_.bytes + size * sizeof(grown[0]) > memoryBytes_) {
             s_.exhausted = true;
             return false;
@@ -881,15 +473,20 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
     current.clear();
     next.clear();
     newStep();
+    // No match starts closer to the end than the shortest match is long: without this, a
+    // thread started at every position would run for nothing over a{65536} on 65,535 a's.
+    if (length - start < minimumLength_)
+        return SearchStatus::notFound;
+    const std::size_t lastStart = length - minimumLength_;
     bool matched = false;
     for (std::size_t position = start;; ++position) {
         if (current.empty())
             newStep();  // no thread is at this position yet: no key is taken
-        if (!matched) {
+        if (!matched && position <= lastStart) {
             if (current.empty() && plan_.hasStartFilter) {
-                while (position < length && !plan_.startsWith(subject_[position]))
+                while (position < lastStart && !plan_.startsWith(subject_[position]))
                     ++position;
-                if (position == length)
+                if (position == length || !plan_.startsWith(subject_[position]))
                     return SearchStatus::notFound;
             }
             const std::uint32_t fresh = allocate();
@@ -902,7 +499,7 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
                 break;
         }
         if (current.empty()) {
-            if (matched || position >= length)
+            if (matched || position >= lastStart)
                 break;
             continue;
         }
@@ -967,15 +564,28 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
 }
 
 }  // namespace
+}  // namespace linear
 
 // ---------------------------------------------------------------------------------------------
 
 bool LinearExecutor::canRun(const Program& program) noexcept {
-    return makePlan(program, false, 0) != nullptr;
+    return linear::makePlan(program, {}) != nullptr;
 }
 
 LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes)
-    : program_(program), memoryBytes_(memoryBytes), plan_(makePlan(program, true, memoryBytes)) {}
+    : program_(program),
+      memoryBytes_(memoryBytes),
+      plan_(linear::makePlan(program, {.forSearching = true, .memoryBytes = memoryBytes})) {
+    // Big counted loops keep a thread per live count, which costs up to the loop's maximum
+    // per unit where no match is found; a first pass with the loops relaxed, whose threads are
+    // few, answers most of those searches. It takes an eighth of the memory bound.
+    if (plan_ && plan_->hasBigKeys) {
+        relaxedMemoryBytes_ = memoryBytes / 8;
+        relaxedPlan_ = linear::makePlan(
+            program,
+            {.forSearching = true, .memoryBytes = relaxedMemoryBytes_, .relaxLoops = true});
+    }
+}
 
 LinearExecutor::~LinearExecutor() = default;
 
@@ -985,12 +595,22 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
     if (!plan_)
         return SearchStatus::memoryExhausted;
     try {
+        if (relaxedPlan_) {
+            if (!relaxedScratch_)
+                relaxedScratch_ = std::make_unique<linear::Scratch>();
+            linear::Simulation relaxed(program_, *relaxedPlan_, *relaxedScratch_,
+                                       relaxedMemoryBytes_, subject);
+            if (relaxed.run(start, {}) == SearchStatus::notFound)
+                return SearchStatus::notFound;
+        }
         if (!scratch_)
-            scratch_ = std::make_unique<Scratch>();
-        Simulation simulation(program_, *plan_, *scratch_, memoryBytes_, subject);
+            scratch_ = std::make_unique<linear::Scratch>();
+        linear::Simulation simulation(program_, *plan_, *scratch_,
+                                      memoryBytes_ - relaxedMemoryBytes_, subject);
         return simulation.run(start, slots);
     } catch (const std::bad_alloc&) {
         scratch_.reset();
+        relaxedScratch_.reset();
         return SearchStatus::memoryExhausted;
     }
 }

@@ -15,6 +15,11 @@
 
 namespace regexp::engine {
 
+namespace linear {
+struct Plan;
+struct Scratch;
+}  // namespace linear
+
 class LinearExecutor {
   public:
     static constexpr std::size_t defaultMemoryBytes = std::size_t{256} << 20;
@@ -32,16 +37,18 @@ class LinearExecutor {
     [[nodiscard]] SearchStatus search(std::u16string_view subject, std::size_t start,
                                       std::span<std::size_t> slots);
 
-    // What the executor learnt from the program once (null when it cannot run it), and the
-    // thread lists, state pool and visit marks it keeps between searches.
-    struct Plan;
-    struct Scratch;
-
   private:
     const Program& program_;
     std::size_t memoryBytes_;
-    std::unique_ptr<const Plan> plan_;
-    std::unique_ptr<Scratch> scratch_;
+    // What the executor learnt from the program once (null when it cannot run it), and the
+    // thread lists, state pool and visit marks it keeps between searches.
+    std::unique_ptr<const linear::Plan> plan_;
+    std::unique_ptr<linear::Scratch> scratch_;
+    // For programs with big counted loops: the same program with every loop relaxed to {0,},
+    // run first to prove quickly that no match exists.
+    std::unique_ptr<const linear::Plan> relaxedPlan_;
+    std::unique_ptr<linear::Scratch> relaxedScratch_;
+    std::size_t relaxedMemoryBytes_ = 0;
 };
 
 }  // namespace regexp::engine

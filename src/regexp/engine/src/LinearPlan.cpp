@@ -1,0 +1,372 @@
+// The linear-time executor's plan (LinearPlan.h): one pass over every edge of the program gives
+// each instruction the loop whose body holds it; then each loop's body is searched for a way to
+// its end that consumes nothing (only then can the empty check fail an iteration), the loop's
+// registers are reduced to the values its decisions read, and each instruction gets its marks.
+#include "LinearPlan.h"
+
+#include <algorithm>
+#include <new>
+
+namespace regexp::engine::linear {
+namespace {
+
+// Keys with at most this many register combinations at one instruction always get a dense mark
+// each. Bigger ones (a big counted loop) get dense marks too while all marks together stay
+// within a 64th of the memory bound, and go to a hash set beyond that: a hash visit costs
+// several times a mark's.
+constexpr std::uint64_t denseKeyLimit = 64;
+constexpr std::uint64_t combinationCap = std::uint64_t{1} << 40;
+std::uint64_t combined(std::uint64_t left, std::uint64_t right) {
+    return left > combinationCap / right ? combinationCap : left * right;
+}
+// The nullable-body analysis walks each loop's body; past this much work it assumes the rest
+// nullable, which is always safe (it only keeps more threads apart).
+constexpr std::uint64_t nullableWorkLimit = 4'000'000;
+// Past this many reachable first instructions the start filter is not worth building.
+constexpr std::size_t startFilterLeafLimit = 16;
+
+// Follows every edge from instruction 0, giving each instruction the loop whose body holds it.
+// False when the program is not one this executor can run exactly: backreferences, lookaround,
+// a loop entered other than through its loopInit, or one instruction in two loop contexts.
+bool assignContexts(const Program& program, Plan& plan) {
+    const auto& code = program.instructions;
+    const std::size_t size = code.size();
+    plan.context.assign(size, unknownContext);
+    plan.loopAt.assign(size, noLoop);
+    plan.loops.clear();
+    std::vector<std::uint32_t> pending;
+    bool sound = size > 0;
+    auto reach = [&](std::uint32_t target, std::uint32_t context, bool fromLoopInit) {
+        if (target >= size) {
+            sound = false;
+            return;
+        }
+        if (code[target].opcode == Opcode::loopBranch && !fromLoopInit) {
+            sound = false;
+            return;
+        }
+        if (plan.context[target] == unknownContext) {
+            plan.context[target] = context;
+            pending.push_back(target);
+        } else if (plan.context[target] != context) {
+            sound = false;
+        }
+    };
+    if (sound)
+        reach(0, noLoop, false);
+    while (sound && !pending.empty()) {
+        const std::uint32_t pc = pending.back();
+        pending.pop_back();
+        const Instruction& instruction = code[pc];
+        const std::uint32_t context = plan.context[pc];
+        if (instruction.backward) {
+            sound = false;
+            break;
+        }
+        switch (instruction.opcode) {
+            case Opcode::unitClass:
+                if (instruction.a >= program.classes.size())
+                    sound = false;
+                reach(pc + 1, context, false);
+                break;
+            case Opcode::save:
+                if (instruction.a >= program.slotCount())
+                    sound = false;
+                reach(pc + 1, context, false);
+                break;
+            case Opcode::clearSlots:
+                if (instruction.a > instruction.b || instruction.b > program.slotCount())
+                    sound = false;
+                reach(pc + 1, context, false);
+                break;
+            case Opcode::unit:
+            case Opcode::anyUnit:
+            case Opcode::inputStart:
+            case Opcode::inputEnd:
+            case Opcode::lineStart:
+            case Opcode::lineEnd:
+            case Opcode::wordBoundary:
+            case Opcode::notWordBoundary:
+                reach(pc + 1, context, false);
+                break;
+            case Opcode::split:
+                reach(instruction.a, context, false);
+                reach(instruction.b, context, false);
+                break;
+            case Opcode::jump:
+                reach(instruction.a, context, false);
+                break;
+            case Opcode::loopInit:
+                if (instruction.a >= program.loopCount || pc + 1 >= size ||
+                    code[pc + 1].opcode != Opcode::loopBranch || code[pc + 1].a != instruction.a) {
+                    sound = false;
+                    break;
+                }
+                reach(pc + 1, context, true);
+                break;
+            case Opcode::loopBranch: {
+                if (instruction.a >= program.loopCount ||
+                    instruction.minimum > instruction.maximum) {
+                    sound = false;
+                    break;
+                }
+                // Loops are made in the order they are reached: parents before children.
+                const auto index = static_cast<std::uint32_t>(plan.loops.size());
+                plan.loopAt[pc] = index;
+                Plan::Loop& loop = plan.loops.emplace_back();
+                loop.branchPc = pc;
+                loop.parent = context;
+                loop.minimum = instruction.minimum;
+                loop.maximum = instruction.maximum;
+                loop.bounded = instruction.maximum != unboundedCount;
+                reach(pc + 1, index, false);
+                reach(instruction.b, context, false);
+                break;
+            }
+            case Opcode::loopEnd:
+                // Only the loop's own body may end its iteration, and only back at its branch.
+                if (context == noLoop || plan.loops[context].branchPc != instruction.b ||
+                    code[instruction.b].a != instruction.a)
+                    sound = false;
+                plan.loopAt[pc] = context;
+                break;
+            case Opcode::match:
+                break;
+            case Opcode::backreference:
+            case Opcode::lookStart:
+            case Opcode::lookEnd:
+                sound = false;
+                break;
+        }
+    }
+    for (std::uint32_t pc = 0; sound && pc + 1 < size; ++pc) {
+        if (code[pc].opcode == Opcode::loopInit)
+            plan.loopAt[pc] = plan.loopAt[pc + 1];
+    }
+    return sound;
+}
+
+// Whether a loop's body can reach its loopEnd without consuming: only then can the empty check
+// fail one of its iterations. Over-approximates (assertions pass, inner loops may exit).
+void findNullableBodies(const Program& program, Plan& plan) {
+    const auto& code = program.instructions;
+    std::vector<std::uint32_t> seen(code.size(), noLoop);
+    std::vector<std::uint32_t> pending;
+    std::uint64_t work = 0;
+    for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
+        Plan::Loop& loop = plan.loops[index];
+        if (loop.branchPc == noLoop)
+            continue;
+        loop.nullableBody = true;
+        if (work > nullableWorkLimit)
+            continue;
+        bool reachesEnd = false;
+        pending.assign(1, loop.branchPc + 1);
+        while (!pending.empty() && !reachesEnd) {
+            const std::uint32_t pc = pending.back();
+            pending.pop_back();
+            if (seen[pc] == index)
+                continue;
+            seen[pc] = index;
+            ++work;
+            const Instruction& instruction = code[pc];
+            switch (instruction.opcode) {
+                case Opcode::unit:
+                case Opcode::unitClass:
+                case Opcode::anyUnit:
+                case Opcode::match:
+                    break;
+                case Opcode::split:
+                case Opcode::loopBranch:
+                    pending.push_back(instruction.opcode == Opcode::split ? instruction.a : pc + 1);
+                    pending.push_back(instruction.b);
+                    break;
+                case Opcode::jump:
+                    pending.push_back(instruction.a);
+                    break;
+                case Opcode::loopEnd:
+                    if (plan.loopAt[pc] == index)
+                        reachesEnd = true;
+                    else
+                        pending.push_back(instruction.b);
+                    break;
+                default:
+                    pending.push_back(pc + 1);
+                    break;
+            }
+        }
+        loop.nullableBody = reachesEnd;
+    }
+}
+
+// What each loop keeps and which of its values the dedup key must tell apart.
+void reduceRegisters(const Program& program, Plan& plan) {
+    std::uint32_t nextRegister = static_cast<std::uint32_t>(program.slotCount());
+    for (Plan::Loop& loop : plan.loops) {
+        // An iteration that begins with count >= minimum can only exist below the maximum.
+        loop.checksEmpty = loop.nullableBody && loop.maximum > loop.minimum;
+        if (loop.bounded) {
+            loop.branchCountValues = std::uint64_t{loop.maximum} + 1;
+            loop.bodyCountValues = loop.maximum;  // 0 .. maximum - 1 inside the body
+        } else {
+            // Beyond the minimum every count decides alike, so the count saturates there.
+            // Inside the body, what the next loopBranch sees is the count plus one; the empty
+            // check asks count >= minimum as well.
+            loop.branchCountValues = std::uint64_t{loop.minimum} + 1;
+            loop.bodyCountValues = loop.checksEmpty ? std::uint64_t{loop.minimum} + 1
+                                                    : std::max<std::uint64_t>(loop.minimum, 1);
+        }
+        if (loop.branchCountValues > 1)
+            loop.countRegister = nextRegister++;
+        if (loop.checksEmpty)
+            loop.startRegister = nextRegister++;
+        // Parents come before their children.
+        std::uint32_t ancestor = loop.parent;
+        loop.keyedAncestor = noLoop;
+        std::uint64_t inherited = 1;
+        if (ancestor != noLoop) {
+            const Plan::Loop& parent = plan.loops[ancestor];
+            loop.keyedAncestor = parent.bodyKeyed() ? ancestor : parent.keyedAncestor;
+            inherited = parent.contextCombinations;
+        }
+        const std::uint64_t own = loop.bodyCountValues * (loop.checksEmpty ? 2 : 1);
+        loop.contextCombinations = combined(inherited, own);
+    }
+    plan.stride = nextRegister;
+}
+
+void assignKeys(const Program& program, Plan& plan, std::size_t memoryBytes) {
+    const auto& code = program.instructions;
+    plan.keys.assign(code.size(), {});
+    std::vector<std::uint64_t> combinationsAt(code.size(), 1);
+    std::uint64_t nextMark = 0;
+    for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
+        Plan::PcKey& key = plan.keys[pc];
+        const std::uint32_t context = plan.context[pc];
+        std::uint64_t combinations = 1;
+        if (context != noLoop && context != unknownContext) {
+            const Plan::Loop& loop = plan.loops[context];
+            key.bodyLoop = loop.bodyKeyed() ? context : loop.keyedAncestor;
+            if (key.bodyLoop != noLoop)
+                combinations = plan.loops[key.bodyLoop].contextCombinations;
+        }
+        if (code[pc].opcode == Opcode::loopBranch && context != unknownContext) {
+            const Plan::Loop& loop = plan.loops[plan.loopAt[pc]];
+            if (loop.branchCountValues > 1) {
+                key.branchLoop = plan.loopAt[pc];
+                combinations = combined(combinations, loop.branchCountValues);
+            }
+        }
+        combinationsAt[pc] = combinations;
+        if (combinations <= denseKeyLimit) {
+            key.kind = combinations == 1 ? Plan::KeyKind::plain : Plan::KeyKind::dense;
+            key.denseBase = static_cast<std::uint32_t>(nextMark);
+            nextMark += combinations;
+        }
+    }
+    const std::uint64_t markBudget =
+        std::max<std::uint64_t>(nextMark, memoryBytes / 64 / sizeof(std::uint32_t));
+    for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
+        Plan::PcKey& key = plan.keys[pc];
+        if (combinationsAt[pc] <= denseKeyLimit)
+            continue;
+        plan.hasBigKeys = true;
+        if (nextMark + combinationsAt[pc] <=
+            std::min<std::uint64_t>(markBudget, std::numeric_limits<std::uint32_t>::max())) {
+            key.kind = Plan::KeyKind::dense;
+            key.denseBase = static_cast<std::uint32_t>(nextMark);
+            nextMark += combinationsAt[pc];
+        } else {
+            key.kind = Plan::KeyKind::hashed;
+        }
+    }
+    plan.denseMarks = nextMark;
+}
+
+// The units a match can begin with, when no match can be empty of consumed units at its start.
+void buildStartFilter(const Program& program, Plan& plan) {
+    const auto& code = program.instructions;
+    std::vector<bool> seen(code.size(), false);
+    std::vector<std::uint32_t> pending{0};
+    std::vector<std::uint32_t> leaves;
+    while (!pending.empty()) {
+        const std::uint32_t pc = pending.back();
+        pending.pop_back();
+        if (seen[pc])
+            continue;
+        seen[pc] = true;
+        const Instruction& instruction = code[pc];
+        switch (instruction.opcode) {
+            case Opcode::match:
+            case Opcode::anyUnit:
+                return;  // no filter helps
+            case Opcode::unit:
+            case Opcode::unitClass:
+                leaves.push_back(pc);
+                if (leaves.size() > startFilterLeafLimit)
+                    return;
+                break;
+            case Opcode::split:
+            case Opcode::loopBranch:
+                pending.push_back(instruction.opcode == Opcode::split ? instruction.a : pc + 1);
+                pending.push_back(instruction.b);
+                break;
+            case Opcode::jump:
+            case Opcode::loopEnd:
+                pending.push_back(instruction.opcode == Opcode::jump ? instruction.a
+                                                                     : instruction.b);
+                break;
+            default:
+                pending.push_back(pc + 1);
+                break;
+        }
+    }
+    plan.startUnits.assign(1024, 0);
+    auto add = [&plan](std::uint32_t unit) {
+        plan.startUnits[unit >> 6] |= std::uint64_t{1} << (unit & 63);
+    };
+    for (const std::uint32_t pc : leaves) {
+        const Instruction& instruction = code[pc];
+        if (instruction.opcode == Opcode::unit) {
+            add(instruction.a & 0xFFFF);
+            continue;
+        }
+        const UnitClass& unitClass = program.classes[instruction.a];
+        for (std::uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+            if (unitClass.contains(static_cast<char16_t>(unit)))
+                add(unit);
+        }
+    }
+    plan.hasStartFilter = true;
+}
+
+}  // namespace
+
+std::unique_ptr<const Plan> makePlan(const Program& program, const PlanOptions& options) noexcept {
+    if (program.hasBackreferences || program.hasLookaround)
+        return nullptr;
+    if (program.instructions.size() >= unknownContext)
+        return nullptr;
+    try {
+        auto plan = std::make_unique<Plan>();
+        if (!assignContexts(program, *plan))
+            return nullptr;
+        if (options.relaxLoops) {
+            for (Plan::Loop& loop : plan->loops) {
+                loop.minimum = 0;
+                loop.maximum = unboundedCount;
+                loop.bounded = false;
+            }
+        }
+        findNullableBodies(program, *plan);
+        reduceRegisters(program, *plan);
+        assignKeys(program, *plan, options.memoryBytes);
+        if (options.forSearching)
+            buildStartFilter(program, *plan);
+        return plan;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace regexp::engine::linear

@@ -1,0 +1,79 @@
+// What the linear-time executor learns from a program once, before any search: that the
+// program is structured so that the simulation is exact, what each counted loop's registers
+// reduce to (only the values that can still change an answer), where each instruction's visit
+// marks lie, and the units a match can begin with. LinearExecutor owns one per program.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "regexp/engine/Program.h"
+
+namespace regexp::engine::linear {
+
+inline constexpr std::uint32_t noLoop = std::numeric_limits<std::uint32_t>::max();
+inline constexpr std::uint32_t unknownContext = noLoop - 1;
+inline constexpr std::uint32_t noRegister = std::numeric_limits<std::uint32_t>::max();
+
+struct Plan {
+    struct Loop {
+        std::uint32_t branchPc = noLoop;
+        std::uint32_t parent = unknownContext;  // the loop whose body holds this loop, or noLoop
+        std::uint32_t minimum = 0;
+        std::uint32_t maximum = 0;
+        bool bounded = false;
+        bool nullableBody = true;
+        bool checksEmpty = false;                  // the empty check can fail an iteration
+        std::uint32_t countRegister = noRegister;  // offsets into a state block
+        std::uint32_t startRegister = noRegister;
+        // How many values of the (saturated) count can change the future at loopBranch and
+        // inside the body; 1 means none.
+        std::uint64_t branchCountValues = 1;
+        std::uint64_t bodyCountValues = 1;
+        std::uint32_t keyedAncestor = noLoop;   // nearest enclosing loop with a body key part
+        std::uint64_t contextCombinations = 1;  // key combinations of this body and enclosing ones
+        [[nodiscard]] bool bodyKeyed() const { return bodyCountValues > 1 || checksEmpty; }
+    };
+    enum class KeyKind : std::uint8_t { plain, dense, hashed };
+    struct PcKey {
+        KeyKind kind = KeyKind::plain;
+        std::uint32_t denseBase = 0;
+        std::uint32_t bodyLoop = noLoop;    // innermost enclosing loop with a body key part
+        std::uint32_t branchLoop = noLoop;  // loopBranch whose count is part of the key
+    };
+
+    std::vector<std::uint32_t> context;  // per instruction: innermost loop whose body holds it
+    // One entry per loopBranch instruction: copies of a loop body share the program's loop
+    // registers, but here each copy is a loop of its own.
+    std::vector<Loop> loops;
+    std::vector<std::uint32_t> loopAt;  // per loopInit, loopBranch, loopEnd: its loop
+    std::vector<PcKey> keys;
+    std::size_t denseMarks = 0;
+    bool hasBigKeys = false;  // some instruction has more than a few key combinations
+    std::size_t stride = 0;   // values per state block: slots, then the kept registers
+    // Units that can begin a match, when every match consumes a first unit.
+    bool hasStartFilter = false;
+    std::vector<std::uint64_t> startUnits;
+
+    [[nodiscard]] bool startsWith(char16_t unit) const noexcept {
+        return (startUnits[unit >> 6] >> (unit & 63)) & 1u;
+    }
+};
+
+struct PlanOptions {
+    bool forSearching = false;    // build the start filter too
+    std::size_t memoryBytes = 0;  // the visit marks may take up to a 64th of it
+    // Run every counted loop as {0,}: a pattern of a bigger language, so a search that finds
+    // no match in it proves that the program has none, at the cost of a plain simulation.
+    bool relaxLoops = false;
+};
+
+// The plan for `program`, or null when the executor cannot run it exactly (backreferences,
+// lookaround, a program not structured as the compiler writes loops) or memory runs out.
+[[nodiscard]] std::unique_ptr<const Plan> makePlan(const Program& program,
+                                                   const PlanOptions& options) noexcept;
+
+}  // namespace regexp::engine::linear

@@ -1,0 +1,44 @@
+#!/usr/bin/env node
+// Computes runaway-cases.json: patterns over texts that make a backtracking matcher run away,
+// which the linear-time executor must answer as Node.js does. Texts are given as a piece
+// repeated and a tail, so the table stays small. Where Node.js itself would run for hours on
+// the row's pattern, it is asked about `sameLanguage` instead, a pattern of the same language
+// that it runs fast: whether a match exists depends only on the language, so only that is
+// recorded ("found"), not the match's offsets.
+// Run by hand after changing the list: node tests/regexp/engine/data/make-runaway-cases.js
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+// [pattern, flags, piece, times, tail, sameLanguage]
+const rows = [
+    ['(a+)+b', '', 'a', 40, 'c', 'a+b'],
+    ['(a+)+b', '', 'a', 40, 'b'],
+    ['(?:a?){26}a{26}', '', 'a', 26, ''],
+    ['(?:a?){26}a{26}', '', 'a', 25, ''],
+    ['.*[XY]', '', 'abcdefghij', 2000, ''],
+    ['.*[XY]', '', 'abcdefghij', 2000, 'Y'],
+    ['a*a*a*a*[bc]', '', 'a', 200, '', 'a*[bc]'],
+    ['a*a*a*a*[bc]', '', 'a', 200, 'c'],
+    ['(a|b)*c', '', 'ab', 132000, '', 'c'],
+    ['(a|b)*c', '', 'ab', 132000, 'c'],
+    // Every start keeps a thread with a count of its own, up to 100,000 apart.
+    ['(?:a|b){0,100000}c', '', 'ab', 132000, '', 'c'],
+    ['(?:a|b){0,100000}c', '', 'ab', 2000, 'c'],
+];
+
+const out = rows.map(([pattern, flags, piece, times, tail, sameLanguage]) => {
+    const input = piece.repeat(times) + tail;
+    const row = {pattern, flags, input: {piece, times, tail}};
+    if (sameLanguage !== undefined) {
+        row.sameLanguage = sameLanguage;
+        row.found = new RegExp(sameLanguage, flags).exec(input) !== null;
+    } else {
+        const m = new RegExp(pattern, flags + 'd').exec(input);
+        row.found = m !== null;
+        row.match = m === null ? null : m.indices.map(span => span === undefined ? null : span);
+    }
+    return row;
+});
+fs.writeFileSync(path.join(__dirname, 'runaway-cases.json'), '[\n' + out.map(c => JSON.stringify(c)).join(',\n') + '\n]\n');
+console.log(`${out.length} cases written`);
