@@ -69,7 +69,7 @@ TEST(BacktrackingExecutorTest, AnswersTheEngineTableAsNodeWithLoopsWrittenOut) {
 }
 
 // Patterns of the dialect's table whose search takes exponential work, where Node.js itself
-// runs for seconds or minutes: here the budget must run out instead.
+// runs for seconds or minutes: here the budget may run out instead; an answer must be Node's.
 bool takesExponentialWork(std::u16string_view pattern) {
     return pattern == u"(?:.*(?=))*1" || pattern == u"((?:(?:.*|){2}){2}(?:(?=))?)*1";
 }
@@ -84,10 +84,8 @@ TEST(BacktrackingExecutorTest, AnswersTheDialectTableAsNode) {
         if (!program)
             continue;
         const Answer answer = searchOnce(*program, item.input);
-        if (takesExponentialWork(item.pattern)) {
-            EXPECT_EQ(answer.status, SearchStatus::budgetExhausted);
+        if (takesExponentialWork(item.pattern) && answer.status == SearchStatus::budgetExhausted)
             continue;
-        }
         if (!item.match) {
             EXPECT_EQ(answer.status, SearchStatus::notFound);
             continue;

@@ -137,11 +137,11 @@ TEST(RoutingTest, PatternsBeyondPcre2sLimitsGoToTheProgram) {
         {repeated(u"(?:a)", 1000), false, Route::pcre2},
         {repeated(u"()", 65535), false, Route::program},  // PCRE2's compiled form
         {repeated(u"()", 65536), false, Route::program},
-        {u"(?<=(?:a{1000}){65})", false, Route::pcre2},
-        {u"(?<=(?:a{1000}){66})", false, Route::program},
+        {u"(?<=a{65534}b)", false, Route::pcre2},
+        {u"(?<=a{65535}b)", false, Route::program},
         // PCRE2 writes out each copy of a repeated group, in a compiled form of 64K units.
-        {u"(?:ab){1000}", false, Route::pcre2},
-        {u"(?:ab){6000}", false, Route::program},
+        {u"(?:" + repeated(u"ab", 500) + u"){16}", false, Route::pcre2},
+        {u"(?:" + repeated(u"ab", 4000) + u"){16}", false, Route::program},
         {u"(?:(?:a|b){100}){100}", false, Route::program},
         {u"x{65535}[a-z]{1,65535}", false, Route::pcre2},
         {std::u16string(10000, u'x'), false, Route::pcre2},

@@ -287,7 +287,7 @@ Route route(const ParsedPattern& pattern) {
                 // executors count every step. A few iterations are harmless.
                 if (node.maximum > maximumCountedGroupIterations &&
                     body.kind != NodeKind::character && body.kind != NodeKind::characterSet &&
-                    body.kind != NodeKind::lookahead)
+                    body.kind != NodeKind::lookahead && body.kind != NodeKind::backreference)
                     return Route::program;
                 break;
             }

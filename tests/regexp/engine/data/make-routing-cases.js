@@ -24,7 +24,6 @@ const cases = [
     ['[n|c]ow', '', 'pcre2', false, ['how now cow']],
     ['hello world', 'i', 'pcre2', false, ['Say HELLO World']],
     ['[^aeiou\\s]+', '', 'pcre2', false, ['queueing strength']],
-    ['(?:ab|cd)+e', '', 'pcre2', false, ['abcdabe']],
     ['colou?r', '', 'pcre2', false, ['colour color']],
     ['a+?b*?', '', 'pcre2', false, ['aaabbb']],
     ['<.+?>', '', 'pcre2', false, ['<a><b>']],
@@ -37,11 +36,15 @@ const cases = [
     ['(?<=\\$)\\d+(?!\\.)', '', 'pcre2', false, ['$12.5 $30']],
     ['(?<=ab|c)d', '', 'pcre2', false, ['abd', 'cd', 'bd']],
     ['(?<!\\d{2})x', '', 'pcre2', false, ['12x 1x']],
-    // Groups inside a repeat that every iteration sets are safe.
-    ['(a|b)*c', '', 'pcre2', false, ['abac']],
-    ['(\\d+)(?:,(\\d+))*', '', 'pcre2', false, ['1,22,333']],
-    ['(?:(a)b)+', '', 'pcre2', false, ['ababb']],
-    ['(?:(a)+b)+', '', 'pcre2', false, ['aabab']],
+    // Groups inside a repeat that every iteration sets would be safe on PCRE2, but PCRE2 does
+    // not count a repeated group's iterations as work, so repeats of more than a few
+    // iterations run on our program.
+    ['(?:ab|cd)+e', '', 'program', false, ['abcdabe']],
+    ['(?:ab|cd){2,16}e', '', 'pcre2', false, ['abcdabe']],
+    ['(a|b)*c', '', 'program', false, ['abac']],
+    ['(\\d+)(?:,(\\d+))*', '', 'program', false, ['1,22,333']],
+    ['(?:(a)b)+', '', 'program', false, ['ababb']],
+    ['(?:(a)+b)+', '', 'program', false, ['aabab']],
     ['(?:(a)|b)?c', '', 'pcre2', false, ['bc', 'ac']],
     // A repeated lone backreference matches empty in one way only.
     ['(a|)\\1*b', '', 'pcre2', false, ['b', 'aaab']],
