@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -117,9 +118,24 @@ TEST_F(WindowTest, WindowCaptionPlaceSizeBorderAndIcon) {
     EXPECT_EQ(frmRegExp->font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(frmRegExp->font().pixelSize(), 11);
     EXPECT_EQ(Application->Title(), "regexp-demo");
+    EXPECT_EQ(frmRegExp->windowIconText(), QStringLiteral("regexp-demo"));
+    EXPECT_EQ(frmRegExp->windowTitle(), QStringLiteral("Regular Expressions"));
     EXPECT_EQ(Application->MainForm(), frmRegExp);
     EXPECT_FALSE(frmRegExp->windowIcon().isNull());
     EXPECT_TRUE(frmRegExp->windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+TEST(DesktopEntry, NamesTheProgramByItsTitle) {
+    QFile entry(QStringLiteral(REGEXP_DEMO_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList names;
+    while (!entry.atEnd()) {
+        const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("Name="))) {
+            names.append(line.mid(5));
+        }
+    }
+    EXPECT_EQ(names, QStringList{QStringLiteral("regexp-demo")});
 }
 
 TEST_F(WindowTest, PageControlFillsTheWindowButAStripWithSixPagesInOrder) {

@@ -33,6 +33,7 @@ TEST_F(FormTest, FixedBorderCloseButtonOnlyPositionAndClientSize) {
     form.show();
     EXPECT_EQ(form.objectName(), QStringLiteral("frmFixed"));
     EXPECT_EQ(form.Caption(), "Regular Expressions");
+    EXPECT_EQ(form.windowIconText(), QStringLiteral("vcl-probe"));  // the application's title
     EXPECT_EQ(form.pos(), QPoint(352, 166));
     EXPECT_EQ(form.size(), QSize(289, 484));
     EXPECT_EQ(form.minimumSize(), QSize(289, 484));

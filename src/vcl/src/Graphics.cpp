@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "QtText.h"
+
 namespace vcl {
 
 QColor systemColor(TColor color) {
@@ -22,7 +24,7 @@ QColor systemColor(TColor color) {
 }
 
 QFont toQFont(const TFont& font) {
-    QFont result(QString::fromUtf8(font.name.data(), static_cast<qsizetype>(font.name.size())));
+    QFont result(toQString(font.name));
     result.setBold(font.bold);
     result.setItalic(false);
     if (font.height < 0) {
