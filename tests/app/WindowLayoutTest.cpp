@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -160,6 +161,26 @@ TEST_F(WindowTest, PageControlFillsTheWindowButAStripWithSixPagesInOrder) {
     EXPECT_GT(pages->rowCount(), 1);
     EXPECT_GE(pages->pageArea().top(), pages->tabRect(0).bottom());
     EXPECT_GE(pages->pageArea().height(), 168 + 217) << "the Advanced Matching results box is cut";
+}
+
+TEST_F(WindowTest, AScreenReaderSeesAWindowWithTabbedPagesAndTheirControls) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(frmRegExp);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Regular Expressions"));
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(frmRegExp->PageControl1);
+    EXPECT_EQ(tabs->parent(), window);
+    ASSERT_EQ(tabs->childCount(), 6);
+    for (int index = 0; index < 6; ++index) {
+        EXPECT_EQ(tabs->child(index)->text(QAccessible::Name),
+                  QLatin1String(expectedPages[index].caption));
+    }
+    // Up from a button: its page, the page's tab, the tab list.
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(frmRegExp->btnMatch);
+    QAccessibleInterface* page = button->parent();
+    EXPECT_EQ(page->object(), frmRegExp->TabSheet2);
+    EXPECT_EQ(page->parent(), tabs->child(0));
+    EXPECT_EQ(page->parent()->parent(), tabs);
 }
 
 TEST_F(WindowTest, EveryControlHasItsKindPlaceFontAndText) {

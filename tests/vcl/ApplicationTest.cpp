@@ -111,6 +111,8 @@ TEST_F(ApplicationTest, AClickHandlersFailureIsShownAndTheProgramGoesOn) {
         EXPECT_EQ(seen.buttonCount, 1);
         EXPECT_TRUE(seen.okButton);
         EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+        EXPECT_EQ(seen.accessibleRole, QAccessible::AlertMessage);
+        EXPECT_TRUE(seen.accessibleModal);
         EXPECT_EQ(calls, press);
         EXPECT_TRUE(busyWhileRunning);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -8,11 +8,12 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <QMessageBox>
 #include <QPixmap>
 
+#include "FailureBox.h"
 #include "QtApplication.h"
 #include "QtText.h"
+#include "vcl/Accessibility.h"
 #include "vcl/FailureText.h"
 #include "vcl/Form.h"
 #include "vcl/Graphics.h"
@@ -80,6 +81,7 @@ TApplication::TApplication(std::string_view executablePath)
     QCoreApplication::setApplicationName(vcl::toQString(title_));
     QGuiApplication::setDesktopFileName(vcl::toQString(title_));
     vcl::installFontSubstitutes();
+    vcl::installAccessibleInterfaces();
     const QIcon icon = programIcon(QStringLiteral(":/MAINICON"));
     if (!icon.isNull()) {
         QGuiApplication::setWindowIcon(icon);
@@ -128,10 +130,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(std::string_view message) {
-    QMessageBox box(QMessageBox::Critical, vcl::toQString(title_),
-                    vcl::toQString(vcl::failureText(message)), QMessageBox::Ok, MainForm());
-    box.setObjectName(QString::fromLatin1(failureBoxName));
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    vcl::FailureBox box(vcl::toQString(title_), vcl::toQString(vcl::failureText(message)),
+                        MainForm());
     box.exec();
 }

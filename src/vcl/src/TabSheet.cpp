@@ -20,6 +20,6 @@ std::string TTabSheet::Caption() const {
 void TTabSheet::SetCaption(std::string_view caption) {
     caption_ = vcl::toQString(caption);
     if (pageControl_ != nullptr) {
-        pageControl_->captionChanged();
+        pageControl_->captionChanged(this);
     }
 }

@@ -1,0 +1,198 @@
+// allocator-bench: is each hand-made allocator worth its code? For each, the work it serves is
+// timed with it and with the standard library in its place, in the same run, and beside the
+// whole case: listing every match of a text of 300,000 short matches, as a page's button does.
+// An allocator earns its place when its saving is at least a tenth of the whole case.
+//
+//   allocator-bench [Google Benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "GrowableArray.h"
+#include "Match.h"
+#include "RecycledStorage.h"
+#include "SubMatches.h"
+#include "com/Bstr.h"
+#include "com/Runtime.h"
+#include "operations/MatchListing.h"
+#include "regexp/Registration.h"
+
+namespace {
+
+constexpr int matchCount = 300'000;
+
+// "word1 word2 ...": each match of \w+ is 5 to 10 units long, as results lines are.
+std::string sourceText() {
+    std::string text;
+    for (int index = 0; index < matchCount; ++index) {
+        text += "word" + std::to_string(index % 100'000) + ' ';
+    }
+    return text;
+}
+
+class CountingBox final : public operations::ResultsBox {
+  public:
+    void appendLine(std::string_view line) override { bytes += line.size(); }
+    void clear() override { bytes = 0; }
+    std::size_t bytes = 0;
+};
+
+// The whole case: Execute, then every match's Value read back and converted, as a page lists.
+void wholeCase_listMatches(benchmark::State& state) {
+    const std::string text = sourceText();
+    CountingBox box;
+    for (auto _ : state) {
+        operations::listMatches(u"\\w+", text, box);
+        benchmark::DoNotOptimize(box.bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * matchCount);
+}
+
+// --- The BSTR block cache: one short BSTR made and freed per match read.
+
+std::vector<std::u16string> matchTexts() {
+    std::vector<std::u16string> texts;
+    for (int index = 0; index < 1000; ++index) {
+        texts.push_back(u"word" + std::u16string(static_cast<std::size_t>(1 + index % 6), u'7'));
+    }
+    return texts;
+}
+
+void bstr_blockCache(benchmark::State& state) {
+    const auto texts = matchTexts();
+    for (auto _ : state) {
+        for (const std::u16string& text : texts) {
+            com::BSTR value = com::allocateBstr(text);
+            benchmark::DoNotOptimize(value);
+            com::SysFreeString(value);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
+}
+
+// The same block (length prefix, units, NUL) straight from malloc, as without the cache.
+void bstr_malloc(benchmark::State& state) {
+    const auto texts = matchTexts();
+    for (auto _ : state) {
+        for (const std::u16string& text : texts) {
+            const auto length = static_cast<std::uint32_t>(text.size());
+            auto* block = static_cast<std::byte*>(
+                std::malloc(sizeof length + (text.size() + 1) * sizeof(char16_t)));
+            std::memcpy(block, &length, sizeof length);
+            auto* units = reinterpret_cast<char16_t*>(block + sizeof length);
+            std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+            units[text.size()] = u'\0';
+            benchmark::DoNotOptimize(units);
+            std::free(block);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
+}
+
+// --- The match free list: one Match object (and a SubMatches where groups are read) per item.
+
+struct RecycledMatch : regexp::RecycledStorage<RecycledMatch> {
+    std::byte body[sizeof(regexp::Match)];
+};
+struct PlainMatch {
+    std::byte body[sizeof(regexp::Match)];
+};
+
+template <class Object>
+void matchObject(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int index = 0; index < 1000; ++index) {
+            auto* object = new Object;
+            benchmark::DoNotOptimize(object);
+            delete object;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+void matchObject_freeList(benchmark::State& state) {
+    matchObject<RecycledMatch>(state);
+}
+void matchObject_operatorNew(benchmark::State& state) {
+    matchObject<PlainMatch>(state);
+}
+
+// --- The growable array over mremap: a MatchList's offsets and texts for every match.
+
+struct VectorArray {
+    std::vector<std::int32_t> offsets;
+    std::vector<char16_t> texts;
+    std::int32_t* extendOffsets(std::size_t count) {
+        offsets.resize(offsets.size() + count);
+        return offsets.data() + offsets.size() - count;
+    }
+    void appendText(const char16_t* units, std::size_t count) {
+        texts.insert(texts.end(), units, units + count);
+    }
+    void finish() {
+        offsets.shrink_to_fit();
+        texts.shrink_to_fit();
+    }
+};
+struct MappedArray {
+    regexp::GrowableArray<std::int32_t> offsets;
+    regexp::GrowableArray<char16_t> texts;
+    std::int32_t* extendOffsets(std::size_t count) { return offsets.extend(count); }
+    void appendText(const char16_t* units, std::size_t count) { texts.append(units, count); }
+    void finish() {
+        offsets.shrinkToFit();
+        texts.shrinkToFit();
+    }
+};
+
+// As MatchList::append lays a match down: three offsets, then its 5 to 10 units of text.
+// Sized by the argument: matches per list.
+template <class Arrays>
+void matchListArrays(benchmark::State& state) {
+    const auto matches = static_cast<int>(state.range(0));
+    const std::u16string text = u"word12345 ";
+    for (auto _ : state) {
+        Arrays arrays;
+        for (int index = 0; index < matches; ++index) {
+            std::int32_t* offsets = arrays.extendOffsets(3);
+            offsets[0] = index;
+            offsets[1] = index * 10;
+            offsets[2] = index * 10 + 9;
+            arrays.appendText(text.data(), 5 + static_cast<std::size_t>(index % 6));
+        }
+        arrays.finish();
+        benchmark::DoNotOptimize(arrays);
+    }
+    state.SetItemsProcessed(state.iterations() * matches);
+}
+void matchListArrays_mremap(benchmark::State& state) {
+    matchListArrays<MappedArray>(state);
+}
+void matchListArrays_vector(benchmark::State& state) {
+    matchListArrays<VectorArray>(state);
+}
+
+}  // namespace
+
+BENCHMARK(wholeCase_listMatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(bstr_blockCache);
+BENCHMARK(bstr_malloc);
+BENCHMARK(matchObject_freeList);
+BENCHMARK(matchObject_operatorNew);
+BENCHMARK(matchListArrays_mremap)->Arg(matchCount)->Arg(3'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(matchListArrays_vector)->Arg(matchCount)->Arg(3'000'000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (com::failed(com::CoInitialize(nullptr)) || com::failed(regexp::registerRegExpClass())) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    com::CoUninitialize();
+    return 0;
+}
