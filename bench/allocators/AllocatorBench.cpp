@@ -17,7 +17,10 @@
 #include "Match.h"
 #include "RecycledStorage.h"
 #include "SubMatches.h"
+#include "CoRegExp.h"
+#include "RegExpCalls.h"
 #include "com/Bstr.h"
+#include "com/Text.h"
 #include "com/Runtime.h"
 #include "operations/MatchListing.h"
 #include "regexp/Registration.h"
@@ -49,6 +52,25 @@ void wholeCase_listMatches(benchmark::State& state) {
     for (auto _ : state) {
         operations::listMatches(u"\\w+", text, box);
         benchmark::DoNotOptimize(box.bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * matchCount);
+}
+
+// The loop that the per-item allocations serve: every item of one collection, its Value read.
+void wholeCase_readEveryItem(benchmark::State& state) {
+    using namespace VBScript_RegExp_55_TLB;
+    const com::ComPtr<IRegExp2> regExp = CoRegExp::Create();
+    setPattern(*regExp, u"\\w+");
+    setGlobal(*regExp, true);
+    const com::ComPtr<IMatchCollection2> matches = execute(*regExp, com::toBstr(sourceText()));
+    const std::int32_t matchCount = count(*matches);
+    for (auto _ : state) {
+        std::size_t units = 0;
+        for (std::int32_t index = 0; index < matchCount; ++index) {
+            const com::ComPtr<IMatch2> match = item(*matches, index);
+            units += value(*match).view().size();
+        }
+        benchmark::DoNotOptimize(units);
     }
     state.SetItemsProcessed(state.iterations() * matchCount);
 }
@@ -179,6 +201,7 @@ void matchListArrays_vector(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(wholeCase_listMatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeCase_readEveryItem)->Unit(benchmark::kMillisecond);
 BENCHMARK(bstr_blockCache);
 BENCHMARK(bstr_malloc);
 BENCHMARK(matchObject_freeList);
