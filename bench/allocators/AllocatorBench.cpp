@@ -1,7 +1,9 @@
-// allocator-bench: is each hand-made allocator worth its code? For each, the work it serves is
-// timed with it and with the standard library in its place, in the same run, and beside the
-// whole case: listing every match of a text of 300,000 short matches, as a page's button does.
-// An allocator earns its place when its saving is at least a tenth of the whole case.
+// allocator-bench: is each hand-made allocator worth its code? The work each one serves is
+// timed with it and with the standard library in its place, side by side in one run, beside
+// the whole cases it is part of: listing every match of a text of 300,000 short matches as a
+// page's button does, and reading every item's value back. An allocator stays only where it
+// saves at least a tenth of the case it serves; its header gives the figures. To weigh a
+// change to the allocators, build this before and after it and run the two builds in turns.
 //
 //   allocator-bench [Google Benchmark flags]
 #include <benchmark/benchmark.h>
@@ -13,15 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "CoRegExp.h"
 #include "GrowableArray.h"
 #include "Match.h"
 #include "RecycledStorage.h"
-#include "SubMatches.h"
-#include "CoRegExp.h"
 #include "RegExpCalls.h"
+#include "SubMatches.h"
 #include "com/Bstr.h"
-#include "com/Text.h"
 #include "com/Runtime.h"
+#include "com/Text.h"
 #include "operations/MatchListing.h"
 #include "regexp/Registration.h"
 
@@ -73,47 +75,6 @@ void wholeCase_readEveryItem(benchmark::State& state) {
         benchmark::DoNotOptimize(units);
     }
     state.SetItemsProcessed(state.iterations() * matchCount);
-}
-
-// --- The BSTR block cache: one short BSTR made and freed per match read.
-
-std::vector<std::u16string> matchTexts() {
-    std::vector<std::u16string> texts;
-    for (int index = 0; index < 1000; ++index) {
-        texts.push_back(u"word" + std::u16string(static_cast<std::size_t>(1 + index % 6), u'7'));
-    }
-    return texts;
-}
-
-void bstr_blockCache(benchmark::State& state) {
-    const auto texts = matchTexts();
-    for (auto _ : state) {
-        for (const std::u16string& text : texts) {
-            com::BSTR value = com::allocateBstr(text);
-            benchmark::DoNotOptimize(value);
-            com::SysFreeString(value);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
-}
-
-// The same block (length prefix, units, NUL) straight from malloc, as without the cache.
-void bstr_malloc(benchmark::State& state) {
-    const auto texts = matchTexts();
-    for (auto _ : state) {
-        for (const std::u16string& text : texts) {
-            const auto length = static_cast<std::uint32_t>(text.size());
-            auto* block = static_cast<std::byte*>(
-                std::malloc(sizeof length + (text.size() + 1) * sizeof(char16_t)));
-            std::memcpy(block, &length, sizeof length);
-            auto* units = reinterpret_cast<char16_t*>(block + sizeof length);
-            std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
-            units[text.size()] = u'\0';
-            benchmark::DoNotOptimize(units);
-            std::free(block);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
 }
 
 // --- The match free list: one Match object (and a SubMatches where groups are read) per item.
@@ -202,8 +163,6 @@ void matchListArrays_vector(benchmark::State& state) {
 
 BENCHMARK(wholeCase_listMatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(wholeCase_readEveryItem)->Unit(benchmark::kMillisecond);
-BENCHMARK(bstr_blockCache);
-BENCHMARK(bstr_malloc);
 BENCHMARK(matchObject_freeList);
 BENCHMARK(matchObject_operatorNew);
 BENCHMARK(matchListArrays_mremap)->Arg(matchCount)->Arg(3'000'000)->Unit(benchmark::kMillisecond);
