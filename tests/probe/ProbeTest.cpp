@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Answer.h"
+#include "ComApartmentTest.h"
 #include "FakeRegExp.h"
 #include "Request.h"
 #include "com/Object.h"
@@ -43,20 +44,10 @@ TEST(ProbeAnswer, WritesEveryUnitOutsidePrintableAsciiEscaped) {
     EXPECT_EQ(json, R"("a\"\\\u000a\u007f\u00e9\udc00~")");
 }
 
-class ProbeAnswerOnFake : public testing::Test {
+class ProbeAnswerOnFake : public comtest::ComApartmentTest<> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(com::succeeded(com::CoInitialize(nullptr)));
-        liveBefore = com::liveObjectCount();
-    }
-    void TearDown() override {
-        EXPECT_EQ(com::liveObjectCount(), liveBefore);
-        com::CoUninitialize();
-    }
-
     std::shared_ptr<fake::Script> script = std::make_shared<fake::Script>();
     fake::Registration registration{script};
-    std::size_t liveBefore = 0;
 };
 
 TEST_F(ProbeAnswerOnFake, ExecuteListsMatchesAndGroupsLikeThePages) {
