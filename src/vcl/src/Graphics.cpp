@@ -40,8 +40,8 @@ QFont toQFont(const TFont& font) {
 }
 
 void installFontSubstitutes() {
-    // Microsoft's user-interface faces share Arial's metrics, which Liberation Sans and
-    // Arimo reproduce; DejaVu Sans is the last resort on any Debian system.
+    // The user-interface faces the layouts name share one set of metrics, which Liberation
+    // Sans and Arimo reproduce; DejaVu Sans is the last resort on any Debian system.
     const QStringList sansSerif{"Microsoft Sans Serif", "Liberation Sans", "Arimo", "Nimbus Sans",
                                 "DejaVu Sans"};
     for (const char* face : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma"}) {
