@@ -231,4 +231,18 @@ TEST_F(PageControlAccessibilityTest, AChangeOfPageMovesTheSelectionAndIsAnnounce
     EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("Renamed"));
 }
 
+TEST_F(PageControlAccessibilityTest, TheTabOfARemovedPageAnswersNothing) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pageControl);
+    QAccessibleInterface* lastTab = list->child(5);
+    ASSERT_TRUE(lastTab->isValid());
+    delete pageControl->Pages(5);
+    EXPECT_EQ(list->childCount(), 5);
+    EXPECT_FALSE(lastTab->isValid());
+    EXPECT_TRUE(lastTab->state().invalid);
+    EXPECT_EQ(lastTab->child(0), nullptr);
+    EXPECT_EQ(lastTab->parent(), nullptr);
+    EXPECT_TRUE(lastTab->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(list->indexOfChild(lastTab), -1);
+}
+
 }  // namespace

@@ -20,7 +20,8 @@ QRect onScreen(const QWidget& widget, const QRect& rect) {
 }
 
 // One tab of a page control: no widget of its own, so Qt knows it by the id it registers.
-// Its one child is its page.
+// Its one child is its page. Once its page or the page control is gone it answers nothing,
+// as an assistive technology may still ask.
 class TabAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
   public:
     explicit TabAccessible(TTabSheet* page) : page_(page) {}
@@ -29,14 +30,17 @@ class TabAccessible final : public QAccessibleInterface, public QAccessibleActio
 
     bool isValid() const override { return page_ && page_->PageControl() != nullptr; }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return pageControl()->window()->windowHandle(); }
+    QWindow* window() const override {
+        return isValid() ? pageControl()->window()->windowHandle() : nullptr;
+    }
 
     QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(pageControl());
+        return isValid() ? QAccessible::queryAccessibleInterface(pageControl()) : nullptr;
     }
-    int childCount() const override { return 1; }
+    int childCount() const override { return isValid() ? 1 : 0; }
     QAccessibleInterface* child(int index) const override {
-        return index == 0 ? QAccessible::queryAccessibleInterface(page_.data()) : nullptr;
+        return index == 0 && isValid() ? QAccessible::queryAccessibleInterface(page_.data())
+                                       : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         return child != nullptr && child->object() == page_.data() ? 0 : -1;
@@ -47,15 +51,20 @@ class TabAccessible final : public QAccessibleInterface, public QAccessibleActio
     }
 
     QString text(QAccessible::Text kind) const override {
-        return kind == QAccessible::Name ? QString::fromStdString(page_->Caption()) : QString();
+        return kind == QAccessible::Name && isValid() ? QString::fromStdString(page_->Caption())
+                                                      : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        return onScreen(*pageControl(), pageControl()->tabRect(index()));
+        return isValid() ? onScreen(*pageControl(), pageControl()->tabRect(index())) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
     QAccessible::State state() const override {
         QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
         state.selectable = true;
         state.focusable = true;
         const bool selected = pageControl()->ActivePage() == page_;
@@ -72,7 +81,7 @@ class TabAccessible final : public QAccessibleInterface, public QAccessibleActio
     // Pressing a tab brings its page to the front, as a click on it does.
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
-        if (action == pressAction()) {
+        if (action == pressAction() && isValid()) {
             pageControl()->SetActivePage(page_);
         }
     }
