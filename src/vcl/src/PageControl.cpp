@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QAccessible>
-
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -167,19 +166,19 @@ void TPageControl::relayout() {
 
     // The rows stack upwards from the page in their cyclic order, starting with the front
     // page's row: picking a tab in another row rotates the rows.
-    const int rowCount = this->rowCount();
+    const int rowsStacked = rowCount();
     const int activeRow = activeIndex_ < 0 ? 0 : rowOf(activeIndex_);
     const int height = tabHeight();
     tabRects_.assign(pages_.size(), QRect());
-    for (int row = 0; row < rowCount; ++row) {
-        const int place = rowCount - 1 - (row - activeRow + rowCount) % rowCount;
+    for (int row = 0; row < rowsStacked; ++row) {
+        const int place = rowsStacked - 1 - (row - activeRow + rowsStacked) % rowsStacked;
         const std::vector<int>& tabs = rows_[static_cast<std::size_t>(row)];
         int natural = 0;
         for (int index : tabs) {
             natural += naturalTabWidth(index);
         }
         // Several rows are stretched to the full width, the spare pixels shared out.
-        const int spare = rowCount > 1 ? std::max(0, available - natural) : 0;
+        const int spare = rowsStacked > 1 ? std::max(0, available - natural) : 0;
         const int count = static_cast<int>(tabs.size());
         int x = rowIndent;
         for (int position = 0; position < count; ++position) {
@@ -193,7 +192,7 @@ void TPageControl::relayout() {
 
     // The frame's top edge runs under the front tab, which is drawn over it, as in a tab widget.
     const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
-    const int frameTop = std::max(0, rowCount * height - overlap);
+    const int frameTop = std::max(0, rowsStacked * height - overlap);
     frameRect_ = QRect(0, frameTop, width(), std::max(0, this->height() - frameTop));
     pageArea_ = frameRect_.adjusted(pageInset, pageInset, -pageInset, -pageInset);
     for (TTabSheet* page : pages_) {
