@@ -28,7 +28,9 @@ class TabAccessible final : public QAccessibleInterface, public QAccessibleActio
 
     [[nodiscard]] TTabSheet* page() const { return page_; }
 
-    bool isValid() const override { return page_ && page_->PageControl() != nullptr; }
+    bool isValid() const override {
+        return page_ && page_->PageControl() != nullptr && index() >= 0;
+    }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override {
         return isValid() ? pageControl()->window()->windowHandle() : nullptr;
