@@ -31,6 +31,18 @@ TEST_F(WindowTest, MatchListingButtonsListEveryMatchInTheirOwnResultsBox) {
     }
 }
 
+TEST_F(WindowTest, EnterPressesTheButtonReachedByTab) {
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        frmRegExp->mMatches->SetText("");
+        frmRegExp->mText->setFocus();
+        QTest::keyClick(frmRegExp->mText, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), frmRegExp->btnMatch);
+        QTest::keyClick(frmRegExp->btnMatch, enter,
+                        enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(frmRegExp->mMatches->Text(), "10\r\n3\r\n700\r\n");
+    }
+}
+
 TEST_F(WindowTest, FixedPatternPagesIgnoreTheirPatternBoxAndScratchReadsIt) {
     frmRegExp->edtPattern->SetText("");
     frmRegExp->btnMatch->click();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
+#include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -117,9 +119,24 @@ TEST_F(WindowTest, WindowCaptionPlaceSizeBorderAndIcon) {
     EXPECT_EQ(frmRegExp->font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(frmRegExp->font().pixelSize(), 11);
     EXPECT_EQ(Application->Title(), "regexp-demo");
+    EXPECT_EQ(frmRegExp->windowIconText(), QStringLiteral("regexp-demo"));
+    EXPECT_EQ(frmRegExp->windowTitle(), QStringLiteral("Regular Expressions"));
     EXPECT_EQ(Application->MainForm(), frmRegExp);
     EXPECT_FALSE(frmRegExp->windowIcon().isNull());
     EXPECT_TRUE(frmRegExp->windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+TEST(DesktopEntry, NamesTheProgramByItsTitle) {
+    QFile entry(QStringLiteral(REGEXP_DEMO_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList names;
+    while (!entry.atEnd()) {
+        const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("Name="))) {
+            names.append(line.mid(5));
+        }
+    }
+    EXPECT_EQ(names, QStringList{QStringLiteral("regexp-demo")});
 }
 
 TEST_F(WindowTest, PageControlFillsTheWindowButAStripWithSixPagesInOrder) {
@@ -144,6 +161,26 @@ TEST_F(WindowTest, PageControlFillsTheWindowButAStripWithSixPagesInOrder) {
     EXPECT_GT(pages->rowCount(), 1);
     EXPECT_GE(pages->pageArea().top(), pages->tabRect(0).bottom());
     EXPECT_GE(pages->pageArea().height(), 168 + 217) << "the Advanced Matching results box is cut";
+}
+
+TEST_F(WindowTest, AScreenReaderSeesAWindowWithTabbedPagesAndTheirControls) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(frmRegExp);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Regular Expressions"));
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(frmRegExp->PageControl1);
+    EXPECT_EQ(tabs->parent(), window);
+    ASSERT_EQ(tabs->childCount(), 6);
+    for (int index = 0; index < 6; ++index) {
+        EXPECT_EQ(tabs->child(index)->text(QAccessible::Name),
+                  QLatin1String(expectedPages[index].caption));
+    }
+    // Up from a button: its page, the page's tab, the tab list.
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(frmRegExp->btnMatch);
+    QAccessibleInterface* page = button->parent();
+    EXPECT_EQ(page->object(), frmRegExp->TabSheet2);
+    EXPECT_EQ(page->parent(), tabs->child(0));
+    EXPECT_EQ(page->parent()->parent(), tabs);
 }
 
 TEST_F(WindowTest, EveryControlHasItsKindPlaceFontAndText) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "CoRegExp.h"
+#include "ComApartmentTest.h"
 #include "ComError.h"
 #include "FakeRegExp.h"
 #include "RegExpCalls.h"
@@ -14,19 +15,9 @@ namespace {
 
 using namespace VBScript_RegExp_55_TLB;
 
-class CoRegExpTest : public testing::Test {
+class CoRegExpTest : public comtest::ComApartmentTest<> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(com::succeeded(com::CoInitialize(nullptr)));
-        liveBefore = com::liveObjectCount();
-    }
-    void TearDown() override {
-        EXPECT_EQ(com::liveObjectCount(), liveBefore);
-        (void)com::unregisterClass(CLASS_RegExp);
-        com::CoUninitialize();
-    }
-
-    std::size_t liveBefore = 0;
+    void leaveApartment() override { (void)com::unregisterClass(CLASS_RegExp); }
 };
 
 std::string messageOf(const auto& call) {
@@ -43,7 +34,7 @@ TEST_F(CoRegExpTest, CreatesAndHandsOutTheOnlyReference) {
     fake::Registration registration(script);
     com::ComPtr<IRegExp2> regExp = CoRegExp::Create();
     ASSERT_TRUE(regExp);
-    EXPECT_EQ(liveBefore + 1, com::liveObjectCount());
+    EXPECT_EQ(objectsAtStart() + 1, com::liveObjectCount());
     regExp->AddRef();
     EXPECT_EQ(regExp->Release(), 1u);
 }

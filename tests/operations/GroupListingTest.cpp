@@ -82,7 +82,7 @@ TEST_F(GroupListing, FailuresKeepTheLinesSoFar) {
         RecordingBox results(*script, {});
         EXPECT_NE(failureOf([&] { operations::listGroups("s", results); }), "no failure");
         EXPECT_EQ(results.lines.size(), testCase.linesKept);
-        EXPECT_EQ(com::liveObjectCount(), liveBefore);
+        EXPECT_EQ(com::liveObjectCount(), objectsAtStart());
     }
 }
 

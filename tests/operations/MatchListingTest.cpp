@@ -64,7 +64,7 @@ TEST_F(MatchListing, FailuresLeaveTheBoxAsDocumented) {
         EXPECT_EQ(failureOf([&] { operations::listMatches(u"p", "source", results); }),
                   testCase.message);
         EXPECT_EQ(results.lines, testCase.expected);
-        EXPECT_EQ(com::liveObjectCount(), liveBefore);
+        EXPECT_EQ(com::liveObjectCount(), objectsAtStart());
     }
 }
 

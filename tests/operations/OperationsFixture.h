@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ComApartmentTest.h"
 #include "ComError.h"
 #include "FakeRegExp.h"
 #include "com/Object.h"
@@ -15,17 +16,8 @@
 
 namespace operationstest {
 
-class OperationsTest : public testing::Test {
+class OperationsTest : public comtest::ComApartmentTest<> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(com::succeeded(com::CoInitialize(nullptr)));
-        liveBefore = com::liveObjectCount();
-    }
-    void TearDown() override {
-        EXPECT_EQ(com::liveObjectCount(), liveBefore) << "an object was not released";
-        com::CoUninitialize();
-    }
-
     // Runs `operation`, which must fail, and returns the message it failed with.
     template <class Operation>
     std::string failureOf(Operation operation) {
@@ -39,7 +31,6 @@ class OperationsTest : public testing::Test {
 
     std::shared_ptr<fake::Script> script = std::make_shared<fake::Script>();
     fake::Registration registration{script};
-    std::size_t liveBefore = 0;
 };
 
 }  // namespace operationstest

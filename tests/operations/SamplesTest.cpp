@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "com/Object.h"
-#include "com/Runtime.h"
+#include "ComApartmentTest.h"
 #include "com/Text.h"
 #include "operations/GroupListing.h"
 #include "operations/MatchListing.h"
@@ -31,25 +30,15 @@ struct Text final : TextTarget {
     std::string text;
 };
 
-class Samples : public testing::Test {
+class Samples : public comtest::ComApartmentTest<> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(com::succeeded(com::CoInitialize(nullptr)));
-        ASSERT_TRUE(com::succeeded(regexp::registerRegExpClass()));
-        liveBefore = com::liveObjectCount();
-    }
-    void TearDown() override {
-        EXPECT_EQ(com::liveObjectCount(), liveBefore);
-        com::CoUninitialize();
-    }
+    void enterApartment() override { ASSERT_TRUE(com::succeeded(regexp::registerRegExpClass())); }
 
     static Lines listed(std::u16string_view pattern, std::span<const std::string_view> lines) {
         Box box;
         listMatches(pattern, sourceBoxText(lines), box);
         return box.lines;
     }
-
-    std::size_t liveBefore = 0;
 };
 
 TEST_F(Samples, MatchListingPages) {

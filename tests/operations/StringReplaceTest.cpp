@@ -49,7 +49,7 @@ TEST_F(OperationsTest, ReplaceFailuresLeaveTheBoxesAsDocumented) {
                   "no failure");
         EXPECT_EQ(before.text, testCase.before);
         EXPECT_EQ(after.text, testCase.after);
-        EXPECT_EQ(com::liveObjectCount(), liveBefore);
+        EXPECT_EQ(com::liveObjectCount(), objectsAtStart());
     }
 }
 

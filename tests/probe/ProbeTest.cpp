@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Answer.h"
+#include "ComApartmentTest.h"
 #include "CommandLine.h"
 #include "FakeRegExp.h"
 #include "Request.h"
@@ -84,20 +85,10 @@ TEST(ProbeAnswer, WritesEveryUnitOutsidePrintableAsciiEscaped) {
     EXPECT_EQ(json, R"("a\"\\\u000a\u007f\u00e9\udc00~")");
 }
 
-class ProbeAnswerOnFake : public testing::Test {
+class ProbeAnswerOnFake : public comtest::ComApartmentTest<> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(com::succeeded(com::CoInitialize(nullptr)));
-        liveBefore = com::liveObjectCount();
-    }
-    void TearDown() override {
-        EXPECT_EQ(com::liveObjectCount(), liveBefore);
-        com::CoUninitialize();
-    }
-
     std::shared_ptr<fake::Script> script = std::make_shared<fake::Script>();
     fake::Registration registration{script};
-    std::size_t liveBefore = 0;
 };
 
 TEST_F(ProbeAnswerOnFake, ExecuteListsMatchesAndGroupsLikeThePages) {

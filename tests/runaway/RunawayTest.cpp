@@ -8,6 +8,7 @@
 
 #include "CaseRunner.h"
 #include "CoRegExp.h"
+#include "ComApartmentTest.h"
 #include "HostileCases.h"
 #include "com/Object.h"
 #include "com/Runtime.h"
@@ -24,13 +25,9 @@ constexpr bool memoryChecked = true;
 constexpr bool memoryChecked = false;
 #endif
 
-class RunawayTest : public ::testing::TestWithParam<HostileCase> {
+class RunawayTest : public comtest::ComApartmentTest<::testing::TestWithParam<HostileCase>> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(com::succeeded(com::CoInitialize(nullptr)));
-        ASSERT_EQ(regexp::registerRegExpClass(), com::S_OK);
-    }
-    void TearDown() override { com::CoUninitialize(); }
+    void enterApartment() override { ASSERT_EQ(regexp::registerRegExpClass(), com::S_OK); }
 };
 
 TEST_P(RunawayTest, EndsWithItsOutcomeAndLeavesTheObjectWorking) {

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "FailureBoxWatcher.h"
 #include "vcl/Button.h"
 #include "vcl/Form.h"
+#include "vcl/Memo.h"
 
 namespace {
 
@@ -109,11 +111,38 @@ TEST_F(ApplicationTest, AClickHandlersFailureIsShownAndTheProgramGoesOn) {
         EXPECT_EQ(seen.buttonCount, 1);
         EXPECT_TRUE(seen.okButton);
         EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+        EXPECT_EQ(seen.accessibleRole, QAccessible::AlertMessage);
+        EXPECT_TRUE(seen.accessibleModal);
         EXPECT_EQ(calls, press);
         EXPECT_TRUE(busyWhileRunning);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(form->isVisible());
     }
+}
+
+TEST_F(ApplicationTest, TheBusyPointerStaysUntilTheHandlersLinesAreInTheirBox) {
+    TestForm* form = nullptr;
+    application.CreateForm(form);
+    auto* button = new TButton(form);
+    auto* memo = new TMemo(form);
+    button->OnClick = [memo](TObject*) {
+        memo->Lines.Clear();
+        for (int line = 0; line < 1000; ++line) {
+            memo->Lines.Add("match");
+        }
+    };
+    bool busyWhileFilling = false;
+    QObject::connect(memo->document(), &QTextDocument::contentsChanged, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyWhileFilling = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    });
+    form->show();
+
+    button->click();
+    // No event has been handled since: the lines went in before the pointer was restored.
+    EXPECT_EQ(memo->document()->blockCount(), 1001);
+    EXPECT_TRUE(busyWhileFilling);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ApplicationTest, EmptyAndUnknownFailuresStillShowABox) {

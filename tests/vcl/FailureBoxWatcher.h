@@ -2,6 +2,7 @@
 // failure box, records what it shows and dismisses it with its OK button.
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +19,9 @@ struct FailureBoxSeen {
     int buttonCount = 0;
     bool okButton = false;
     Qt::WindowModality modality = Qt::NonModal;
+    // What a screen reader is told of the box.
+    QAccessible::Role accessibleRole = QAccessible::NoRole;
+    bool accessibleModal = false;
 };
 
 class FailureBoxWatcher {
@@ -44,6 +48,9 @@ class FailureBoxWatcher {
             seen_.buttonCount = static_cast<int>(box->buttons().size());
             seen_.okButton = box->button(QMessageBox::Ok) != nullptr;
             seen_.modality = box->windowModality();
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+            seen_.accessibleRole = accessible->role();
+            seen_.accessibleModal = accessible->state().modal;
             timer_.stop();
             box->button(QMessageBox::Ok)->click();
             return;

@@ -12,11 +12,11 @@ namespace {
 
 const vcl::FormRow fixedRow{
     .name = "frmFixed",
-    .caption = "Regular Expressions",
-    .left = 352,
-    .top = 166,
-    .clientWidth = 289,
-    .clientHeight = 484,
+    .caption = "Fixed form",
+    .left = 120,
+    .top = 80,
+    .clientWidth = 300,
+    .clientHeight = 200,
     .borderStyle = vcl::TFormBorderStyle::bsSingle,
     .borderIcons = {.biSystemMenu = true, .biMinimize = false, .biMaximize = false},
     .color = vcl::TColor::clBtnFace,
@@ -32,11 +32,12 @@ TEST_F(FormTest, FixedBorderCloseButtonOnlyPositionAndClientSize) {
     TForm form(fixedRow);
     form.show();
     EXPECT_EQ(form.objectName(), QStringLiteral("frmFixed"));
-    EXPECT_EQ(form.Caption(), "Regular Expressions");
-    EXPECT_EQ(form.pos(), QPoint(352, 166));
-    EXPECT_EQ(form.size(), QSize(289, 484));
-    EXPECT_EQ(form.minimumSize(), QSize(289, 484));
-    EXPECT_EQ(form.maximumSize(), QSize(289, 484));
+    EXPECT_EQ(form.Caption(), "Fixed form");
+    EXPECT_EQ(form.windowIconText(), QStringLiteral("vcl-probe"));  // the application's title
+    EXPECT_EQ(form.pos(), QPoint(120, 80));
+    EXPECT_EQ(form.size(), QSize(300, 200));
+    EXPECT_EQ(form.minimumSize(), QSize(300, 200));
+    EXPECT_EQ(form.maximumSize(), QSize(300, 200));
     const Qt::WindowFlags flags = form.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <QTest>
 
 #include "vcl/Application.h"
@@ -43,6 +44,40 @@ TEST_F(MemoTest, AddedLinesReachTheBoxWhenControlReturnsToTheEventLoop) {
     QCoreApplication::processEvents();
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("one\ntwo\n"));
     EXPECT_EQ(memo->Text(), "one\r\ntwo\r\n");
+}
+
+TEST_F(MemoTest, AddedLinesMoveTheCaretToTheEndAndShowTheLastLine) {
+    memo->setGeometry(0, 0, 120, 60);
+    window.show();
+    auto atTheEnd = [this] {
+        return memo->textCursor().atEnd() &&
+               memo->verticalScrollBar()->value() == memo->verticalScrollBar()->maximum();
+    };
+    // Appending, then listing afresh after Clear, as the results boxes are filled.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            memo->Lines.Clear();
+        }
+        for (int line = 0; line < 200; ++line) {
+            memo->Lines.Add("line " + std::to_string(line));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(atTheEnd());
+        const QRect lastLine = memo->cursorRect(memo->textCursor());
+        EXPECT_TRUE(memo->viewport()->rect().contains(lastLine.center()));
+    }
+
+    // A text set as a whole opens at its start.
+    std::string whole;
+    for (int line = 0; line < 200; ++line) {
+        whole += "line\r\n";
+    }
+    memo->SetText(whole);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memo->textCursor().position(), 0);
+    EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(MemoTest, TypedTextIsReadUnchangedWithEnterAsCrLf) {

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 
+#include "vcl/Accessibility.h"
 #include "vcl/Application.h"
 #include "vcl/Graphics.h"
 #include "vcl/TabSheet.h"
@@ -52,9 +54,9 @@ TEST_F(PageControlTest, WrapsTabsIntoRowsStretchedAcrossItsWidth) {
         EXPECT_GE(tab.left(), 0);
         EXPECT_LE(tab.right(), pageControl->width() - 1);
         // The caption fits its tab.
-        EXPECT_LT(
-            pageControl->fontMetrics().horizontalAdvance(pageControl->Pages(index)->caption()),
-            tab.width());
+        EXPECT_LT(pageControl->fontMetrics().horizontalAdvance(
+                      QString::fromStdString(pageControl->Pages(index)->Caption())),
+                  tab.width());
         for (int other = 0; other < index; ++other) {
             EXPECT_FALSE(tab.intersects(pageControl->tabRect(other))) << index << " and " << other;
         }
@@ -141,6 +143,106 @@ TEST_F(PageControlTest, KeysChangePages) {
     EXPECT_EQ(pageControl->ActivePageIndex(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(pageControl->ActivePageIndex(), 1);
+}
+
+// What a screen reader is given: the tab list, its tabs with their pages, and announcements.
+class PageControlAccessibilityTest : public PageControlTest {
+  protected:
+    void SetUp() override {
+        PageControlTest::SetUp();
+        announcements.clear();
+        vcl::observeAnnouncements(&record);
+    }
+    void TearDown() override { vcl::observeAnnouncements(nullptr); }
+
+    struct Announcement {
+        QObject* object;
+        QAccessible::Event type;
+        int child;
+        bool operator==(const Announcement&) const = default;
+    };
+    static void record(QAccessibleEvent* event) {
+        announcements.push_back({event->object(), event->type(), event->child()});
+    }
+    [[nodiscard]] bool announced(QAccessible::Event type, int child) const {
+        return std::find(announcements.begin(), announcements.end(),
+                         Announcement{pageControl, type, child}) != announcements.end();
+    }
+
+    static inline std::vector<Announcement> announcements;
+};
+
+TEST_F(PageControlAccessibilityTest, IsAListOfNamedTabsEachHoldingItsPage) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pageControl);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    ASSERT_EQ(list->childCount(), 6);
+    for (int index = 0; index < 6; ++index) {
+        SCOPED_TRACE(index);
+        QAccessibleInterface* tab = list->child(index);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name).toStdString(), pageControl->Pages(index)->Caption());
+        EXPECT_EQ(tab->parent(), list);
+        EXPECT_EQ(list->indexOfChild(tab), index);
+        const QAccessible::State state = tab->state();
+        EXPECT_TRUE(state.selectable);
+        EXPECT_TRUE(state.focusable);
+        EXPECT_EQ(static_cast<bool>(state.selected), index == 0);
+        EXPECT_EQ(tab->rect().center(),
+                  pageControl->mapToGlobal(pageControl->tabRect(index).center()));
+
+        // The page under its tab, and the page's controls under the page.
+        ASSERT_EQ(tab->childCount(), 1);
+        QAccessibleInterface* page = tab->child(0);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->object(), pageControl->Pages(index));
+        EXPECT_EQ(page->role(), QAccessible::PropertyPage);
+        EXPECT_EQ(page->parent(), tab);
+        EXPECT_EQ(page->text(QAccessible::Name), tab->text(QAccessible::Name));
+        QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(editors[index]);
+        EXPECT_EQ(editor->parent(), page);
+        EXPECT_GE(page->indexOfChild(editor), 0);
+    }
+}
+
+TEST_F(PageControlAccessibilityTest, AChangeOfPageMovesTheSelectionAndIsAnnounced) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pageControl);
+    pageControl->setFocus();
+    announcements.clear();
+    QTest::keyClick(pageControl, Qt::Key_Right);
+    ASSERT_EQ(pageControl->ActivePageIndex(), 1);
+    EXPECT_TRUE(announced(QAccessible::Selection, 1));
+    EXPECT_TRUE(announced(QAccessible::Focus, 1));
+    EXPECT_FALSE(list->child(0)->state().selected);
+    EXPECT_TRUE(list->child(1)->state().selected);
+    EXPECT_TRUE(list->child(1)->state().focused);
+    EXPECT_EQ(list->focusChild(), list->child(1));
+
+    // Pressing a tab through its action brings its page to the front, as a click does.
+    QAccessibleActionInterface* press = list->child(4)->actionInterface();
+    ASSERT_NE(press, nullptr);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(pageControl->ActivePageIndex(), 4);
+    EXPECT_TRUE(announced(QAccessible::Selection, 4));
+
+    pageControl->Pages(2)->SetCaption("Renamed");
+    EXPECT_TRUE(announced(QAccessible::NameChanged, 2));
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("Renamed"));
+}
+
+TEST_F(PageControlAccessibilityTest, TheTabOfARemovedPageAnswersNothing) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pageControl);
+    QAccessibleInterface* lastTab = list->child(5);
+    ASSERT_TRUE(lastTab->isValid());
+    delete pageControl->Pages(5);
+    EXPECT_EQ(list->childCount(), 5);
+    EXPECT_FALSE(lastTab->isValid());
+    EXPECT_TRUE(lastTab->state().invalid);
+    EXPECT_EQ(lastTab->child(0), nullptr);
+    EXPECT_EQ(lastTab->parent(), nullptr);
+    EXPECT_TRUE(lastTab->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(list->indexOfChild(lastTab), -1);
 }
 
 }  // namespace

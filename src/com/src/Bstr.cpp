@@ -1,11 +1,9 @@
-// BSTR storage: one block holding the length in code units, then the units and a NUL. The
-// BSTR points at the first unit, so it reads as an ordinary NUL-terminated wide string.
-// Blocks of short strings are allocated at their class's full size and go through the
-// thread's block cache; a block's class follows from the length it records, which only ever
-// shrinks, so a block always has room for its class.
+// BSTR storage: one malloc block holding the length in code units, then the units and a NUL.
+// The BSTR points at the first unit, so it reads as an ordinary NUL-terminated wide string.
+// A per-thread cache of short blocks saved 3 % of listing 300,000 matches and nothing on
+// reading their values back (allocator-bench), so the blocks come straight from malloc.
 #include "com/Bstr.h"
 
-#include "BstrBlockCache.h"
 #include "BstrStorage.h"
 
 #include <cstdlib>
@@ -16,7 +14,7 @@
 namespace com {
 namespace {
 
-constexpr std::size_t prefixSize = detail::bstrPrefixSize;
+constexpr std::size_t prefixSize = sizeof(std::uint32_t);
 constexpr std::uint32_t longestLength =
     (std::numeric_limits<std::uint32_t>::max() - prefixSize) / sizeof(char16_t) - 1;
 
@@ -25,12 +23,6 @@ std::byte* blockOf(BSTR text) noexcept {
 }
 
 std::byte* allocateBlock(std::uint32_t length) noexcept {
-    const std::size_t sizeClass = detail::bstrSizeClassOf(length);
-    if (sizeClass < detail::bstrSizeClassCount) {
-        if (std::byte* block = detail::takeCachedBstrBlock(sizeClass))
-            return block;
-        return static_cast<std::byte*>(std::malloc(detail::bstrBlockSizeOf(sizeClass)));
-    }
     const std::size_t units = static_cast<std::size_t>(length) + 1;
     return static_cast<std::byte*>(std::malloc(prefixSize + units * sizeof(char16_t)));
 }
@@ -57,11 +49,7 @@ BSTR SysAllocString(const char16_t* text) noexcept {
 void SysFreeString(BSTR text) noexcept {
     if (text == nullptr)
         return;
-    std::byte* block = blockOf(text);
-    const std::size_t sizeClass = detail::bstrSizeClassOf(SysStringLen(text));
-    if (sizeClass < detail::bstrSizeClassCount && detail::cacheBstrBlock(block, sizeClass))
-        return;
-    std::free(block);
+    std::free(blockOf(text));
 }
 
 BSTR allocateBstr(std::u16string_view text) noexcept {

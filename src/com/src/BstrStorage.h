@@ -13,8 +13,7 @@ namespace com::detail {
 [[nodiscard]] BSTR allocateUnfilledBstr(std::uint32_t length) noexcept;
 
 // `length` must not exceed the length the BSTR was allocated with; the caller writes the NUL.
-// A block shrunk from beyond the cached sizes into them is later cached with its spare room;
-// toBstr shrinks by at most a factor of three, which keeps that small.
+// The block keeps its room; toBstr shrinks by at most a factor of three, which keeps that small.
 void shrinkBstr(BSTR text, std::uint32_t length) noexcept;
 
 }  // namespace com::detail

@@ -4,6 +4,11 @@
 // that its resident size is what it holds, whatever the allocator's thresholds. An element
 // appended is written once. The MatchList keeps its offsets and texts in these, Replace its
 // matches. Owns its block.
+//
+// Worth its code: listing the matches of a text of 300,000 short matches takes 35.4 ms with a
+// MatchList of these and 46.4 ms with std::vector (allocator-bench wholeCase_listMatches, best
+// of 24, the two builds run in turns), 24 % less, at 23.7 MB peak resident against 31.0 MB. The
+// arrays alone: 6.0 ms against 15.8 ms (matchListArrays_mremap, matchListArrays_vector).
 #pragma once
 
 #include <algorithm>

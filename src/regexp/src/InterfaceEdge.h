@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "com/ErrorInfo.h"
 #include "com/HResult.h"
+#include "com/Unknown.h"
 
 namespace regexp {
 
@@ -21,6 +22,25 @@ namespace regexp {
 
 [[nodiscard]] inline com::HRESULT reportNullPointer(const com::IID& interfaceId) noexcept {
     return com::reportError(com::E_POINTER, messages::nullPointer, interfaceId);
+}
+
+// A property that only reads a value: E_POINTER for a null target.
+template <class Value>
+[[nodiscard]] com::HRESULT giveValue(Value* target, Value value,
+                                     const com::IID& interfaceId) noexcept {
+    if (target == nullptr)
+        return reportNullPointer(interfaceId);
+    *target = value;
+    return com::S_OK;
+}
+
+// get__NewEnum of the collections: no enumerator is offered; callers go by Count and Item.
+[[nodiscard]] inline com::HRESULT refuseEnumerator(com::IUnknown** enumerator,
+                                                   const com::IID& interfaceId) noexcept {
+    if (enumerator == nullptr)
+        return reportNullPointer(interfaceId);
+    *enumerator = nullptr;
+    return com::reportError(com::E_NOTIMPL, messages::notImplemented, interfaceId);
 }
 
 // Runs `body`, which returns an HRESULT, and turns what it throws into a reported failure.

@@ -13,15 +13,6 @@ using VBScript_RegExp_55_TLB::IMatch2;
 Match::Match(com::ComPtr<MatchCollection> collection, std::size_t match)
     : collection_(std::move(collection)), match_(match) {}
 
-com::HRESULT Match::QueryInterface(const com::IID& interfaceId, void** object) {
-    if (object != nullptr && interfaceId == IMatch2::iid) {
-        *object = static_cast<IMatch2*>(this);
-        AddRef();
-        return com::S_OK;
-    }
-    return Object::QueryInterface(interfaceId, object);
-}
-
 com::HRESULT Match::get_Value(com::BSTR* value) {
     return guardCall(IMatch2::iid, [&] {
         if (value == nullptr)
@@ -34,17 +25,11 @@ com::HRESULT Match::get_Value(com::BSTR* value) {
 }
 
 com::HRESULT Match::get_FirstIndex(std::int32_t* firstIndex) {
-    if (firstIndex == nullptr)
-        return reportNullPointer(IMatch2::iid);
-    *firstIndex = matches().start(match_, 0);
-    return com::S_OK;
+    return giveValue(firstIndex, matches().start(match_, 0), IMatch2::iid);
 }
 
 com::HRESULT Match::get_Length(std::int32_t* length) {
-    if (length == nullptr)
-        return reportNullPointer(IMatch2::iid);
-    *length = matches().end(match_, 0) - matches().start(match_, 0);
-    return com::S_OK;
+    return giveValue(length, matches().end(match_, 0) - matches().start(match_, 0), IMatch2::iid);
 }
 
 com::HRESULT Match::get_SubMatches(com::IDispatch** subMatches) {

@@ -18,8 +18,6 @@ class Match final : public com::Object<VBScript_RegExp_55_TLB::IMatch2, com::ISu
   public:
     Match(com::ComPtr<MatchCollection> collection, std::size_t match);
 
-    // The binding asks each match it reads for IMatch2, so that one is answered first.
-    [[nodiscard]] com::HRESULT QueryInterface(const com::IID& interfaceId, void** object) override;
     [[nodiscard]] com::HRESULT get_Value(com::BSTR* value) override;
     [[nodiscard]] com::HRESULT get_FirstIndex(std::int32_t* firstIndex) override;
     [[nodiscard]] com::HRESULT get_Length(std::int32_t* length) override;

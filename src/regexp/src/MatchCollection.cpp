@@ -32,17 +32,11 @@ com::HRESULT MatchCollection::get_Item(std::int32_t index, com::IDispatch** matc
 }
 
 com::HRESULT MatchCollection::get_Count(std::int32_t* count) {
-    if (count == nullptr)
-        return reportNullPointer(IMatchCollection2::iid);
-    *count = static_cast<std::int32_t>(matches_.size());
-    return com::S_OK;
+    return giveValue(count, static_cast<std::int32_t>(matches_.size()), IMatchCollection2::iid);
 }
 
 com::HRESULT MatchCollection::get__NewEnum(com::IUnknown** enumerator) {
-    if (enumerator == nullptr)
-        return reportNullPointer(IMatchCollection2::iid);
-    *enumerator = nullptr;
-    return com::reportError(com::E_NOTIMPL, messages::notImplemented, IMatchCollection2::iid);
+    return refuseEnumerator(enumerator, IMatchCollection2::iid);
 }
 
 }  // namespace regexp

@@ -14,15 +14,6 @@ using VBScript_RegExp_55_TLB::ISubMatches;
 SubMatches::SubMatches(com::ComPtr<MatchCollection> collection, std::size_t match)
     : collection_(std::move(collection)), match_(match) {}
 
-com::HRESULT SubMatches::QueryInterface(const com::IID& interfaceId, void** object) {
-    if (object != nullptr && interfaceId == ISubMatches::iid) {
-        *object = static_cast<ISubMatches*>(this);
-        AddRef();
-        return com::S_OK;
-    }
-    return Object::QueryInterface(interfaceId, object);
-}
-
 com::HRESULT SubMatches::get_Item(std::int32_t index, com::VARIANT* value) {
     return guardCall(ISubMatches::iid, [&] {
         if (value == nullptr)
@@ -47,17 +38,11 @@ com::HRESULT SubMatches::get_Item(std::int32_t index, com::VARIANT* value) {
 }
 
 com::HRESULT SubMatches::get_Count(std::int32_t* count) {
-    if (count == nullptr)
-        return reportNullPointer(ISubMatches::iid);
-    *count = matches().groupCount();
-    return com::S_OK;
+    return giveValue(count, static_cast<std::int32_t>(matches().groupCount()), ISubMatches::iid);
 }
 
 com::HRESULT SubMatches::get__NewEnum(com::IUnknown** enumerator) {
-    if (enumerator == nullptr)
-        return reportNullPointer(ISubMatches::iid);
-    *enumerator = nullptr;
-    return com::reportError(com::E_NOTIMPL, messages::notImplemented, ISubMatches::iid);
+    return refuseEnumerator(enumerator, ISubMatches::iid);
 }
 
 }  // namespace regexp

@@ -19,8 +19,6 @@ class SubMatches final
   public:
     SubMatches(com::ComPtr<MatchCollection> collection, std::size_t match);
 
-    // The binding asks each submatch list it reads for ISubMatches, so that one is answered first.
-    [[nodiscard]] com::HRESULT QueryInterface(const com::IID& interfaceId, void** object) override;
     [[nodiscard]] com::HRESULT get_Item(std::int32_t index, com::VARIANT* value) override;
     [[nodiscard]] com::HRESULT get_Count(std::int32_t* count) override;
     [[nodiscard]] com::HRESULT get__NewEnum(com::IUnknown** enumerator) override;

@@ -8,10 +8,12 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <QMessageBox>
 #include <QPixmap>
 
+#include "FailureBox.h"
 #include "QtApplication.h"
+#include "QtText.h"
+#include "vcl/Accessibility.h"
 #include "vcl/FailureText.h"
 #include "vcl/Form.h"
 #include "vcl/Graphics.h"
@@ -29,10 +31,6 @@ std::string runningExecutable() {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string("application") : path.string();
-}
-
-QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The program icon. Qt's image reader would load every image-format plugin to recognise an
@@ -80,9 +78,10 @@ TApplication::TApplication(std::string_view executablePath)
     qtApplication_ = std::make_unique<vcl::QtApplication>(argumentCount_, arguments_);
     // The main form's close ends the program, not the closing of whatever window is last.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QCoreApplication::setApplicationName(toQString(title_));
-    QGuiApplication::setDesktopFileName(toQString(title_));
+    QCoreApplication::setApplicationName(vcl::toQString(title_));
+    QGuiApplication::setDesktopFileName(vcl::toQString(title_));
     vcl::installFontSubstitutes();
+    vcl::installAccessibleInterfaces();
     const QIcon icon = programIcon(QStringLiteral(":/MAINICON"));
     if (!icon.isNull()) {
         QGuiApplication::setWindowIcon(icon);
@@ -131,10 +130,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(std::string_view message) {
-    QMessageBox box(QMessageBox::Critical, toQString(title_), toQString(vcl::failureText(message)),
-                    QMessageBox::Ok, MainForm());
-    box.setObjectName(QString::fromLatin1(failureBoxName));
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    vcl::FailureBox box(vcl::toQString(title_), vcl::toQString(vcl::failureText(message)),
+                        MainForm());
     box.exec();
 }

@@ -6,12 +6,14 @@
 #include <QGuiApplication>
 
 #include "vcl/Application.h"
+#include "vcl/Memo.h"
 
 namespace vcl {
 namespace {
 
-// The busy pointer for as long as a handler runs. No event is handled meanwhile, so a
-// delayed pointer could never appear; a quick handler restores it before it is drawn.
+// The busy pointer for as long as a handler runs and its lines go into their boxes. No event
+// is handled meanwhile, so a delayed pointer could never appear; a quick handler restores it
+// before it is drawn.
 class BusyPointer {
   public:
     BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
@@ -40,6 +42,7 @@ void deliverClick(const TNotifyEvent& handler, TObject* sender) noexcept {
     try {
         BusyPointer busy;
         handler(sender);
+        TMemo::flushEveryMemo();
     } catch (const std::exception& failure) {
         showFailure(failure.what());
     } catch (...) {

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "QtText.h"
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     // Qt's default limit of 32767 characters would silently cut a long text.
     setMaxLength(std::numeric_limits<int>::max());
@@ -12,5 +14,5 @@ std::string TEdit::Text() const {
 }
 
 void TEdit::SetText(std::string_view text) {
-    setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    setText(vcl::toQString(text));
 }

@@ -3,12 +3,16 @@
 #include <QCloseEvent>
 #include <QPalette>
 
+#include "QtText.h"
 #include "vcl/Application.h"
 
 TForm::TForm(const vcl::FormRow& row) : QWidget(nullptr) {
-    setObjectName(QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())));
-    setWindowTitle(
-        QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())));
+    setObjectName(vcl::toQString(row.name));
+    setWindowTitle(vcl::toQString(row.caption));
+    // Task bars and window lists name the program by its title; the caption stays the form's.
+    if (Application != nullptr) {
+        setWindowIconText(vcl::toQString(Application->Title()));
+    }
 
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (row.borderIcons.biSystemMenu) {

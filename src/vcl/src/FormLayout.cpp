@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include <QPalette>
 
+#include "QtText.h"
+
 namespace vcl::layout {
 namespace {
-
-QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString captionOf(const ControlText& text) {
     if (const auto* narrow = std::get_if<std::string_view>(&text)) {
@@ -28,10 +27,12 @@ QString captionOf(const ControlText& text) {
 void applyText(QWidget& control, const ControlText& text) {
     if (auto* memo = qobject_cast<TMemo*>(&control)) {
         if (const auto* lines = std::get_if<std::span<const std::string_view>>(&text)) {
+            // The layout's lines are the box's whole text, so the box opens at its first line.
+            std::string whole;
             for (std::string_view line : *lines) {
-                memo->Lines.Add(line);
+                whole.append(line).append("\r\n");
             }
-            memo->flushAddedLines();
+            memo->SetText(whole);
         } else {
             memo->SetText(captionOf(text).toStdString());
         }

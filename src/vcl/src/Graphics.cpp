@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "QtText.h"
+
 namespace vcl {
 
 QColor systemColor(TColor color) {
@@ -22,7 +24,7 @@ QColor systemColor(TColor color) {
 }
 
 QFont toQFont(const TFont& font) {
-    QFont result(QString::fromUtf8(font.name.data(), static_cast<qsizetype>(font.name.size())));
+    QFont result(toQString(font.name));
     result.setBold(font.bold);
     result.setItalic(false);
     if (font.height < 0) {
@@ -38,8 +40,8 @@ QFont toQFont(const TFont& font) {
 }
 
 void installFontSubstitutes() {
-    // Microsoft's user-interface faces share Arial's metrics, which Liberation Sans and
-    // Arimo reproduce; DejaVu Sans is the last resort on any Debian system.
+    // The user-interface faces the layouts name share one set of metrics, which Liberation
+    // Sans and Arimo reproduce; DejaVu Sans is the last resort on any Debian system.
     const QStringList sansSerif{"Microsoft Sans Serif", "Liberation Sans", "Arimo", "Nimbus Sans",
                                 "DejaVu Sans"};
     for (const char* face : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma"}) {

@@ -1,5 +1,7 @@
 #include "vcl/Label.h"
 
+#include "QtText.h"
+
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -10,5 +12,5 @@ std::string TLabel::Caption() const {
 }
 
 void TLabel::SetCaption(std::string_view caption) {
-    setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    setText(vcl::toQString(caption));
 }

@@ -1,17 +1,22 @@
 #include "vcl/Memo.h"
 
+#include <vector>
+
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include "QtText.h"
 
 namespace {
 
 // The document keeps paragraphs; the box's text has CRLF between them. A CRLF given to the
 // box becomes one paragraph break.
 QString withParagraphBreaks(std::string_view text) {
-    QString result = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString result = vcl::toQString(text);
     result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return result;
 }
@@ -24,6 +29,10 @@ void TMemoLines::Add(std::string_view line) {
 
 void TMemoLines::Clear() {
     memo_.clearLines();
+}
+
+TMemo::~TMemo() {
+    std::erase(memosWithAddedLines(), this);
 }
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -62,24 +71,46 @@ void TMemo::clearLines() {
     scheduleFlush();
 }
 
+std::vector<TMemo*>& TMemo::memosWithAddedLines() {
+    static std::vector<TMemo*> memos;
+    return memos;
+}
+
 void TMemo::scheduleFlush() {
     if (!flushScheduled_) {
         flushScheduled_ = true;
+        memosWithAddedLines().push_back(this);
         QMetaObject::invokeMethod(this, &TMemo::flushAddedLines, Qt::QueuedConnection);
     }
 }
 
 void TMemo::flushAddedLines() {
-    flushScheduled_ = false;
+    if (flushScheduled_) {
+        flushScheduled_ = false;
+        std::erase(memosWithAddedLines(), this);
+    }
+    const bool added = !addedLines_.isEmpty();
     if (replaceOnFlush_) {
         replaceOnFlush_ = false;
         setPlainText(addedLines_);
-    } else if (!addedLines_.isEmpty()) {
+    } else if (added) {
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
         end.insertText(addedLines_);
     }
     addedLines_.clear();
+    if (added) {
+        // Added lines are what the user waits for: the caret goes after them, and the box
+        // scrolls as far down as it goes so that the last of them shows.
+        moveCursor(QTextCursor::End);
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    }
+}
+
+void TMemo::flushEveryMemo() {
+    while (!memosWithAddedLines().empty()) {
+        memosWithAddedLines().back()->flushAddedLines();
+    }
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {

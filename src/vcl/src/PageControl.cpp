@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -14,11 +15,12 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
+#include "vcl/Accessibility.h"
 #include "vcl/TabSheet.h"
 
 namespace {
-// Metrics of a Windows tab control: the caption with 6 pixels each side, 3 above and below,
-// tabs starting 2 pixels in, and the page just inside the two-pixel frame.
+// The tabs' metrics: the caption with 6 pixels each side, 3 above and below, tabs starting 2
+// pixels in, and the page just inside the two-pixel frame.
 constexpr int captionPadding = 6;
 constexpr int verticalPadding = 3;
 constexpr int rowIndent = 2;
@@ -73,6 +75,17 @@ void TPageControl::SetActivePageIndex(int index) {
         setFocus(Qt::TabFocusReason);
     }
     update();
+    announceTab(QAccessible::Selection, index);
+    if (hasFocus()) {
+        announceTab(QAccessible::Focus, index);
+    }
+}
+
+void TPageControl::announceTab(QAccessible::Event event, int index) {
+    // The tabs are this control's accessible children, in page order.
+    QAccessibleEvent announcement(this, event);
+    announcement.setChild(index);
+    vcl::announce(announcement);
 }
 
 void TPageControl::insertPage(TTabSheet* page) {
@@ -104,8 +117,12 @@ void TPageControl::removePage(TTabSheet* page) {
     relayout();
 }
 
-void TPageControl::captionChanged() {
+void TPageControl::captionChanged(TTabSheet* page) {
     relayout();
+    const auto found = std::find(pages_.begin(), pages_.end(), page);
+    if (found != pages_.end()) {
+        announceTab(QAccessible::NameChanged, static_cast<int>(found - pages_.begin()));
+    }
 }
 
 void TPageControl::cyclePages(int step) {
@@ -119,7 +136,7 @@ int TPageControl::tabHeight() const {
 }
 
 int TPageControl::naturalTabWidth(int index) const {
-    return fontMetrics().horizontalAdvance(pages_[static_cast<std::size_t>(index)]->caption()) +
+    return fontMetrics().horizontalAdvance(pages_[static_cast<std::size_t>(index)]->caption_) +
            2 * captionPadding;
 }
 
@@ -148,20 +165,20 @@ void TPageControl::relayout() {
     }
 
     // The rows stack upwards from the page in their cyclic order, starting with the front
-    // page's row, as a multi-line Windows tab control rotates them.
-    const int rowCount = static_cast<int>(rows_.size());
+    // page's row: picking a tab in another row rotates the rows.
+    const int rowsStacked = rowCount();
     const int activeRow = activeIndex_ < 0 ? 0 : rowOf(activeIndex_);
     const int height = tabHeight();
     tabRects_.assign(pages_.size(), QRect());
-    for (int row = 0; row < rowCount; ++row) {
-        const int place = rowCount - 1 - (row - activeRow + rowCount) % rowCount;
+    for (int row = 0; row < rowsStacked; ++row) {
+        const int place = rowsStacked - 1 - (row - activeRow + rowsStacked) % rowsStacked;
         const std::vector<int>& tabs = rows_[static_cast<std::size_t>(row)];
         int natural = 0;
         for (int index : tabs) {
             natural += naturalTabWidth(index);
         }
         // Several rows are stretched to the full width, the spare pixels shared out.
-        const int spare = rowCount > 1 ? std::max(0, available - natural) : 0;
+        const int spare = rowsStacked > 1 ? std::max(0, available - natural) : 0;
         const int count = static_cast<int>(tabs.size());
         int x = rowIndent;
         for (int position = 0; position < count; ++position) {
@@ -175,7 +192,7 @@ void TPageControl::relayout() {
 
     // The frame's top edge runs under the front tab, which is drawn over it, as in a tab widget.
     const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
-    const int frameTop = std::max(0, rowCount * height - overlap);
+    const int frameTop = std::max(0, rowsStacked * height - overlap);
     frameRect_ = QRect(0, frameTop, width(), std::max(0, this->height() - frameTop));
     pageArea_ = frameRect_.adjusted(pageInset, pageInset, -pageInset, -pageInset);
     for (TTabSheet* page : pages_) {
@@ -206,7 +223,7 @@ void TPageControl::paintEvent(QPaintEvent*) {
         tab.initFrom(this);
         tab.shape = QTabBar::RoundedNorth;
         tab.rect = tabRect(index);
-        tab.text = pages_[static_cast<std::size_t>(index)]->caption();
+        tab.text = pages_[static_cast<std::size_t>(index)]->caption_;
         tab.row = 0;
         if (row.size() == 1) {
             tab.position = QStyleOptionTab::OnlyOneTab;
@@ -296,6 +313,9 @@ void TPageControl::changeEvent(QEvent* event) {
 void TPageControl::focusInEvent(QFocusEvent* event) {
     update();
     QWidget::focusInEvent(event);
+    if (activeIndex_ >= 0) {
+        announceTab(QAccessible::Focus, activeIndex_);  // the focus is on the front tab
+    }
 }
 
 void TPageControl::focusOutEvent(QFocusEvent* event) {

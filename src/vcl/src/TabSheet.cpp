@@ -1,5 +1,6 @@
 #include "vcl/TabSheet.h"
 
+#include "QtText.h"
 #include "vcl/PageControl.h"
 
 TTabSheet::TTabSheet(TPageControl* pageControl) : QWidget(pageControl), pageControl_(pageControl) {
@@ -17,8 +18,8 @@ std::string TTabSheet::Caption() const {
 }
 
 void TTabSheet::SetCaption(std::string_view caption) {
-    caption_ = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+    caption_ = vcl::toQString(caption);
     if (pageControl_ != nullptr) {
-        pageControl_->captionChanged();
+        pageControl_->captionChanged(this);
     }
 }

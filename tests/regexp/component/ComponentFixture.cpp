@@ -17,18 +17,8 @@ using VBScript_RegExp_55_TLB::IMatch2;
 using VBScript_RegExp_55_TLB::IMatchCollection2;
 using VBScript_RegExp_55_TLB::ISubMatches;
 
-void ComponentTest::SetUp() {
-    ASSERT_TRUE(com::succeeded(com::CoInitialize(nullptr)));
+void ComponentTest::enterApartment() {
     ASSERT_EQ(registerRegExpClass(), com::S_OK);
-    static_cast<void>(takeErrorDescription());
-    objectsAtStart_ = com::liveObjectCount();
-}
-
-void ComponentTest::TearDown() {
-    // The error object a failing call left behind is the runtime's, not a leak.
-    static_cast<void>(takeErrorDescription());
-    EXPECT_EQ(com::liveObjectCount(), objectsAtStart_) << "an object outlived its last reference";
-    com::CoUninitialize();
 }
 
 com::ComPtr<IRegExp2> ComponentTest::createRegExp() {

@@ -1,5 +1,5 @@
-// What the component's tests share: a fixture that initialises COM, registers the RegExp
-// class and checks that every object made during a test is gone at its end, and helpers
+// What the component's tests share: a fixture that registers the RegExp class in the test's
+// COM apartment (which checks that every object made during a test is gone at its end), and helpers
 // that drive a RegExp object through its interfaces.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "ComApartmentTest.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/ComPtr.h"
 #include "com/HResult.h"
@@ -37,10 +38,9 @@ struct CallFailure {
     std::u16string description;
 };
 
-class ComponentTest : public ::testing::Test {
+class ComponentTest : public comtest::ComApartmentTest<> {
   protected:
-    void SetUp() override;
-    void TearDown() override;
+    void enterApartment() override;
 
     // A new RegExp object, made by CoCreateInstance for IUnknown and asked for IRegExp2.
     [[nodiscard]] com::ComPtr<IRegExp2> createRegExp();
@@ -53,9 +53,6 @@ class ComponentTest : public ::testing::Test {
         IRegExp2& regExp, std::u16string_view source);
     [[nodiscard]] std::variant<std::u16string, CallFailure> replace(
         IRegExp2& regExp, std::u16string_view source, std::u16string_view replacement);
-
-  private:
-    std::size_t objectsAtStart_ = 0;
 };
 
 // Takes the description out of the thread's error information (empty when there is none).

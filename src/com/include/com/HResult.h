@@ -1,5 +1,6 @@
-// Status codes of the object runtime: a 32-bit value whose sign says failure, laid out as on
-// Windows (severity bit, facility, code) so that values read the same as everywhere else.
+// Status codes of the object runtime: a 32-bit value whose sign says failure, made of a
+// severity bit, a facility and a code, each code with its customary value so that it reads the
+// same wherever it is printed.
 // Each code says where it is declared when to use it; the texts in systemMessageText are ours.
 #pragma once
 

@@ -1,6 +1,7 @@
 // Object<Interfaces...> is the base of every COM object made in this program: it counts
 // references exactly (the object is deleted by the Release that drops the last one), answers
-// QueryInterface for IUnknown, IDispatch and each listed interface, gives IDispatch's four
+// QueryInterface for IUnknown, IDispatch and each listed interface (the first listed one is
+// tried first: it is the one callers ask for, once per object they read), gives IDispatch's four
 // late-binding methods as E_NOTIMPL, and, when ISupportErrorInfo is listed, says that every
 // other listed interface reports error information. Objects are made with makeObject.
 //
@@ -55,12 +56,15 @@ class Object : public Interfaces... {
         if (object == nullptr)
             return E_POINTER;
         *object = nullptr;
-        if (interfaceId == IUnknown::iid)
-            *object = identity();
-        else if (interfaceId == IDispatch::iid)
-            *object = firstDispatch<Interfaces...>();
-        else
-            (findInterface<Interfaces>(interfaceId, object) || ...);
+        using First = typename FirstOf<Interfaces...>::Type;
+        if (!findInterface<First>(interfaceId, object)) {
+            if (interfaceId == IUnknown::iid)
+                *object = identity();
+            else if (interfaceId == IDispatch::iid)
+                *object = firstDispatch<Interfaces...>();
+            else
+                (findInterface<Interfaces>(interfaceId, object) || ...);
+        }
         if (*object == nullptr)
             return E_NOINTERFACE;
         AddRef();

@@ -1,5 +1,6 @@
-// TButton: a push button whose OnClick runs when it is pressed. A failure leaving OnClick is
-// shown by the application's failure display and goes no further. Owned by its Qt parent.
+// TButton: a push button whose OnClick runs when it is pressed: by the mouse, by Space, or by
+// Enter (the main or the keypad key) while it has the keyboard focus. A failure leaving OnClick
+// is shown by the application's failure display and goes no further. Owned by its Qt parent.
 #pragma once
 
 #include <string>
@@ -18,4 +19,7 @@ class TButton : public QPushButton {
     void SetCaption(std::string_view caption);
 
     vcl::TNotifyEvent OnClick;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

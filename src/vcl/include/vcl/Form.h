@@ -3,7 +3,7 @@
 // form owns its controls through Qt's parent chain.
 //
 // Position: QWidget::move places the window's frame, so Left/Top are those of the whole
-// window as on Windows; where no window manager draws a frame (offscreen, a bare X server)
+// window, frame included; where no window manager draws a frame (offscreen, a bare X server)
 // the client area stands there.
 #pragma once
 

@@ -1,6 +1,6 @@
-// Fonts and system colours as the form layouts describe them. A layout font names a Windows
-// face and a height in pixels; toQFont turns it into a Qt font that keeps the face's name
-// (so a layout reads back as written) and resolves to an installed look-alike.
+// Fonts and system colours as the form layouts describe them. A layout font names a face that
+// a Linux system seldom has and a height in pixels; toQFont turns it into a Qt font that keeps
+// the face's name (so a layout reads back as written) and resolves to an installed look-alike.
 #pragma once
 
 #include <string_view>
@@ -29,8 +29,8 @@ struct TFont {
 
 [[nodiscard]] QFont toQFont(const TFont& font);
 
-// Maps the Windows user-interface faces onto metric-compatible faces found on Linux. Called
-// once by TApplication; calling it again is harmless.
+// Maps the user-interface faces the layouts name onto metric-compatible faces found on Linux.
+// Called once by TApplication; calling it again is harmless.
 void installFontSubstitutes();
 
 }  // namespace vcl

@@ -3,12 +3,15 @@
 // followed by a break, and Text returns what the box holds, typed text included.
 //
 // Appending is buffered: the added lines reach the Qt document in one insertion, when control
-// returns to the event loop or when the text is read, whichever comes first. So listing many
-// lines costs about one setting of the whole text. Owned by its Qt parent.
+// returns to the event loop, when the text is read or when a click's handler has ended,
+// whichever comes first. So listing many lines costs about one setting of the whole text.
+// Once added lines are in, the caret stands after the last one and the box shows it; setting
+// the whole text leaves the caret at the start. Owned by its Qt parent.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -36,6 +39,7 @@ class TMemo : public QPlainTextEdit {
     Q_OBJECT
   public:
     explicit TMemo(QWidget* parent);
+    ~TMemo() override;
 
     TMemoLines Lines{*this};
 
@@ -45,6 +49,9 @@ class TMemo : public QPlainTextEdit {
 
     // Puts lines added since the last flush into the document now.
     void flushAddedLines();
+    // Flushes every memo that has lines waiting: what a click's handler wrote is in its boxes
+    // before the click counts as done.
+    static void flushEveryMemo();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,6 +61,7 @@ class TMemo : public QPlainTextEdit {
     void addLine(std::string_view line);
     void clearLines();
     void scheduleFlush();
+    static std::vector<TMemo*>& memosWithAddedLines();
 
     QString addedLines_;           // lines not yet in the document, each ended by '\n'
     bool replaceOnFlush_ = false;  // Clear came since the last flush: the flush sets the text

@@ -1,8 +1,9 @@
-// TPageControl: pages behind a multi-line row of tabs, as a Windows multi-line tab control
-// shows them. The tabs wrap into as many rows as their captions need in the control's own
-// font; with several rows each row is stretched to the full width, and the row of the page in
-// front is always the one next to the page (picking a tab in another row rotates the rows).
-// Drawn with the current QStyle's tab and frame elements so it looks native.
+// TPageControl: pages behind rows of tabs. The tabs wrap into as many rows as their captions
+// need in the control's own font; with several rows each row is stretched to the full width,
+// and the row of the page in front is always the one next to the page (picking a tab in
+// another row rotates the rows). Drawn with the current QStyle's tab and frame elements so it
+// looks native. A screen reader sees a list of page tabs, each holding its page; a change of
+// page is announced as a change of the selected tab.
 //
 // It is a tab stop. Left/Up and Right/Down pick the previous and next page while it has the
 // focus; Ctrl+Tab and Ctrl+Shift+Tab do so, cycling, from anywhere inside it. Changing pages
@@ -11,6 +12,7 @@
 
 #include <vector>
 
+#include <QAccessible>
 #include <QRect>
 #include <QWidget>
 
@@ -51,7 +53,8 @@ class TPageControl : public QWidget {
     friend class TTabSheet;
     void insertPage(TTabSheet* page);
     void removePage(TTabSheet* page);
-    void captionChanged();
+    void captionChanged(TTabSheet* page);
+    void announceTab(QAccessible::Event event, int index);
     void cyclePages(int step);
 
     // Recomputes rows, tab rectangles and page area, and places the pages.

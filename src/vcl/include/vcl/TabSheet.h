@@ -19,7 +19,6 @@ class TTabSheet : public QWidget {
 
     [[nodiscard]] std::string Caption() const;
     void SetCaption(std::string_view caption);
-    [[nodiscard]] const QString& caption() const { return caption_; }
 
     [[nodiscard]] TPageControl* PageControl() const { return pageControl_; }
 

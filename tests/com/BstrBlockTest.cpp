@@ -1,6 +1,6 @@
-// The per-thread reuse of short BSTR blocks: a reused block must look exactly like a fresh
-// one, and the blocks a thread keeps must be freed when it ends (LeakSanitizer reports them
-// otherwise in the sanitizer build).
+// BSTR blocks: one made after another of another length must carry exactly its own length,
+// content and terminator; a BSTR shrunk after filling reads its new length; and a BSTR may be
+// freed on another thread than the one that made it, also from a thread-end destructor.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,12 +20,12 @@ std::u16string withEmbeddedNuls(std::uint32_t length) {
     return text;
 }
 
-TEST(BstrReuse, ReusedBlocksCarryTheirNewLengthContentAndTerminator) {
+TEST(BstrBlock, ABlockMadeAfterAnotherCarriesItsOwnLengthContentAndTerminator) {
     struct Case {
         std::uint32_t freedLength;
         std::uint32_t newLength;
     };
-    // Class edges, a shorter string in a block left by a longer one, and an uncached size.
+    // Short and longer strings, each after a longer or equal one was freed.
     const Case cases[] = {{7, 0},   {7, 7},   {8, 8},   {15, 9},  {16, 16},  {31, 17},
                           {32, 32}, {63, 33}, {63, 63}, {64, 64}, {100, 100}};
     for (const Case& item : cases) {
@@ -48,59 +48,39 @@ TEST(BstrReuse, ReusedBlocksCarryTheirNewLengthContentAndTerminator) {
     }
 }
 
-TEST(BstrReuse, AFreedShortBlockIsHandedOutAgainOnItsThread) {
-    com::BSTR first = com::allocateBstr(u"abc");
-    com::SysFreeString(first);
-    const com::Bstr second(u"defgh");  // the same class: up to 7 units
-    EXPECT_EQ(second.get(), first);
-    EXPECT_EQ(second.view(), u"defgh");
-}
-
-TEST(BstrReuse, AShrunkBlockServesItsNewClass) {
+TEST(BstrBlock, AShrunkBstrReadsItsNewLength) {
     // Sixteen bytes of UTF-8 give a block for sixteen units, shrunk to eight.
     com::BSTR shrunk = com::toBstr("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9").detach();
     ASSERT_EQ(com::SysStringLen(shrunk), 8u);
     com::SysFreeString(shrunk);
-    const std::u16string longest(15, u'y');  // fills the whole class the block now belongs to
+    const std::u16string longest(15, u'y');
     const com::Bstr reused(longest);
     EXPECT_EQ(reused.view(), longest);
 }
 
-// Frees its string from a thread_local destructor that runs after the cache has closed.
+// Frees its string from a thread_local destructor, late in the thread's end.
 struct FreedAtThreadEnd {
     com::BSTR text = nullptr;
     ~FreedAtThreadEnd() { com::SysFreeString(text); }
 };
 
-TEST(BstrReuse, AnEndingThreadFreesWhatItKept) {
+TEST(BstrBlock, AThreadFreesStringsMadeElsewhereAndAtItsEnd) {
     com::BSTR madeHere = com::allocateBstr(u"made on the first thread");
     std::thread worker([madeHere] {
-        thread_local FreedAtThreadEnd late;  // made before the cache opens, so destroyed after
+        thread_local FreedAtThreadEnd late;
         late.text = com::allocateBstr(u"freed late");
         std::vector<com::BSTR> texts;
         for (std::uint32_t length = 0; length < 80; ++length) {
-            for (int copy = 0; copy < 20; ++copy)  // more than a class keeps
+            for (int copy = 0; copy < 20; ++copy)
                 texts.push_back(com::SysAllocStringLen(nullptr, length));
         }
         for (com::BSTR text : texts)
             com::SysFreeString(text);
-        com::SysFreeString(madeHere);  // kept by this thread, not the one that made it
+        com::SysFreeString(madeHere);  // made by the other thread
     });
     worker.join();
     const com::Bstr afterwards(u"still works");
     EXPECT_EQ(afterwards.view(), u"still works");
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-TEST(BstrReuseDeathTest, UseOfAKeptBlockIsStillReported) {
-    EXPECT_DEATH(
-        {
-            com::BSTR text = com::allocateBstr(u"short");
-            com::SysFreeString(text);
-            [[maybe_unused]] volatile char16_t unit = text[0];
-        },
-        "use-after-poison");
-}
-#endif
 
 }  // namespace
