@@ -1,10 +1,10 @@
 #!/usr/bin/env node
 // Differential fuzzing of the component against Node's RegExp through tools/regexp-probe.
 //   node fuzz.js --probe <regexp-probe> [--probe-arg A]... [--cases N] [--seed S] [--reduce K]
-//                [--regular-only] [--family NAME] [--family-report]
+//                [--regular-only] [--family NAME] [--skip-family NAME] [--family-report]
 // Every --probe-arg goes to the probe's command line ("--probe-arg --engine --probe-arg
 // program"). --regular-only generates no backreference and no lookaround; --family NAME
-// generates one family only; --family-report prints the figures of each family. Every
+// generates one family only, --skip-family NAME every other; --family-report prints the figures of each family. Every
 // difference from Node is a fault. Prints the figures and ends with
 // "differential: N passed, N failed"; exits 1 on any fault.
 'use strict';
@@ -34,6 +34,7 @@ function parseArguments(argv) {
     else if (name === '--reduce') options.reduce = Number(value);
     else if (name === '--batch') options.batch = Number(value);
     else if (name === '--family') options.family = value;
+    else if (name === '--skip-family') options.skipFamily = value;
     else throw new Error('unknown argument ' + name);
   }
   if (!options.probe) throw new Error('--probe <path to regexp-probe> is required');
@@ -93,7 +94,7 @@ async function main() {
   const options = parseArguments(process.argv.slice(2));
   checkProbeStarts(options.probe, options.probeArguments);
   const client = new ProbeClient(options.probe, { probeArguments: options.probeArguments });
-  const generator = new PatternGenerator(new Random(options.seed), { regularOnly: options.regularOnly, family: options.family });
+  const generator = new PatternGenerator(new Random(options.seed), { regularOnly: options.regularOnly, family: options.family, skipFamily: options.skipFamily });
   const figures = { cases: 0, agreeing: 0, faults: 0, nodeErrors: 0, matchingCases: 0, protocolChecks: 0 };
   const byFamily = new Map();
   const faults = [];

@@ -42,11 +42,12 @@ function acceptedByNode(pattern) {
 }
 
 class PatternGenerator {
-  // options: {regularOnly, family} (family: generate only the one named, "ordinary" included).
-  constructor(random, { regularOnly = false, family } = {}) {
+  // options: {regularOnly, family, skipFamily} (family: generate only the one named,
+  // "ordinary" included; skipFamily: never the one named).
+  constructor(random, { regularOnly = false, family, skipFamily } = {}) {
     this.random = random;
     this.regularOnly = regularOnly;
-    const chosen = families.filter((f) => (!regularOnly || f.regular) && (family === undefined || f.name === family));
+    const chosen = families.filter((f) => (!regularOnly || f.regular) && (family === undefined || f.name === family) && f.name !== skipFamily);
     const ordinaryWeight = 100 - families.reduce((sum, f) => sum + f.weight, 0);
     this.choices = chosen.map((f) => [f.weight, f]);
     if (family === undefined || family === 'ordinary') this.choices.push([ordinaryWeight, null]);
