@@ -84,12 +84,11 @@ void time(const Row& row, std::size_t expandLoopsUpTo) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const char* ended = status == regexp::engine::SearchStatus::memoryExhausted ? "memory"
-                        : matches > 0                                            ? "match"
-                                                                                 : "no match";
-    std::printf("%-22s %6zu %9zu %10.3f %9.1f %9zu  %-8s %9zu %8ld\n", row.shown,
-                expandLoopsUpTo, row.subject.size(), seconds * 1000,
-                row.subject.size() / seconds / 1e6, program->instructions.size(), ended, matches,
-                peakKilobytes());
+                        : matches > 0                                           ? "match"
+                                                                                : "no match";
+    std::printf("%-22s %6zu %9zu %10.3f %9.1f %9zu  %-8s %9zu %8ld\n", row.shown, expandLoopsUpTo,
+                row.subject.size(), seconds * 1000, row.subject.size() / seconds / 1e6,
+                program->instructions.size(), ended, matches, peakKilobytes());
     std::fflush(stdout);
 }
 

@@ -14,14 +14,6 @@
 #include "regexp/engine/Routing.h"
 
 namespace regexp {
-namespace {
-
-PCRE2_SPTR16 codeUnits(std::u16string_view text) noexcept {
-    static constexpr char16_t empty[] = u"";
-    return reinterpret_cast<PCRE2_SPTR16>(text.data() == nullptr ? empty : text.data());
-}
-
-}  // namespace
 
 Outcome<std::unique_ptr<CompiledPattern>> CompiledPattern::compile(std::u16string_view pattern,
                                                                    bool ignoreCase,
@@ -58,8 +50,8 @@ bool CompiledPattern::compileForPcre2(std::u16string_view translated, std::uint3
     pcre2_set_max_pattern_length_16(context.get(), translated.size());
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2Code_.reset(pcre2_compile_16(codeUnits(translated), translated.size(), options,
-                                      &errorCode, &errorOffset, context.get()));
+    pcre2Code_.reset(pcre2_compile_16(codeUnits(translated), translated.size(), options, &errorCode,
+                                      &errorOffset, context.get()));
     if (!pcre2Code_)
         return false;
     // A pattern the JIT does not take (or cannot take for lack of memory) is still matched by

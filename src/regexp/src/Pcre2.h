@@ -6,6 +6,7 @@
 #include <pcre2.h>
 
 #include <memory>
+#include <string_view>
 
 namespace regexp {
 
@@ -25,5 +26,11 @@ using MatchDataHandle =
     std::unique_ptr<pcre2_match_data_16, Pcre2Free<pcre2_match_data_16, pcre2_match_data_free_16>>;
 using JitStackHandle =
     std::unique_ptr<pcre2_jit_stack_16, Pcre2Free<pcre2_jit_stack_16, pcre2_jit_stack_free_16>>;
+
+// The code units of `text` as PCRE2 takes them: never null, even for an empty view.
+inline PCRE2_SPTR16 codeUnits(std::u16string_view text) noexcept {
+    static constexpr char16_t empty[] = u"";
+    return reinterpret_cast<PCRE2_SPTR16>(text.data() == nullptr ? empty : text.data());
+}
 
 }  // namespace regexp

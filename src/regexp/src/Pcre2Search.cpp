@@ -5,14 +5,6 @@
 #include "Limits.h"
 
 namespace regexp {
-namespace {
-
-PCRE2_SPTR16 codeUnits(std::u16string_view text) noexcept {
-    static constexpr char16_t empty[] = u"";
-    return reinterpret_cast<PCRE2_SPTR16>(text.data() == nullptr ? empty : text.data());
-}
-
-}  // namespace
 
 Pcre2Search::Pcre2Search(const CompiledPattern& pattern)
     : pattern_(pattern),

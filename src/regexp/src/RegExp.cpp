@@ -177,8 +177,8 @@ com::HRESULT RegExp::Test(com::BSTR source, com::VARIANT_BOOL* matched) {
 
         Matcher matcher(compiled, subject.size());
         bool found = false;
-        if (auto failure = forEachMatch(matcher, subject, false,
-                                        [&](const std::size_t*) { found = true; }))
+        if (auto failure =
+                forEachMatch(matcher, subject, false, [&](const std::size_t*) { found = true; }))
             return reportFailure(*failure, IRegExp2::iid);
         *matched = toVariantBool(found);
         return com::S_OK;
@@ -199,8 +199,7 @@ com::HRESULT RegExp::Replace(com::BSTR source, com::VARIANT replacement, com::BS
         const auto& [subject, compiled] = std::get<Operation>(started);
 
         // The matches first, with the length of the result; then the result, written once.
-        const ReplacementTemplate substitution(std::get<std::u16string>(replacementText),
-                                               compiled);
+        const ReplacementTemplate substitution(std::get<std::u16string>(replacementText), compiled);
         const std::size_t stride = substitution.offsetsPerMatch();
         Matcher matcher(compiled, subject.size());
         GrowableArray<std::int32_t> found;
