@@ -130,17 +130,19 @@ com::HRESULT RegExp::put_Multiline(com::VARIANT_BOOL multiline) {
     return com::S_OK;
 }
 
-Outcome<RegExp::Operation> RegExp::startOperation(com::BSTR source) {
+template <class Body>
+com::HRESULT RegExp::operate(com::BSTR source, Body&& body) {
     const std::u16string_view subject = textOf(source);
     if (subject.size() > longestText)
-        return Failure{com::E_INVALIDARG, std::u16string(messages::textTooLong)};
+        return reportTextTooLong();
     if (!compiled_) {
         auto compiled = CompiledPattern::compile(pattern_, ignoreCase_, multiline_);
         if (auto* failure = std::get_if<Failure>(&compiled))
-            return std::move(*failure);
+            return reportFailure(*failure, IRegExp2::iid);
         compiled_ = std::move(std::get<std::unique_ptr<CompiledPattern>>(compiled));
     }
-    return Operation{subject, *compiled_};
+    Matcher matcher(*compiled_, subject.size());
+    return body(subject, *compiled_, matcher);
 }
 
 com::HRESULT RegExp::Execute(com::BSTR source, com::IDispatch** matches) {
@@ -148,20 +150,17 @@ com::HRESULT RegExp::Execute(com::BSTR source, com::IDispatch** matches) {
         if (matches == nullptr)
             return reportNullPointer(IRegExp2::iid);
         *matches = nullptr;
-        auto started = startOperation(source);
-        if (auto* failure = std::get_if<Failure>(&started))
-            return reportFailure(*failure, IRegExp2::iid);
-        const auto& [subject, compiled] = std::get<Operation>(started);
-
-        Matcher matcher(compiled, subject.size());
-        MatchList list(compiled.groupCount());
-        if (auto failure = forEachMatch(matcher, subject, global_, [&](const std::size_t* offsets) {
-                list.append(offsets, subject);
-            }))
-            return reportFailure(*failure, IRegExp2::iid);
-        list.finish();
-        *matches = com::makeObject<MatchCollection>(std::move(list)).detach();
-        return com::S_OK;
+        return operate(source, [&](std::u16string_view subject, const CompiledPattern& compiled,
+                                   Matcher& matcher) {
+            MatchList list(compiled.groupCount());
+            if (auto failure = forEachMatch(
+                    matcher, subject, global_,
+                    [&](const std::size_t* offsets) { list.append(offsets, subject); }))
+                return reportFailure(*failure, IRegExp2::iid);
+            list.finish();
+            *matches = com::makeObject<MatchCollection>(std::move(list)).detach();
+            return com::S_OK;
+        });
     });
 }
 
@@ -170,18 +169,15 @@ com::HRESULT RegExp::Test(com::BSTR source, com::VARIANT_BOOL* matched) {
         if (matched == nullptr)
             return reportNullPointer(IRegExp2::iid);
         *matched = com::VARIANT_FALSE;
-        auto started = startOperation(source);
-        if (auto* failure = std::get_if<Failure>(&started))
-            return reportFailure(*failure, IRegExp2::iid);
-        const auto& [subject, compiled] = std::get<Operation>(started);
-
-        Matcher matcher(compiled, subject.size());
-        bool found = false;
-        if (auto failure =
-                forEachMatch(matcher, subject, false, [&](const std::size_t*) { found = true; }))
-            return reportFailure(*failure, IRegExp2::iid);
-        *matched = toVariantBool(found);
-        return com::S_OK;
+        return operate(
+            source, [&](std::u16string_view subject, const CompiledPattern&, Matcher& matcher) {
+                bool found = false;
+                if (auto failure = forEachMatch(matcher, subject, false,
+                                                [&](const std::size_t*) { found = true; }))
+                    return reportFailure(*failure, IRegExp2::iid);
+                *matched = toVariantBool(found);
+                return com::S_OK;
+            });
     });
 }
 
@@ -193,47 +189,48 @@ com::HRESULT RegExp::Replace(com::BSTR source, com::VARIANT replacement, com::BS
         auto replacementText = replacementTemplate(replacement);
         if (auto* failure = std::get_if<Failure>(&replacementText))
             return reportFailure(*failure, IRegExp2::iid);
-        auto started = startOperation(source);
-        if (auto* failure = std::get_if<Failure>(&started))
-            return reportFailure(*failure, IRegExp2::iid);
-        const auto& [subject, compiled] = std::get<Operation>(started);
+        return operate(source, [&](std::u16string_view subject, const CompiledPattern& compiled,
+                                   Matcher& matcher) {
+            // The matches first, with the length of the result; then the result, written once.
+            const ReplacementTemplate substitution(std::get<std::u16string>(replacementText),
+                                                   compiled);
+            const std::size_t stride = substitution.offsetsPerMatch();
+            GrowableArray<std::int32_t> found;
+            std::size_t resultLength = subject.size();
+            if (auto failure =
+                    forEachMatch(matcher, subject, global_, [&](const std::size_t* offsets) {
+                        std::int32_t* kept = found.extend(stride);
+                        for (std::size_t i = 0; i < stride; ++i)
+                            kept[i] = offsets[i] == engine::unset
+                                          ? -1
+                                          : static_cast<std::int32_t>(offsets[i]);
+                        resultLength += substitution.length(subject, kept);
+                        resultLength -= offsets[1] - offsets[0];
+                    }))
+                return reportFailure(*failure, IRegExp2::iid);
+            if (found.empty())
+                return giveText(subject, result);
+            if (resultLength > longestText)
+                return reportTextTooLong();
 
-        // The matches first, with the length of the result; then the result, written once.
-        const ReplacementTemplate substitution(std::get<std::u16string>(replacementText), compiled);
-        const std::size_t stride = substitution.offsetsPerMatch();
-        Matcher matcher(compiled, subject.size());
-        GrowableArray<std::int32_t> found;
-        std::size_t resultLength = subject.size();
-        if (auto failure = forEachMatch(matcher, subject, global_, [&](const std::size_t* offsets) {
-                std::int32_t* kept = found.extend(stride);
-                for (std::size_t i = 0; i < stride; ++i)
-                    kept[i] =
-                        offsets[i] == engine::unset ? -1 : static_cast<std::int32_t>(offsets[i]);
-                resultLength += substitution.length(subject, kept);
-                resultLength -= offsets[1] - offsets[0];
-            }))
-            return reportFailure(*failure, IRegExp2::iid);
-        if (found.empty())
-            return giveText(subject, result);
-        if (resultLength > longestText)
-            return reportTextTooLong();
-
-        com::Bstr replaced;
-        replaced.attach(com::SysAllocStringLen(nullptr, static_cast<std::uint32_t>(resultLength)));
-        if (replaced.get() == nullptr)
-            throw std::bad_alloc();
-        char16_t* target = replaced.get();
-        std::size_t copiedUpTo = 0;  // the subject before this offset is in the result already
-        for (std::size_t match = 0; match < found.size(); match += stride) {
-            const std::int32_t* offsets = found.data() + match;
-            const auto start = static_cast<std::size_t>(offsets[0]);
-            target = std::copy(subject.data() + copiedUpTo, subject.data() + start, target);
-            target = substitution.write(subject, offsets, target);
-            copiedUpTo = static_cast<std::size_t>(offsets[1]);
-        }
-        std::copy(subject.data() + copiedUpTo, subject.data() + subject.size(), target);
-        *result = replaced.detach();
-        return com::S_OK;
+            com::Bstr replaced;
+            replaced.attach(
+                com::SysAllocStringLen(nullptr, static_cast<std::uint32_t>(resultLength)));
+            if (replaced.get() == nullptr)
+                throw std::bad_alloc();
+            char16_t* target = replaced.get();
+            std::size_t copiedUpTo = 0;  // the subject before this offset is in the result already
+            for (std::size_t match = 0; match < found.size(); match += stride) {
+                const std::int32_t* offsets = found.data() + match;
+                const auto start = static_cast<std::size_t>(offsets[0]);
+                target = std::copy(subject.data() + copiedUpTo, subject.data() + start, target);
+                target = substitution.write(subject, offsets, target);
+                copiedUpTo = static_cast<std::size_t>(offsets[1]);
+            }
+            std::copy(subject.data() + copiedUpTo, subject.data() + subject.size(), target);
+            *result = replaced.detach();
+            return com::S_OK;
+        });
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include "CompiledPattern.h"
 #include "Failure.h"
+#include "Matcher.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/ErrorInfo.h"
 #include "com/Object.h"
@@ -36,14 +37,12 @@ class RegExp final : public com::Object<VBScript_RegExp_55_TLB::IRegExp2, com::I
                                        com::BSTR* result) override;
 
   private:
-    // What Execute, Test and Replace each start from: the subject, which must not be too long
-    // for 32-bit offsets, and the compiled pattern for the current pattern and flags, compiled
-    // when needed.
-    struct Operation {
-        std::u16string_view subject;
-        CompiledPattern& pattern;
-    };
-    [[nodiscard]] Outcome<Operation> startOperation(com::BSTR source);
+    // What Execute, Test and Replace each do first: check that the subject is not too long for
+    // 32-bit offsets, compile the pattern for the current pattern and flags when needed, and
+    // make the operation's matcher; then body(subject, pattern, matcher) does the rest and
+    // answers. A failure on the way is reported and answered instead.
+    template <class Body>
+    [[nodiscard]] com::HRESULT operate(com::BSTR source, Body&& body);
     void setCompileFlag(bool& flag, com::VARIANT_BOOL value) noexcept;
 
     std::u16string pattern_;
