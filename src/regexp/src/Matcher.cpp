@@ -8,10 +8,10 @@
 namespace regexp {
 namespace {
 
-engine::Budget budgetFor(std::size_t subjectLength) noexcept {
+engine::Budget budgetFor(const CompiledPattern& pattern, std::size_t subjectLength) noexcept {
     if (const auto& steps = engineOptions().backtrackingBudget)
         return engine::Budget(*steps);
-    return engine::Budget::forText(subjectLength);
+    return engine::Budget::forText(subjectLength, pattern.linearExecutorRuns());
 }
 
 engine::Budget pcre2BudgetFor(std::size_t subjectLength) noexcept {
@@ -26,7 +26,7 @@ engine::Budget pcre2BudgetFor(std::size_t subjectLength) noexcept {
 Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
     : pattern_(pattern),
       pcre2Budget_(pcre2BudgetFor(subjectLength)),
-      budget_(budgetFor(subjectLength)),
+      budget_(budgetFor(pattern, subjectLength)),
       stage_(pattern.pcre2Code() != nullptr ? Stage::pcre2 : Stage::backtracking),
       slots_(pattern.program().slotCount(), engine::unset) {}
 

@@ -34,7 +34,7 @@ Answer searchOnce(const Program& program, std::u16string_view input, std::size_t
 // With the budget an operation over the input gets.
 Answer searchOnce(const Program& program, std::u16string_view input, std::size_t start = 0,
                   std::size_t memoryBytes = BacktrackingExecutor::defaultMemoryBytes) {
-    Budget budget = Budget::forText(input.size());
+    Budget budget = Budget::forText(input.size(), false);
     return searchOnce(program, input, start, budget, memoryBytes);
 }
 
@@ -165,7 +165,7 @@ TEST(BacktrackingExecutorTest, StartsEachSearchWithGroupsUnset) {
     ASSERT_NE(program, nullptr);
     BacktrackingExecutor executor(*program);
     std::vector<std::size_t> slots(program->slotCount());
-    Budget budget = Budget::forText(2);
+    Budget budget = Budget::forText(2, false);
     ASSERT_EQ(executor.search(u"ab", 0, budget, slots), SearchStatus::found);
     EXPECT_EQ(spansOf(slots), (std::vector<Span>{std::pair{0, 1}, std::pair{0, 1}, {}}));
     ASSERT_EQ(executor.search(u"ab", 1, budget, slots), SearchStatus::found);

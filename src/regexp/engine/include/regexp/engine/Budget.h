@@ -15,8 +15,12 @@ class Budget {
 
     // The budget an operation over a subject of `length` code units gets: a fixed allowance
     // plus a number of steps per code unit, so that work linear in the text always completes.
-    [[nodiscard]] static constexpr Budget forText(std::size_t length) noexcept {
-        return Budget(fixedSteps + stepsPerUnit * static_cast<std::uint64_t>(length));
+    // Where running out only moves the search on to the linear-time executor, the fixed
+    // allowance is smaller: spending it changes the cost, never the answer.
+    [[nodiscard]] static constexpr Budget forText(std::size_t length,
+                                                  bool linearExecutorTakesOver) noexcept {
+        return Budget((linearExecutorTakesOver ? fixedStepsBeforeTakeOver : fixedSteps) +
+                      stepsPerUnit * static_cast<std::uint64_t>(length));
     }
 
     // Takes `steps` from the budget; false (and the budget empty) when it held fewer.
@@ -34,6 +38,8 @@ class Budget {
     // About a quarter of a second of backtracking, whatever the text: as long as an exponential
     // search over a short text takes in other ECMAScript engines before they answer.
     static constexpr std::uint64_t fixedSteps = 50'000'000;
+    // A few milliseconds: a runaway that has a linear-time way out takes it soon.
+    static constexpr std::uint64_t fixedStepsBeforeTakeOver = 4'000'000;
     static constexpr std::uint64_t stepsPerUnit = 256;
 
   private:
