@@ -239,6 +239,54 @@ std::vector<NodeIndex> outermostRepeats(const ParsedPattern& pattern) {
     return outermost;
 }
 
+// Whether a node may consume input: false for assertions, lookarounds, empty nodes and what is
+// built of them alone. Children come before their parents in the array.
+std::vector<bool> consumingNodes(const ParsedPattern& pattern) {
+    std::vector<bool> consumes(pattern.nodes.size(), false);
+    for (std::size_t index = 0; index < pattern.nodes.size(); ++index) {
+        const Node& node = pattern.nodes[index];
+        switch (node.kind) {
+            case NodeKind::character:
+            case NodeKind::characterSet:
+            case NodeKind::backreference:
+                consumes[index] = true;
+                break;
+            case NodeKind::sequence:
+            case NodeKind::alternation:
+            case NodeKind::capturingGroup:
+            case NodeKind::nonCapturingGroup:
+                for (NodeIndex child : node.children)
+                    consumes[index] = consumes[index] || consumes[child];
+                break;
+            case NodeKind::repeat:
+                consumes[index] = node.maximum > 0 && consumes[node.children.front()];
+                break;
+            default:
+                break;
+        }
+    }
+    return consumes;
+}
+
+// Whether input may have been consumed before each node is tried, from the root down: parents
+// come after their children in the array. The body of a repeat that consumes may follow an
+// earlier iteration.
+std::vector<bool> nodesAfterInput(const ParsedPattern& pattern, const std::vector<bool>& consumes) {
+    std::vector<bool> afterInput(pattern.nodes.size(), false);
+    for (std::size_t index = pattern.nodes.size(); index-- > 0;) {
+        const Node& node = pattern.nodes[index];
+        bool before = afterInput[index];
+        if (node.kind == NodeKind::repeat && node.maximum > 1 && consumes[index])
+            before = true;
+        for (NodeIndex child : node.children) {
+            afterInput[child] = before;
+            if (node.kind == NodeKind::sequence && consumes[child])
+                before = true;
+        }
+    }
+    return afterInput;
+}
+
 bool holdsGroup(const Node& node, std::uint32_t group) {
     return group >= node.firstGroup && group - node.firstGroup < node.groupCount;
 }
@@ -264,6 +312,7 @@ Route route(const ParsedPattern& pattern) {
     }
     const std::vector<NodeIndex> outermost =
         pattern.hasBackreferences ? outermostRepeats(pattern) : std::vector<NodeIndex>{};
+    const std::vector<bool> afterInput = nodesAfterInput(pattern, consumingNodes(pattern));
 
     for (std::size_t index = 0; index < pattern.nodes.size(); ++index) {
         const Node& node = pattern.nodes[index];
@@ -291,7 +340,16 @@ Route route(const ParsedPattern& pattern) {
                     return Route::program;
                 break;
             }
+            case NodeKind::lineStart:
+                // PCRE2 10.42's JIT misses matches where an assertion that looks back at the
+                // input's start follows input it may have consumed: (?:b|)x*\A over "b"
+                // finds nothing. Such an assertion at the head of the pattern is safe.
+                if (afterInput[index])
+                    return Route::program;
+                break;
             case NodeKind::lookbehind:
+                if (afterInput[index])
+                    return Route::program;
                 // ECMAScript reads a lookbehind right to left, which decides what its groups
                 // and backreferences see; PCRE2 reads it left to right.
                 if (node.groupCount > 0 || facts[index].hasBackreference)

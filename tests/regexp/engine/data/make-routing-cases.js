@@ -56,6 +56,13 @@ const cases = [
     ['(\u00e9)\\1', '', 'pcre2', false, ['\u00e9\u00c9 \u00e9\u00e9']],
 
     // Captures an iteration can leave unset: ECMAScript clears them at each iteration.
+    // PCRE2's JIT misses matches where an assertion looking back at the input's start follows
+    // input it may have consumed; at the head of the pattern it does not.
+    ['(?:b|)x*^', '', 'program', true, ['b']],
+    ['(?:\\n|).*^', 'm', 'program', false, ['\n']],
+    ['(?:bb|)x*(?<![\\s\\S])', '', 'program', true, ['bb']],
+    ['\\d+(?<=5)', '', 'program', false, ['1235 5']],
+    ['^(?:b|)x*', 'm', 'pcre2', false, ['b\nx']],
     ['(?:(a)|b)+', '', 'program', true, ['ab']],
     ['(z)((a+)?(b+)?(c))*', '', 'program', true, ['zaacbbbcac']],
     ['(?:(a)|(b))*', '', 'program', true, ['ab', 'ba']],
