@@ -19,8 +19,10 @@ class Budget {
     // allowance is smaller: spending it changes the cost, never the answer.
     [[nodiscard]] static constexpr Budget forText(std::size_t length,
                                                   bool linearExecutorTakesOver) noexcept {
-        return Budget((linearExecutorTakesOver ? fixedStepsBeforeTakeOver : fixedSteps) +
-                      stepsPerUnit * static_cast<std::uint64_t>(length));
+        if (linearExecutorTakesOver)
+            return Budget(fixedStepsBeforeTakeOver +
+                          stepsPerUnitBeforeTakeOver * static_cast<std::uint64_t>(length));
+        return Budget(fixedSteps + stepsPerUnit * static_cast<std::uint64_t>(length));
     }
 
     // Takes `steps` from the budget; false (and the budget empty) when it held fewer.
@@ -38,8 +40,10 @@ class Budget {
     // About a quarter of a second of backtracking, whatever the text: as long as an exponential
     // search over a short text takes in other ECMAScript engines before they answer.
     static constexpr std::uint64_t fixedSteps = 50'000'000;
-    // A few milliseconds: a runaway that has a linear-time way out takes it soon.
+    // A few milliseconds, and a few steps per unit: a runaway that has a linear-time way out
+    // takes it soon, also over long texts.
     static constexpr std::uint64_t fixedStepsBeforeTakeOver = 4'000'000;
+    static constexpr std::uint64_t stepsPerUnitBeforeTakeOver = 16;
     static constexpr std::uint64_t stepsPerUnit = 256;
 
   private:
