@@ -71,9 +71,12 @@ EngineList makeEngines(std::u16string_view text, const Options& options,
                        std::vector<std::string>& notes) {
     EngineList engines;
     try {
-        if (auto component = bench::makeComponentEngine(text))
+        if (auto component = bench::makeComponentEngine(text)) {
             engines.push_back(std::move(component));
-        else
+            engines.push_back(
+                bench::makeComponentEngine(text, bench::ComponentExecutor::backtracking));
+            engines.push_back(bench::makeComponentEngine(text, bench::ComponentExecutor::linear));
+        } else
             notes.push_back("component: not built in (the regexp or binding target is missing)");
     } catch (const std::exception& error) {
         notes.push_back(std::string("component: could not start: ") + error.what());
@@ -137,6 +140,7 @@ int main(int argc, char** argv) {
         return 1;
 
     bench::Report report;
+    report.loads.emplace_back("at the start", bench::loadAverages());
     report.repetitions = options.repetitions;
     const std::u16string text = bench::generateMixedText(options.textBytes, bench::mixedTextSeed);
     report.textUnits = static_cast<std::int64_t>(text.size());
@@ -147,6 +151,7 @@ int main(int argc, char** argv) {
     for (const bench::BenchCase& benchCase : cases) {
         bench::CaseResult& result = report.cases.emplace_back();
         result.benchCase = &benchCase;
+        result.route = bench::componentRoute(benchCase);
         runOnce(engines, benchCase, result);
         for (const auto& engine : engines)
             if (engine->supports(benchCase) && result.failures.count(engine->name()) == 0)
@@ -205,6 +210,7 @@ int main(int argc, char** argv) {
         found != collector.medians().end())
         report.million.pcre2Ms = found->second;
 
+    report.loads.emplace_back("before the V8 peer", bench::loadAverages());
     std::cerr << "running the V8 peer\n";
     const bench::V8Report v8 = bench::runV8Peer(text, cases, 1, options.repetitions);
     if (!v8.failure.empty())
@@ -220,6 +226,7 @@ int main(int argc, char** argv) {
     report.million.componentMemory = bench::probeMemory(self, "component");
     report.million.pcre2Memory = bench::probeMemory(self, "pcre2");
     report.machine = bench::describeMachine(v8.version);
+    report.loads.emplace_back("at the end", bench::loadAverages());
 
     std::cout << bench::renderPlain(report);
     if (!options.documentPath.empty()) {
