@@ -76,9 +76,8 @@ std::vector<BenchCase> makeCases() {
         // Only the digit before the hyphen decides, so one fixed length means the same.
         behind.backtrackingPeerPattern = u"(?<=\\d-)\\d{3}";
         behind.backtrackingPeerNote =
-            "PCRE2 and Boost.Regex take only lookbehinds of one fixed length; spelt "
-            "(?<=\\d-)\\d{3}, "
-            "which means the same";
+            "PCRE2 and Boost.Regex take only lookbehinds of one fixed "
+            "length; spelt (?<=\\d-)\\d{3}, which means the same";
         behind.standardSupported = false;
         behind.re2Pattern.reset();
         behind.re2Note = "std::regex and RE2 have no lookbehind";

@@ -155,15 +155,17 @@ ExecutorRatioSet executorRatiosOf(const CaseResult& result) {
             quotient(backtracking, timeOf(result, pcre2Name))};
 }
 
+// The goals' figures side by side: the component as routed first, then our executors.
 std::vector<std::optional<double>> executorRatioCells(const CaseResult& result) {
     const ExecutorRatioSet set = executorRatiosOf(result);
-    return {set.backtrackingOverV8, set.linearOverPcre2, set.linearOverRe2,
+    return {quotient(timeOf(result, componentName), timeOf(result, pcre2Name)),
+            set.backtrackingOverV8, set.linearOverPcre2, set.linearOverRe2,
             set.backtrackingOverPcre2};
 }
 
 void addExecutorMeanRow(Table& table, const std::string& label,
                         const std::vector<const CaseResult*>& rows) {
-    std::vector<std::vector<double>> columns(4);
+    std::vector<std::vector<double>> columns(5);
     for (const CaseResult* row : rows) {
         const auto values = executorRatioCells(*row);
         for (std::size_t column = 0; column < columns.size(); ++column)
@@ -351,10 +353,11 @@ std::string render(const Report& report, bool markdown) {
         "The mix: the common patterns PCRE2 takes; routed to our program: the last cases, whose "
         "patterns PCRE2 cannot carry with their meaning.");
 
-    out += style.heading("Our executors, every pattern on each", 2);
-    Table executors({"Case", "Route", "our backtracking ÷ V8", "linear-time ÷ PCRE2 JIT",
-                     "linear-time ÷ RE2", "our backtracking ÷ PCRE2 JIT"},
-                    2);
+    out += style.heading("The goals' ratios: the component as routed, and our executors", 2);
+    Table executors(
+        {"Case", "Route", "component ÷ PCRE2 JIT", "our backtracking ÷ V8",
+         "linear-time ÷ PCRE2 JIT", "linear-time ÷ RE2", "our backtracking ÷ PCRE2 JIT"},
+        2);
     for (const CaseResult& result : report.cases) {
         std::vector<std::string> cells{result.benchCase->name,
                                        result.route.empty() ? "?" : result.route};
