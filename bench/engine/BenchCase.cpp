@@ -68,6 +68,33 @@ std::vector<BenchCase> makeCases() {
         repeated.re2Note = "RE2 has no backreferences";
         cases.push_back(std::move(repeated));
     }
+    // Patterns the component's routing sends to our own program, so that its own column shows
+    // our executor where it is the real path.
+    {
+        BenchCase behind = listing("variable lookbehind", u"(?<=\\d+-)\\d{3}", false, false, false);
+        behind.routedToProgram = true;
+        // Only the digit before the hyphen decides, so one fixed length means the same.
+        behind.backtrackingPeerPattern = u"(?<=\\d-)\\d{3}";
+        behind.backtrackingPeerNote =
+            "PCRE2 and Boost.Regex take only lookbehinds of one fixed "
+            "length; spelt (?<=\\d-)\\d{3}, which means the same";
+        behind.standardSupported = false;
+        behind.re2Pattern.reset();
+        behind.re2Note = "std::regex and RE2 have no lookbehind";
+        cases.push_back(std::move(behind));
+    }
+    {
+        // An iteration that takes a letter leaves the group unset.
+        BenchCase unset = listing("group left unset", u"(?:(\\d)|[a-z])+", false, false, false);
+        unset.routedToProgram = true;
+        cases.push_back(std::move(unset));
+    }
+    {
+        // An unbounded repeat of a group: more iterations than the routing lets PCRE2 count.
+        BenchCase words = listing("repeated group", u"(?:\\w+ )+cow", false, false, false);
+        words.routedToProgram = true;
+        cases.push_back(std::move(words));
+    }
     return cases;
 }
 

@@ -1,6 +1,7 @@
 // One measured case: a pattern in the component's dialect (JavaScript's), its flags and what
 // is done with the matches, plus the spellings a peer needs where its syntax differs for the
-// same meaning. benchCases() lists the pages' own patterns first, then a mix of common ones.
+// same meaning. benchCases() lists the pages' own patterns first, then a mix of common ones,
+// then patterns the component routes to its own program.
 #pragma once
 
 #include <optional>
@@ -23,15 +24,27 @@ struct BenchCase {
     bool multiline = false;
     Operation operation = Operation::listMatches;
     bool fromPages = false;
+    // Meant to be one the routing sends to our program; the report checks the route it took.
+    bool routedToProgram = false;
     // Replace only: the template per syntax. All of them produce the same text.
     std::u16string replacement;        // JavaScript's (the component's and V8's)
     std::u16string pcre2Replacement;   // pcre2_substitute's
     std::wstring standardReplacement;  // std::regex_replace's ECMAScript format
     std::wstring boostReplacement;     // boost::regex_replace's default (Perl-like) format
     std::string re2Rewrite;            // RE2::GlobalReplace's
+    // The spelling PCRE2 and Boost.Regex read where the dialect's is outside their language but
+    // an equivalent one exists (a lookbehind of one fixed length); null: they read `pattern`.
+    std::optional<std::u16string> backtrackingPeerPattern;
+    std::string backtrackingPeerNote;  // why that spelling differs; empty when it does not
+    bool standardSupported = true;     // false where std::regex lacks the construct
     // RE2 reads UTF-8 in its own syntax; null when the pattern is outside its language.
     std::optional<std::string> re2Pattern;
     std::string re2Note;  // why RE2's spelling differs or is missing; empty when it does not
+
+    // What PCRE2 and Boost.Regex compile.
+    [[nodiscard]] const std::u16string& peerPattern() const {
+        return backtrackingPeerPattern ? *backtrackingPeerPattern : pattern;
+    }
 };
 
 // The cases in report order. The pages' patterns keep their pages' flags.

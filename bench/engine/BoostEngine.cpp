@@ -23,7 +23,7 @@ class BoostEngine final : public Engine {
             syntax |= boost::regex_constants::icase;
         if (!benchCase.multiline)
             syntax |= boost::regex_constants::no_mod_m;
-        const boost::wregex expression(widenCodeUnits(benchCase.pattern), syntax);
+        const boost::wregex expression(widenCodeUnits(benchCase.peerPattern()), syntax);
         const auto flags = boost::match_default | boost::match_not_dot_newline;
         if (benchCase.operation == Operation::replace)
             return static_cast<std::int64_t>(

@@ -4,8 +4,12 @@
 
 namespace bench {
 
-std::unique_ptr<Engine> makeComponentEngine(std::u16string_view) {
+std::unique_ptr<Engine> makeComponentEngine(std::u16string_view, ComponentExecutor) {
     return nullptr;
+}
+
+std::string componentRoute(const BenchCase&) {
+    return {};
 }
 
 }  // namespace bench

@@ -2,18 +2,26 @@
 // put_Pattern, the flags, Execute with global on, then Count and every Item's Value (and the
 // groups' items where the case lists groups; nothing more where it only counts), or one Replace.
 // Every object is held in a ComPtr and released when the next takes its place, as in the pages'
-// loops.
+// loops. The engine for one of our executors sets the component's engine switches around each
+// run and puts them back afterwards.
 #include <stdexcept>
+#include <variant>
 
 #include "CoRegExp.h"
 #include "ComError.h"
 #include "Engine.h"
+#include "Report.h"
+#include "ScopedEngineOptions.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
 #include "com/Runtime.h"
 #include "com/Variant.h"
 #include "regexp/Registration.h"
+#include "regexp/dialect/Parser.h"
+#include "regexp/engine/Compiler.h"
+#include "regexp/engine/LinearExecutor.h"
+#include "regexp/engine/Routing.h"
 
 namespace bench {
 
@@ -35,9 +43,38 @@ com::ComPtr<Interface> queryInterface(const com::ComPtr<com::IDispatch>& object)
     return result;
 }
 
+using ParseResult = std::variant<regexp::dialect::ParsedPattern, regexp::dialect::SyntaxError>;
+
+ParseResult parseCase(const BenchCase& benchCase) {
+    return regexp::dialect::parse(benchCase.pattern, benchCase.ignoreCase, benchCase.multiline);
+}
+
+// Whether the linear-time executor can run the case's pattern exactly: the component asks the
+// same of the compiled program before it escalates to it.
+bool linearExecutorRuns(const BenchCase& benchCase) {
+    const ParseResult parsed = parseCase(benchCase);
+    const auto* tree = std::get_if<regexp::dialect::ParsedPattern>(&parsed);
+    if (tree == nullptr)
+        return false;
+    const auto program = regexp::engine::compile(*tree);
+    return program && regexp::engine::LinearExecutor::canRun(*program);
+}
+
+regexp::EngineOptions optionsFor(ComponentExecutor executor) {
+    regexp::EngineOptions options;
+    if (executor != ComponentExecutor::asRouted)
+        options.programOnly = true;
+    // A budget of one step spends itself on the first search, and the operation moves on to
+    // the linear-time executor for all of its searches.
+    if (executor == ComponentExecutor::linear)
+        options.backtrackingBudget = 1;
+    return options;
+}
+
 class ComponentEngine final : public Engine {
   public:
-    explicit ComponentEngine(std::u16string_view text) : source_(text) {
+    ComponentEngine(std::u16string_view text, ComponentExecutor executor)
+        : executor_(executor), source_(text) {
         if (com::failed(com::CoInitialize(nullptr)))
             throw std::runtime_error("CoInitialize failed");
         if (com::failed(regexp::registerRegExpClass()))
@@ -45,10 +82,30 @@ class ComponentEngine final : public Engine {
     }
     ~ComponentEngine() override { com::CoUninitialize(); }
 
-    std::string name() const override { return "component"; }
-    bool supports(const BenchCase&) const override { return true; }
+    std::string name() const override {
+        switch (executor_) {
+            case ComponentExecutor::asRouted:
+                return componentName;
+            case ComponentExecutor::backtracking:
+                return backtrackingName;
+            case ComponentExecutor::linear:
+                return linearName;
+        }
+        return componentName;
+    }
+    bool supports(const BenchCase& benchCase) const override {
+        return executor_ != ComponentExecutor::linear || linearExecutorRuns(benchCase);
+    }
 
     std::int64_t run(const BenchCase& benchCase) override {
+        // The switches are read when the pattern is compiled and when an operation starts,
+        // both within this scope.
+        const ScopedEngineOptions options(optionsFor(executor_));
+        return runThroughBinding(benchCase);
+    }
+
+  private:
+    std::int64_t runThroughBinding(const BenchCase& benchCase) {
         using VBScript_RegExp_55_TLB::check;
         const com::ComPtr<IRegExp2> regExp = VBScript_RegExp_55_TLB::CoRegExp::Create();
         const com::Bstr pattern(benchCase.pattern);
@@ -88,7 +145,6 @@ class ComponentEngine final : public Engine {
         return valueUnits >= 0 ? count : -1;
     }
 
-  private:
     static std::int64_t readGroups(const com::ComPtr<IMatch2>& match) {
         using VBScript_RegExp_55_TLB::check;
         com::ComPtr<com::IDispatch> list;
@@ -105,13 +161,22 @@ class ComponentEngine final : public Engine {
         return units;
     }
 
+    ComponentExecutor executor_;
     com::Bstr source_;
 };
 
 }  // namespace
 
-std::unique_ptr<Engine> makeComponentEngine(std::u16string_view text) {
-    return std::make_unique<ComponentEngine>(text);
+std::unique_ptr<Engine> makeComponentEngine(std::u16string_view text, ComponentExecutor executor) {
+    return std::make_unique<ComponentEngine>(text, executor);
+}
+
+std::string componentRoute(const BenchCase& benchCase) {
+    const ParseResult parsed = parseCase(benchCase);
+    const auto* tree = std::get_if<regexp::dialect::ParsedPattern>(&parsed);
+    if (tree == nullptr)
+        return {};
+    return regexp::engine::route(*tree) == regexp::engine::Route::pcre2 ? "PCRE2" : "program";
 }
 
 }  // namespace bench

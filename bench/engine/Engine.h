@@ -29,7 +29,19 @@ class Engine {
 [[nodiscard]] std::unique_ptr<Engine> makeStandardEngine(std::u16string_view text);
 [[nodiscard]] std::unique_ptr<Engine> makeBoostEngine(std::u16string_view text);
 [[nodiscard]] std::unique_ptr<Engine> makeRe2Engine(std::u16string_view text);
+// Which of the component's executors a component engine runs every pattern on.
+enum class ComponentExecutor {
+    asRouted,      // as the program uses it: PCRE2 or our program, as the routing decides
+    backtracking,  // our program's backtracking executor, for every pattern
+    linear,        // the linear-time executor, for every pattern it can run (else n/a)
+};
+
 // Null when the benchmark was built without the component.
-[[nodiscard]] std::unique_ptr<Engine> makeComponentEngine(std::u16string_view text);
+[[nodiscard]] std::unique_ptr<Engine> makeComponentEngine(
+    std::u16string_view text, ComponentExecutor executor = ComponentExecutor::asRouted);
+
+// Where the component's routing sends the case's pattern: "PCRE2" or "program"; empty when
+// the component is not built in or the pattern does not parse.
+[[nodiscard]] std::string componentRoute(const BenchCase& benchCase);
 
 }  // namespace bench

@@ -61,4 +61,14 @@ std::vector<std::string> describeMachine(const std::string& v8Version) {
     };
 }
 
+std::string loadAverages() {
+    std::ifstream loadFile("/proc/loadavg");
+    std::string one;
+    std::string five;
+    std::string fifteen;
+    if (!(loadFile >> one >> five >> fifteen))
+        return "unknown";
+    return one + " " + five + " " + fifteen;
+}
+
 }  // namespace bench

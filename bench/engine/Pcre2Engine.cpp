@@ -93,10 +93,10 @@ class Pcre2Engine final : public Engine {
 
     std::int64_t run(const BenchCase& benchCase) override {
         if (benchCase.operation == Operation::replace)
-            return substituteAll(benchCase.pattern, optionsOf(benchCase),
+            return substituteAll(benchCase.peerPattern(), optionsOf(benchCase),
                                  benchCase.pcre2Replacement, text_);
         std::int64_t matchedUnits = 0;
-        return pcre2FindAll(benchCase.pattern, optionsOf(benchCase), text_, matchedUnits);
+        return pcre2FindAll(benchCase.peerPattern(), optionsOf(benchCase), text_, matchedUnits);
     }
 
   private:

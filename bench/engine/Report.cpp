@@ -15,9 +15,13 @@ constexpr double pcre2Allowance = 1.3;
 constexpr double standardLead = 10.0;
 constexpr double millionAllowance = 2.0;
 constexpr double memoryAllowance = 4.0;  // "a small multiple of the text"
+// Our own executors, each running every pattern it can.
+constexpr double backtrackingV8Allowance = 3.0;
+constexpr double linearPcre2Allowance = 10.0;
+constexpr double linearRe2Allowance = 3.0;
 
-const std::vector<std::string> engineOrder{componentName, pcre2Name, v8Name,
-                                           standardName,  boostName, re2Name};
+const std::vector<std::string> engineOrder{componentName, backtrackingName, linearName, pcre2Name,
+                                           v8Name,        standardName,     boostName,  re2Name};
 
 std::string format(const char* pattern, double value) {
     char buffer[64];
@@ -135,6 +139,70 @@ RatioSet ratiosOf(const CaseResult& result) {
             quotient(timeOf(result, re2Name), component)};
 }
 
+// The ratios of our own executors, each running every pattern: the goals they are held to.
+struct ExecutorRatioSet {
+    std::optional<double> backtrackingOverV8;
+    std::optional<double> linearOverPcre2;
+    std::optional<double> linearOverRe2;
+    std::optional<double> backtrackingOverPcre2;
+};
+
+ExecutorRatioSet executorRatiosOf(const CaseResult& result) {
+    const auto backtracking = timeOf(result, backtrackingName);
+    const auto linear = timeOf(result, linearName);
+    return {quotient(backtracking, timeOf(result, v8Name)),
+            quotient(linear, timeOf(result, pcre2Name)), quotient(linear, timeOf(result, re2Name)),
+            quotient(backtracking, timeOf(result, pcre2Name))};
+}
+
+// The goals' figures side by side: the component as routed first, then our executors.
+std::vector<std::optional<double>> executorRatioCells(const CaseResult& result) {
+    const ExecutorRatioSet set = executorRatiosOf(result);
+    return {quotient(timeOf(result, componentName), timeOf(result, pcre2Name)),
+            set.backtrackingOverV8, set.linearOverPcre2, set.linearOverRe2,
+            set.backtrackingOverPcre2};
+}
+
+void addExecutorMeanRow(Table& table, const std::string& label,
+                        const std::vector<const CaseResult*>& rows) {
+    std::vector<std::vector<double>> columns(5);
+    for (const CaseResult* row : rows) {
+        const auto values = executorRatioCells(*row);
+        for (std::size_t column = 0; column < columns.size(); ++column)
+            if (values[column])
+                columns[column].push_back(*values[column]);
+    }
+    std::vector<std::string> cells{label, ""};
+    for (const auto& column : columns)
+        cells.push_back(ratioCell(geometricMean(column)));
+    table.addRow(std::move(cells));
+}
+
+// A goal that every measured case must meet: the figure at most `allowance`.
+void addEveryCaseGoal(Table& goals, const std::string& goal, double allowance,
+                      const std::vector<CaseResult>& cases,
+                      std::optional<double> (*figureOf)(const CaseResult&)) {
+    std::size_t over = 0;
+    std::size_t measuredCases = 0;
+    double worst = 0;
+    std::string worstName;
+    for (const CaseResult& result : cases)
+        if (const auto value = figureOf(result)) {
+            ++measuredCases;
+            if (*value > worst) {
+                worst = *value;
+                worstName = result.benchCase->name;
+            }
+            if (*value > allowance)
+                ++over;
+        }
+    const std::string measured = "over on " + std::to_string(over) + " of " +
+                                 std::to_string(measuredCases) + " cases; worst " + ratio(worst) +
+                                 " (" + worstName + ")";
+    goals.addRow({goal, worst > 0 ? measured : "not measured",
+                  worst > 0 ? (over == 0 ? "yes" : "no") : "n/a"});
+}
+
 void addMeanRow(Table& table, const std::string& label,
                 const std::vector<const CaseResult*>& rows) {
     std::vector<std::vector<double>> columns(5);
@@ -177,12 +245,33 @@ std::string render(const Report& report, bool markdown) {
         "non-ASCII words (Latin, Greek, Cyrillic, CJK, one emoji), lines ended by CRLF. Each "
         "figure is the median of " +
         std::to_string(report.repetitions) +
-        " runs after a warm-up run; every run compiles the pattern and finds every match.");
+        " runs after a warm-up run; every run compiles the pattern and finds every match. All "
+        "engines run in one process run, case by case, each case's engines one after another; "
+        "the V8 peer runs its cases after them.");
+    if (!report.loads.empty()) {
+        std::string loads;
+        for (const auto& [moment, load] : report.loads)
+            loads += (loads.empty() ? "" : "; ") + moment + ": " + load;
+        out += style.paragraph(
+            "Machine load (1-, 5- and 15-minute load averages; the machine is shared, so "
+            "figures move with it): " +
+            loads + ".");
+    }
     out += style.bullet(
         "component: through the binding as the pages use it: CoRegExp::Create, put_Pattern, "
         "the flags, Execute with global on, Count, then every Item and its Value (and, for the "
         "groups case, SubMatches and each of its items, as the group-listing page reads them); "
-        "Replace for the replace case. The source BSTR is made once, outside the timing.");
+        "Replace for the replace case. The source BSTR is made once, outside the timing. "
+        "Route: where the component's routing sends the pattern (PCRE2's JIT, or our "
+        "program).");
+    out += style.bullet(
+        "component, our backtracking: the same, with every pattern on our program's "
+        "backtracking executor (the engine switch programOnly), whatever its route.");
+    out += style.bullet(
+        "component, linear-time: the same, with every pattern on our program and a "
+        "backtracking budget of one step, so that each operation moves to the linear-time "
+        "executor at its first search; n/a where that executor cannot run the pattern "
+        "(backreferences, lookaround).");
     out += style.bullet(
         "PCRE2 JIT: pcre2_compile + pcre2_jit_compile, then a find-all loop of "
         "pcre2_jit_match with the match data reused, over the same UTF-16 text; the newline "
@@ -207,15 +296,16 @@ std::string render(const Report& report, bool markdown) {
         "result of the same length); a figure marked ≠ disagrees with V8's and is listed below.");
 
     out += style.heading("Times (ms, median)", 2);
-    Table times({"Case", "Pattern", "Flags", "Matches", componentName, pcre2Name, v8Name,
-                 standardName, boostName, re2Name},
-                3);
+    std::vector<std::string> timeHeaders{"Case", "Pattern", "Flags", "Route", "Matches"};
+    timeHeaders.insert(timeHeaders.end(), engineOrder.begin(), engineOrder.end());
+    Table times(std::move(timeHeaders), 4);
     for (const CaseResult& result : report.cases) {
         const BenchCase& benchCase = *result.benchCase;
         const auto reference = referenceOf(result.values);
         std::vector<std::string> cells{
             benchCase.name + (benchCase.fromPages ? " *" : ""),
             style.code(toUtf8(benchCase.pattern)), flagsOf(benchCase),
+            result.route.empty() ? "?" : result.route,
             reference ? std::to_string(*reference) +
                             (benchCase.operation == Operation::replace ? " units" : "")
                       : "?"};
@@ -240,19 +330,49 @@ std::string render(const Report& report, bool markdown) {
                   "Boost ÷ component", "RE2 ÷ component"});
     std::vector<const CaseResult*> pages;
     std::vector<const CaseResult*> mix;
+    std::vector<const CaseResult*> routed;
     std::vector<const CaseResult*> all;
     for (const CaseResult& result : report.cases) {
         const RatioSet set = ratiosOf(result);
         ratios.addRow({result.benchCase->name, ratioCell(set.componentOverPcre2),
                        ratioCell(set.componentOverV8), ratioCell(set.standardOverComponent),
                        ratioCell(set.boostOverComponent), ratioCell(set.re2OverComponent)});
-        (result.benchCase->fromPages ? pages : mix).push_back(&result);
+        (result.benchCase->fromPages         ? pages
+         : result.benchCase->routedToProgram ? routed
+                                             : mix)
+            .push_back(&result);
         all.push_back(&result);
     }
+    const std::string routedLabel = "routed to our program (geometric mean)";
     addMeanRow(ratios, "pages (geometric mean)", pages);
     addMeanRow(ratios, "mix (geometric mean)", mix);
+    addMeanRow(ratios, routedLabel, routed);
     addMeanRow(ratios, "all (geometric mean)", all);
     out += style.table(ratios);
+    out += style.paragraph(
+        "The mix: the common patterns PCRE2 takes; routed to our program: the last cases, whose "
+        "patterns PCRE2 cannot carry with their meaning.");
+
+    out += style.heading("The goals' ratios: the component as routed, and our executors", 2);
+    Table executors(
+        {"Case", "Route", "component ÷ PCRE2 JIT", "our backtracking ÷ V8",
+         "linear-time ÷ PCRE2 JIT", "linear-time ÷ RE2", "our backtracking ÷ PCRE2 JIT"},
+        2);
+    for (const CaseResult& result : report.cases) {
+        std::vector<std::string> cells{result.benchCase->name,
+                                       result.route.empty() ? "?" : result.route};
+        for (const auto& value : executorRatioCells(result))
+            cells.push_back(ratioCell(value));
+        executors.addRow(std::move(cells));
+    }
+    addExecutorMeanRow(executors, "pages (geometric mean)", pages);
+    addExecutorMeanRow(executors, "mix (geometric mean)", mix);
+    addExecutorMeanRow(executors, routedLabel, routed);
+    addExecutorMeanRow(executors, "all (geometric mean)", all);
+    out += style.table(executors);
+    out += style.paragraph(
+        "n/a: the linear-time executor cannot run the pattern, or the peer has no such "
+        "construct.");
 
     const MillionResult& million = report.million;
     out += style.heading("Execute over 1,000,000 matches", 2);
@@ -293,28 +413,9 @@ std::string render(const Report& report, bool markdown) {
 
     out += style.heading("Goals", 2);
     Table goals({"Goal", "Measured", "Met"});
-    {
-        std::size_t over = 0;
-        std::size_t measuredCases = 0;
-        double worst = 0;
-        std::string worstName;
-        for (const CaseResult& result : report.cases)
-            if (const auto value = ratiosOf(result).componentOverPcre2) {
-                ++measuredCases;
-                if (*value > worst) {
-                    worst = *value;
-                    worstName = result.benchCase->name;
-                }
-                if (*value > pcre2Allowance)
-                    ++over;
-            }
-        const std::string measured = "over on " + std::to_string(over) + " of " +
-                                     std::to_string(measuredCases) + " cases; worst " +
-                                     ratio(worst) + " (" + worstName + ")";
-        goals.addRow({"component within 1.3× of raw PCRE2 JIT on every case",
-                      worst > 0 ? measured : "not measured",
-                      worst > 0 ? (over == 0 ? "yes" : "no") : "n/a"});
-    }
+    addEveryCaseGoal(goals, "component within 1.3× of raw PCRE2 JIT on every case", pcre2Allowance,
+                     report.cases,
+                     [](const CaseResult& result) { return ratiosOf(result).componentOverPcre2; });
     {
         std::vector<double> values;
         for (const CaseResult* result : mix)
@@ -361,6 +462,18 @@ std::string render(const Report& report, bool markdown) {
              measured ? ratio(multiple) + " the text's " + megabytes(figures.textBytes) : "n/a",
              measured && multiple <= memoryAllowance ? "yes" : "no"});
     }
+    addEveryCaseGoal(goals, "our backtracking executor within 3× of V8 on every case",
+                     backtrackingV8Allowance, report.cases, [](const CaseResult& result) {
+                         return executorRatiosOf(result).backtrackingOverV8;
+                     });
+    addEveryCaseGoal(
+        goals, "linear-time executor within 10× of raw PCRE2 JIT on every case it runs",
+        linearPcre2Allowance, report.cases,
+        [](const CaseResult& result) { return executorRatiosOf(result).linearOverPcre2; });
+    addEveryCaseGoal(goals, "linear-time executor within 3× of RE2 on every case both run",
+                     linearRe2Allowance, report.cases, [](const CaseResult& result) {
+                         return executorRatiosOf(result).linearOverRe2;
+                     });
     out += style.table(goals);
 
     std::vector<std::string> notes = report.notes;
@@ -372,6 +485,11 @@ std::string render(const Report& report, bool markdown) {
                                 std::to_string(*referenceOf(result.values)));
         for (const auto& [engine, failure] : result.failures)
             notes.push_back(result.benchCase->name + ": " + engine + " failed: " + failure);
+        if (result.benchCase->routedToProgram && result.route != "program")
+            notes.push_back(result.benchCase->name + ": meant for our program, routed to " +
+                            (result.route.empty() ? std::string("?") : result.route));
+        if (!result.benchCase->backtrackingPeerNote.empty())
+            notes.push_back(result.benchCase->name + ": " + result.benchCase->backtrackingPeerNote);
         if (!result.benchCase->re2Note.empty())
             notes.push_back(result.benchCase->name + ": " + result.benchCase->re2Note);
     }

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchCase.h"
@@ -17,6 +18,9 @@ namespace bench {
 
 // Engine names as the columns show them.
 inline constexpr const char* componentName = "component";
+// The component with every pattern on one of our executors (EngineOptions).
+inline constexpr const char* backtrackingName = "component, our backtracking";
+inline constexpr const char* linearName = "component, linear-time";
 inline constexpr const char* pcre2Name = "PCRE2 JIT";
 inline constexpr const char* v8Name = "V8";
 inline constexpr const char* standardName = "std::regex";
@@ -25,6 +29,7 @@ inline constexpr const char* re2Name = "RE2";
 
 struct CaseResult {
     const BenchCase* benchCase = nullptr;
+    std::string route;  // where the component's routing sends the pattern; empty: unknown
     std::map<std::string, double> medianMs;       // by engine; absent: not measured
     std::map<std::string, std::int64_t> values;   // the agreement figure by engine
     std::map<std::string, std::string> failures;  // by engine
@@ -48,6 +53,8 @@ struct Report {
     std::vector<CaseResult> cases;
     MillionResult million;
     std::vector<std::string> notes;  // problems met during the run
+    // The machine's load averages (MachineInfo.h) at moments of the run, by moment.
+    std::vector<std::pair<std::string, std::string>> loads;
 };
 
 [[nodiscard]] std::string renderPlain(const Report& report);

@@ -14,7 +14,7 @@ class StandardEngine final : public Engine {
     explicit StandardEngine(std::u16string_view text) : text_(widenCodeUnits(text)) {}
 
     std::string name() const override { return "std::regex"; }
-    bool supports(const BenchCase&) const override { return true; }
+    bool supports(const BenchCase& benchCase) const override { return benchCase.standardSupported; }
 
     std::int64_t run(const BenchCase& benchCase) override {
         auto syntax = std::regex_constants::ECMAScript;

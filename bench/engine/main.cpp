@@ -28,6 +28,7 @@ namespace {
 struct Options {
     std::string documentPath;
     std::string memoryProbe;
+    std::string caseFilter;  // only the cases whose name holds this text; empty: all
     int repetitions = 5;
     std::size_t textBytes = 10'000'000;
     bool withStandard = true;
@@ -35,7 +36,9 @@ struct Options {
 
 void printUsage() {
     std::cout << "usage: regexp-bench [--write-doc PATH] [--repetitions N] [--text-bytes N]\n"
-                 "                    [--without-std-regex] [Google Benchmark flags]\n";
+                 "                    [--without-std-regex] [--case TEXT] [Google Benchmark "
+                 "flags]\n"
+                 "  --case TEXT  only the cases whose name holds TEXT (to profile one)\n";
 }
 
 // Takes this program's own options out of argv and leaves Google Benchmark's in place.
@@ -52,6 +55,8 @@ bool parseOptions(int& argc, char** argv, Options& options) {
             options.repetitions = std::max(1, std::atoi(argv[++index]));
         } else if (argument == "--text-bytes" && hasValue) {
             options.textBytes = std::strtoull(argv[++index], nullptr, 10);
+        } else if (argument == "--case" && hasValue) {
+            options.caseFilter = argv[++index];
         } else if (argument == "--without-std-regex") {
             options.withStandard = false;
         } else if (argument == "--help") {
@@ -71,9 +76,12 @@ EngineList makeEngines(std::u16string_view text, const Options& options,
                        std::vector<std::string>& notes) {
     EngineList engines;
     try {
-        if (auto component = bench::makeComponentEngine(text))
+        if (auto component = bench::makeComponentEngine(text)) {
             engines.push_back(std::move(component));
-        else
+            engines.push_back(
+                bench::makeComponentEngine(text, bench::ComponentExecutor::backtracking));
+            engines.push_back(bench::makeComponentEngine(text, bench::ComponentExecutor::linear));
+        } else
             notes.push_back("component: not built in (the regexp or binding target is missing)");
     } catch (const std::exception& error) {
         notes.push_back(std::string("component: could not start: ") + error.what());
@@ -137,16 +145,21 @@ int main(int argc, char** argv) {
         return 1;
 
     bench::Report report;
+    report.loads.emplace_back("at the start", bench::loadAverages());
     report.repetitions = options.repetitions;
     const std::u16string text = bench::generateMixedText(options.textBytes, bench::mixedTextSeed);
     report.textUnits = static_cast<std::int64_t>(text.size());
     report.textUtf8Bytes = static_cast<std::int64_t>(bench::toUtf8Size(text));
 
-    const auto& cases = bench::benchCases();
+    std::vector<bench::BenchCase> cases;
+    for (const bench::BenchCase& benchCase : bench::benchCases())
+        if (benchCase.name.find(options.caseFilter) != std::string::npos)
+            cases.push_back(benchCase);
     EngineList engines = makeEngines(text, options, report.notes);
     for (const bench::BenchCase& benchCase : cases) {
         bench::CaseResult& result = report.cases.emplace_back();
         result.benchCase = &benchCase;
+        result.route = bench::componentRoute(benchCase);
         runOnce(engines, benchCase, result);
         for (const auto& engine : engines)
             if (engine->supports(benchCase) && result.failures.count(engine->name()) == 0)
@@ -161,7 +174,7 @@ int main(int argc, char** argv) {
     if (auto component = bench::makeComponentEngine(numbers))
         millionEngines.push_back(std::move(component));
     millionEngines.push_back(bench::makePcre2Engine(numbers));
-    const bench::BenchCase& digits = cases.front();
+    const bench::BenchCase& digits = bench::benchCases().front();
     // The same search with only Execute and Count: the collection makes its match objects
     // when Item asks, so this is what Execute itself costs.
     bench::BenchCase digitsExecuteOnly = digits;
@@ -205,6 +218,7 @@ int main(int argc, char** argv) {
         found != collector.medians().end())
         report.million.pcre2Ms = found->second;
 
+    report.loads.emplace_back("before the V8 peer", bench::loadAverages());
     std::cerr << "running the V8 peer\n";
     const bench::V8Report v8 = bench::runV8Peer(text, cases, 1, options.repetitions);
     if (!v8.failure.empty())
@@ -220,6 +234,7 @@ int main(int argc, char** argv) {
     report.million.componentMemory = bench::probeMemory(self, "component");
     report.million.pcre2Memory = bench::probeMemory(self, "pcre2");
     report.machine = bench::describeMachine(v8.version);
+    report.loads.emplace_back("at the end", bench::loadAverages());
 
     std::cout << bench::renderPlain(report);
     if (!options.documentPath.empty()) {
