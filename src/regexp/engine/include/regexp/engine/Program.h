@@ -57,6 +57,12 @@ enum class Opcode : std::uint8_t {
     lookStart,
     lookEnd,
     match,
+    // An alternation dispatched on the unit at the position (before it when `backward`): goes
+    // on with the alternatives of dispatches[a] that unit can begin, tried in priority order as
+    // a chain of splits would try them. An alternative whose first unit is not known (it can
+    // match empty, or begins with an assertion or lookaround) is in every list, so the answer
+    // is the chain's; the list for no unit at all (the subject's edge) holds only those.
+    dispatch,
 };
 
 struct Instruction {
@@ -90,9 +96,39 @@ class UnitClass {
     std::vector<dialect::CodeUnitSet::Range> high_;  // the ranges at or above 256
 };
 
+// The alternatives a dispatch instruction chooses among, by unit: each list holds instruction
+// indices in priority order, as spans of `targets`. Units below 256 have a bucket each; above,
+// sorted disjoint ranges; a unit in none of them gets `otherList`.
+struct DispatchTable {
+    struct List {
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+    };
+    struct HighRange {
+        std::uint32_t first;
+        std::uint32_t last;
+        List list;
+    };
+    std::array<std::uint32_t, 257> lowOffsets{};  // bucket u: targets [lowOffsets[u], [u + 1])
+    std::vector<HighRange> highRanges;
+    List otherList;  // units in no range, and no unit at all
+    std::vector<std::uint32_t> targets;
+    std::vector<std::uint32_t> alternatives;  // every alternative's start, in priority order
+
+    [[nodiscard]] List listFor(char16_t unit) const noexcept {
+        if (unit < 256)
+            return {lowOffsets[unit], lowOffsets[unit + 1u]};
+        return highListFor(unit);
+    }
+
+  private:
+    [[nodiscard]] List highListFor(char16_t unit) const noexcept;
+};
+
 struct Program {
     std::vector<Instruction> instructions;  // execution starts at 0 and ends at a match
     std::vector<UnitClass> classes;
+    std::vector<DispatchTable> dispatches;
     std::uint32_t groupCount = 0;    // capturing groups; slots = 2 * (groupCount + 1)
     std::uint32_t loopCount = 0;     // counted loops; registers = 2 * loopCount
     bool ignoreCase = false;         // how backreferences compare
