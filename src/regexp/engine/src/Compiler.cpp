@@ -292,7 +292,7 @@ class Compiler {
     // known; its table's targets are patched once the alternatives are compiled. noTable when
     // the alternation is better off as a chain of splits.
     std::uint32_t emitDispatch(const Node& node, bool backward) {
-        if (node.children.size() < dispatchFrom)
+        if (!options_.dispatchAlternations || node.children.size() < dispatchFrom)
             return noTable;
         std::vector<std::optional<dialect::CodeUnitSet>> firstUnits;
         firstUnits.reserve(node.children.size());
@@ -375,7 +375,8 @@ class Compiler {
     // Applies to big alternations and to the ones it makes; answers the alternation to compile.
     NodeIndex factorAlternatives(NodeIndex alternation, bool backward) {
         const Node& original = nodeAt(alternation);
-        if (original.children.size() < dispatchFrom && alternation < patternNodes_)
+        if (!options_.dispatchAlternations ||
+            (original.children.size() < dispatchFrom && alternation < patternNodes_))
             return alternation;
         const std::vector<NodeIndex> children = original.children;
         const std::size_t count = children.size();

@@ -16,6 +16,9 @@ struct CompileOptions {
     // written out as copies instead of a counted loop (0: never), which the linear executor
     // prefers: copies need no counter registers.
     std::size_t expandLoopsUpTo = 0;
+    // Big alternations share their consecutive alternatives' common leading units and get a
+    // dispatch on their first unit (false: a plain chain of splits, the form tests compare to).
+    bool dispatchAlternations = true;
 };
 
 // Null only when memory runs out.
