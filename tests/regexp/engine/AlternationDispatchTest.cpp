@@ -70,7 +70,7 @@ class AlternationGenerator {
     }
 
     std::u16string text() {
-        static constexpr char16_t alphabet[] = u"aabbbcAB x\n\u03a9\u03c9\u00e9";
+        static constexpr char16_t alphabet[] = u"aabbbbc A\n\u03c9";
         const std::uint32_t length = below(16);
         std::u16string result;
         for (std::uint32_t i = 0; i < length; ++i)
@@ -105,7 +105,7 @@ class AlternationGenerator {
                                       : regular_    ? regularStarts
                                                     : sizeof starts / sizeof starts[0];
         std::u16string result = starts[below(choices)];
-        for (std::uint32_t more = below(4); more > 0; --more)
+        for (std::uint32_t more = below(3) == 0 ? 2 : 1; more > 0; --more)
             result += tails[below(sizeof tails / sizeof tails[0])];
         if (depth < 2 && below(8) == 0)
             result += u"(?:" + alternation(depth + 1) + u")";

@@ -72,12 +72,24 @@ std::optional<DispatchTable> buildDispatchTable(
     }
 
     DispatchTable table;
-    table.targets.reserve(total + universal.size());
+    // Buckets that hold only the alternatives in every list are left to the other list.
+    std::size_t lowFirst = 256;
+    std::size_t lowEnd = 0;
     for (std::size_t unit = 0; unit < 256; ++unit) {
-        table.lowOffsets[unit] = static_cast<std::uint32_t>(table.targets.size());
-        table.targets.insert(table.targets.end(), buckets[unit].begin(), buckets[unit].end());
+        if (buckets[unit].size() > universal.size()) {
+            lowFirst = std::min(lowFirst, unit);
+            lowEnd = unit + 1;
+        }
     }
-    table.lowOffsets[256] = static_cast<std::uint32_t>(table.targets.size());
+    if (lowFirst < lowEnd) {
+        table.lowFirst = static_cast<std::uint32_t>(lowFirst);
+        table.lowOffsets.reserve(lowEnd - lowFirst + 1);
+        for (std::size_t unit = lowFirst; unit < lowEnd; ++unit) {
+            table.lowOffsets.push_back(static_cast<std::uint32_t>(table.targets.size()));
+            table.targets.insert(table.targets.end(), buckets[unit].begin(), buckets[unit].end());
+        }
+        table.lowOffsets.push_back(static_cast<std::uint32_t>(table.targets.size()));
+    }
     for (std::size_t interval = 0; interval < intervals; ++interval) {
         if (!specific[interval])
             continue;  // only the alternatives in every list: the other list serves
@@ -91,6 +103,7 @@ std::optional<DispatchTable> buildDispatchTable(
     const auto otherBegin = static_cast<std::uint32_t>(table.targets.size());
     table.targets.insert(table.targets.end(), universal.begin(), universal.end());
     table.otherList = {otherBegin, static_cast<std::uint32_t>(table.targets.size())};
+    table.targets.shrink_to_fit();
     table.alternatives.resize(count);
     for (std::uint32_t alternative = 0; alternative < count; ++alternative)
         table.alternatives[alternative] = alternative;

@@ -97,8 +97,9 @@ class UnitClass {
 };
 
 // The alternatives a dispatch instruction chooses among, by unit: each list holds instruction
-// indices in priority order, as spans of `targets`. Units below 256 have a bucket each; above,
-// sorted disjoint ranges; a unit in none of them gets `otherList`.
+// indices in priority order, as spans of `targets`. The units from lowFirst below 256 that begin
+// some alternative have a bucket each; units above 255 have sorted disjoint ranges; any other
+// unit, and no unit at all, gets `otherList` (the alternatives in every list).
 struct DispatchTable {
     struct List {
         std::uint32_t begin = 0;
@@ -109,15 +110,19 @@ struct DispatchTable {
         std::uint32_t last;
         List list;
     };
-    std::array<std::uint32_t, 257> lowOffsets{};  // bucket u: targets [lowOffsets[u], [u + 1])
+    std::uint32_t lowFirst = 0;
+    std::vector<std::uint32_t> lowOffsets;  // bucket lowFirst + i: [lowOffsets[i], [i + 1])
     std::vector<HighRange> highRanges;
-    List otherList;  // units in no range, and no unit at all
+    List otherList;
     std::vector<std::uint32_t> targets;
     std::vector<std::uint32_t> alternatives;  // every alternative's start, in priority order
 
     [[nodiscard]] List listFor(char16_t unit) const noexcept {
+        const std::uint32_t bucket = std::uint32_t{unit} - lowFirst;  // wraps below lowFirst
+        if (!lowOffsets.empty() && bucket < lowOffsets.size() - 1)
+            return {lowOffsets[bucket], lowOffsets[bucket + 1]};
         if (unit < 256)
-            return {lowOffsets[unit], lowOffsets[unit + 1u]};
+            return otherList;
         return highListFor(unit);
     }
 
