@@ -95,7 +95,8 @@ struct Frame {
     std::uint32_t start = 0;  // the instruction this node's code begins at
     std::uint32_t mark = 0;   // alternation: pending jumps' mark, then the last split
     RepeatForm form = RepeatForm::once;
-    std::uint32_t table = std::numeric_limits<std::uint32_t>::max();  // a dispatched alternation's
+    // alternation: its dispatch table, when it has one
+    std::uint32_t table = std::numeric_limits<std::uint32_t>::max();
 };
 
 // Alternations with this many alternatives or more get a dispatch on their first unit and have
@@ -446,9 +447,8 @@ class Compiler {
         return addNode({.kind = NodeKind::sequence, .children = std::move(sequence)});
     }
 
-    // How many unit nodes an alternative begins with: itself when it is one, else a
-    // sequence's leading run (the run at either end, whichever is shorter, is an upper bound
-    // that commonLeadingUnits narrows).
+    // At least as many as the unit nodes an alternative begins with (commonLeadingUnits finds
+    // how many it shares): 1 for a unit, a sequence's length, else 0.
     std::size_t leadingUnitCount(NodeIndex alternative) const {
         const Node& node = nodeAt(alternative);
         if (node.kind == NodeKind::character)
