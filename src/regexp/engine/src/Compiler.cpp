@@ -379,10 +379,10 @@ class Compiler {
         if (!options_.dispatchAlternations ||
             (original.children.size() < dispatchFrom && alternation < patternNodes_))
             return alternation;
-        const std::vector<NodeIndex> children = original.children;
+        std::vector<NodeIndex> children = original.children;
         const std::size_t count = children.size();
+        bool changed = groupByLeadingUnit(children, backward);
         std::vector<NodeIndex> factored;
-        bool changed = false;
         for (std::size_t first = 0; first < count;) {
             std::size_t last = first + 1;
             std::size_t shared = leadingUnitCount(children[first]);
@@ -406,6 +406,38 @@ class Compiler {
         if (!changed)
             return alternation;
         return addNode({.kind = NodeKind::alternation, .children = std::move(factored)});
+    }
+
+    // Two alternatives that begin with units that fold differently never both match at one
+    // position, so their order does not matter: within each stretch of alternatives that begin
+    // with a unit, a stable sort by that unit gathers the ones that share it, wherever they
+    // stood, for factoring. True when the order changed.
+    bool groupByLeadingUnit(std::vector<NodeIndex>& children, bool backward) const {
+        const auto key = [&](NodeIndex alternative) -> std::optional<char16_t> {
+            const auto unit = leadingUnit(alternative, 0, backward);
+            if (unit && pattern_.ignoreCase)
+                return dialect::canonicalize(*unit);
+            return unit;
+        };
+        bool changed = false;
+        for (auto first = children.begin(); first != children.end();) {
+            if (!key(*first)) {
+                ++first;
+                continue;
+            }
+            auto last = first;
+            while (last != children.end() && key(*last))
+                ++last;
+            const auto before = [&](NodeIndex left, NodeIndex right) {
+                return *key(left) < *key(right);
+            };
+            if (!std::is_sorted(first, last, before)) {
+                std::stable_sort(first, last, before);
+                changed = true;
+            }
+            first = last;
+        }
+        return changed;
     }
 
     // The alternatives [first, last) of `children`, which share their `shared` leading units,

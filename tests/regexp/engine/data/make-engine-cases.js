@@ -153,6 +153,9 @@ const families = {
         ['ab|abd|abc|a|b|c|d|e', '', 'abc'],
         ['a|ab|abc|b|c|d|e|f', '', 'abc'],
         ['abc|x|abd|y|ab(c)|z|w|v', '', 'abd abc'],
+        ['abc|x|abd|y|ab(c)|z|w|v', '', 'xab(c)'],
+        ['b(a)|a(b)|c|b(c)|a(c)|d|e|b', '', 'bc ac'],
+        ['Ab|b|aC|B|ab(c)|d|e|f', 'i', 'ac AB'],
         ['ab(c)|ab(d)|ab|abe(f)|x|y|z|w', '', 'abe'],
         ['x|y|z|w|v|u|(ab)c|(a)bd|abe|t', '', 'zabd'],
         ['[ab]c|ac|bc|.c|a|b|c|d', '', 'bc'],
@@ -200,6 +203,7 @@ const families = {
         ['(?<=^a|ba|ca|da|ea|fa|ga|)z', '', 'z'],
         ['(?<=(ab|b|cab|dab|eab|fab|gab|hab))c', '', 'cabc'],
         ['(?<=Ab|aB|cB|dB|eB|fB|gB|hB)x', 'i', 'abX'],
+        ['(?<=(a)b|xc|(c)b|yc|b(b)|eb|zc|gb)(x)', '', 'ycx cbx'],
         ['(?<=\\u0100|\\u0101a|b|c|d|e|f|g)x', '', '\u0101ax'],
     ],
     'big counts': [
