@@ -379,6 +379,11 @@ class Compiler {
         if (!options_.dispatchAlternations ||
             (original.children.size() < dispatchFrom && alternation < patternNodes_))
             return alternation;
+        // Alternatives that each share one more unit with the next (`ab|aab|aaab|…`) would be
+        // copied once per level: past a few times the pattern's size, factoring stops.
+        if (factoringWork_ > factoringWorkLimit())
+            return alternation;
+        factoringWork_ += original.children.size();
         std::vector<NodeIndex> children = original.children;
         const std::size_t count = children.size();
         bool changed = groupByLeadingUnit(children, backward);
@@ -456,6 +461,7 @@ class Compiler {
             const std::size_t size = node.children.size();
             const std::size_t rest = size - shared;
             const auto begin = node.children.begin() + (backward ? 0 : shared);
+            factoringWork_ += rest;
             if (rest == 0)
                 tails.push_back(emptyNode());
             else if (rest == 1)
@@ -521,6 +527,8 @@ class Compiler {
         }
         return common;
     }
+
+    std::size_t factoringWorkLimit() const { return 4 * patternNodes_ + 65536; }
 
     NodeIndex emptyNode() {
         if (emptyNode_ == noNode)
@@ -792,6 +800,7 @@ class Compiler {
     const std::size_t patternNodes_;
     std::deque<Node> extraNodes_;  // made by factoring; a deque keeps references to them valid
     NodeIndex emptyNode_ = noNode;
+    std::size_t factoringWork_ = 0;  // alternatives and terms copied by factoring so far
     std::vector<NodeIndex> firstUnitsPending_;
     std::unique_ptr<Program> program_;
     std::vector<Frame> frames_;
