@@ -38,10 +38,11 @@ std::string shown(const Answer& answer) {
     return text;
 }
 
-Answer answerOf(SearchStatus status, std::vector<std::size_t> slots) {
+// The slots are read after the search has filled them.
+Answer answerOf(SearchStatus status, const std::vector<std::size_t>& slots) {
     if (status != SearchStatus::found)
-        slots.clear();
-    return {status, std::move(slots)};
+        return {status, {}};
+    return {status, slots};
 }
 
 // Alternations of 8 to 24 alternatives, most of them a few units that often share their first
@@ -159,8 +160,9 @@ TEST(AlternationDispatch, AnswersAsTheChainOfSplitsOnRandomBigAlternations) {
                 const std::size_t slotCount = chained->slotCount();
                 std::vector<std::size_t> slots(slotCount, unset);
                 Budget referenceBudget(1'000'000);
-                const Answer expected =
-                    answerOf(reference.search(text, start, referenceBudget, slots), slots);
+                const SearchStatus referenceStatus =
+                    reference.search(text, start, referenceBudget, slots);
+                const Answer expected = answerOf(referenceStatus, slots);
                 if (expected.status == SearchStatus::budgetExhausted)
                     continue;  // a repeat over overlapping alternatives may run away
                 const std::string context = "/" + printable(source) + "/" +
@@ -170,14 +172,15 @@ TEST(AlternationDispatch, AnswersAsTheChainOfSplitsOnRandomBigAlternations) {
                                             std::to_string(expand) + ": chain" + shown(expected);
                 slots.assign(slotCount, unset);
                 Budget budget(1'000'000);
-                const Answer answer =
-                    answerOf(backtracking.search(text, start, budget, slots), slots);
+                const SearchStatus status = backtracking.search(text, start, budget, slots);
+                const Answer answer = answerOf(status, slots);
                 ++compared;
                 ASSERT_EQ(answer, expected) << context << ", dispatch" << shown(answer);
                 if (!linear)
                     continue;
                 slots.assign(slotCount, unset);
-                const Answer linearAnswer = answerOf(linear->search(text, start, slots), slots);
+                const SearchStatus linearStatus = linear->search(text, start, slots);
+                const Answer linearAnswer = answerOf(linearStatus, slots);
                 ++linearCompared;
                 ASSERT_EQ(linearAnswer, expected) << context << ", linear" << shown(linearAnswer);
             }
