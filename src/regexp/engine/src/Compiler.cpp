@@ -244,6 +244,8 @@ class Compiler {
     void advanceAlternation(Frame& top, const Node& given, std::uint32_t stage) {
         const bool backward = top.backward;
         if (stage == 0) {
+            if (backward)
+                top.node = orderLiteralAlternatives(top.node);
             top.node = factorAlternatives(top.node, backward);
             const Node& node = nodeAt(top.node);
             if (emitUnitAlternatives(node, backward)) {
@@ -411,6 +413,53 @@ class Compiler {
         if (!changed)
             return alternation;
         return addNode({.kind = NodeKind::alternation, .children = std::move(factored)});
+    }
+
+    // The reference matcher tries literal alternatives (`b|ab`: units only) inside a lookbehind
+    // as if each stretch of consecutive ones were sorted by its first unit as written (folded
+    // to lower case under ignore-case) whenever the alternation has three or more: which one
+    // matches first is observable there, since they are read from their end. We do the same.
+    NodeIndex orderLiteralAlternatives(NodeIndex alternation) {
+        const Node& original = nodeAt(alternation);
+        if (original.children.size() < 3)
+            return alternation;
+        const auto key = [&](NodeIndex alternative) -> std::optional<char16_t> {
+            const Node& node = nodeAt(alternative);
+            if (node.kind == NodeKind::sequence &&
+                (node.children.empty() ||
+                 !std::all_of(node.children.begin(), node.children.end(), [&](NodeIndex term) {
+                     return nodeAt(term).kind == NodeKind::character;
+                 })))
+                return std::nullopt;
+            const auto unit = leadingUnit(alternative, 0, false);
+            if (!unit || !pattern_.ignoreCase)
+                return unit;
+            if (*unit >= u'A' && *unit <= u'Z')
+                return static_cast<char16_t>(*unit + 32);
+            return *unit < 128 ? *unit : dialect::canonicalize(*unit);
+        };
+        std::vector<NodeIndex> children = original.children;
+        bool changed = false;
+        for (auto first = children.begin(); first != children.end();) {
+            if (!key(*first)) {
+                ++first;
+                continue;
+            }
+            auto last = first;
+            while (last != children.end() && key(*last))
+                ++last;
+            const auto before = [&](NodeIndex left, NodeIndex right) {
+                return *key(left) < *key(right);
+            };
+            if (!std::is_sorted(first, last, before)) {
+                std::stable_sort(first, last, before);
+                changed = true;
+            }
+            first = last;
+        }
+        if (!changed)
+            return alternation;
+        return addNode({.kind = NodeKind::alternation, .children = std::move(children)});
     }
 
     // Two alternatives that begin with units that fold differently never both match at one

@@ -52,6 +52,20 @@ const families = {
         ['(a?)+?b', '', 'ab'],
     ],
     'lookbehind': [
+        // literal alternatives in a lookbehind, three or more: tried in the order of their first
+        // unit as written, which decides the groups
+        ['(?<=(b|ab|cb))c', '', 'cabc'],
+        ['(?<=(b|ab|cab|dab|eab|fab|gab|hab))c', '', 'cabc'],
+        ['(?<=(b|ab))c', '', 'abc'],
+        ['(?<=(b|[x]|ab))c', '', 'abc'],
+        ['(?<=(b||ab))c', '', 'abc'],
+        ['(?<=(b|(?:ab)|zz))c', '', 'abc'],
+        ['(?<=((c)|b|ab))c', '', 'abc'],
+        ['(?<=(B|ab|zz))c', 'i', 'abc'],
+        ['(?<=(b|_b|zz))c', 'i', '_bc'],
+        ['(?<=(b|\\x61b|zz))c', '', 'abc'],
+        ['(?<=x(b|ab|cb))c', '', 'xabc'],
+        ['(?<=(b|ab|cb)(b|ab|cb))c', '', 'babc'],
         ['(?<=Q+)EX', '', 'QQQEX'],
         ['(?<=Q+)EX', '', 'EX'],
         ['(?<=\\$\\d+)px', '', 'width: $120px'],
