@@ -57,6 +57,15 @@ inline std::u16string patternFromRecipe(const std::string& recipe, std::size_t c
                 pattern += u'|';
             pattern += u'k' + utf16FromUtf8(std::to_string(i)) + u'z';
         }
+    } else if (recipe == "evenWords") {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0)
+                pattern += u'|';
+            std::u16string letters(5, u'a');
+            for (std::size_t at = letters.size(), number = 2 * i; at-- > 0; number /= 26)
+                letters[at] = static_cast<char16_t>(u'a' + number % 26);
+            pattern += letters;
+        }
     } else {
         ADD_FAILURE() << "unknown recipe " << recipe;
     }

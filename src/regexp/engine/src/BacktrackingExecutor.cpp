@@ -28,9 +28,10 @@ enum EntryKind : std::uint32_t {
     greedyRun,        // the run at `index` ended at `value`; its data: units it may give back
     lazyRun,          // the run at `index` ended at `value`; its data: units it took
     barrier,          // the lookStart at `index`, entered at `value`; its data: previous barrier
-    runData,          // the record below a run or barrier: its second word
+    runData,          // the record below a run, barrier or dispatch: its second word
+    nextAlternative,  // the dispatch at `index`, at `value`; its data: the list entry to try
 };
-constexpr std::uint32_t kindBits = 3;
+constexpr std::uint32_t kindBits = 4;
 constexpr std::uint32_t kindMask = (1u << kindBits) - 1;
 constexpr std::uint32_t noIndex = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t noPosition = std::numeric_limits<std::uint32_t>::max();
@@ -230,6 +231,12 @@ void BacktrackingExecutor::findStartFilter() {
                 // A lookaround consumes nothing: the match's first unit comes after it.
                 work.push_back(instruction.b);
                 break;
+            case Opcode::dispatch: {
+                const auto& alternatives = program_.dispatches[instruction.a].alternatives;
+                for (auto at = alternatives.rbegin(); at != alternatives.rend(); ++at)
+                    work.push_back(*at);
+                break;
+            }
             default:  // anyUnit, backreference, match
                 return;
         }
@@ -355,6 +362,7 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
     const Instruction* const program = code.data();
     const std::uint8_t* const shapes = shapes_.data();
     const UnitClass* const classes = program_.classes.data();
+    const DispatchTable* const dispatches = program_.dispatches.data();
     const char16_t* const text = subject.data();
     const std::size_t length = subject.size();
     Position* const slots = slots_.data();
@@ -460,6 +468,13 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
         if (next.opcode != Opcode::unit || next.backward || shapes[exit] == plusShape)
             return -1;
         return static_cast<int>(next.a);
+    };
+    // The alternatives a dispatch goes on with at `at`.
+    const auto dispatchList = [&](const Instruction& instruction, std::size_t at) {
+        const DispatchTable& table = dispatches[instruction.a];
+        if (instruction.backward ? at == 0 : at == length)
+            return table.otherList;
+        return table.listFor(text[instruction.backward ? at - 1 : at]);
     };
     const auto charge = [&](std::uint64_t work) {
         if (work > left) {
@@ -701,6 +716,17 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                     end = pos;
                     steps = left;
                     return Outcome::matched;
+                case Opcode::dispatch: {
+                    const DispatchTable::List list = dispatchList(instruction, pos);
+                    if (list.begin == list.end)
+                        goto fail;
+                    if (list.end - list.begin > 1) {
+                        REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0), 1));
+                        REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(nextAlternative, pc), pos));
+                    }
+                    pc = dispatches[instruction.a].targets[list.begin];
+                    continue;
+                }
             }
         }
     fail:
@@ -774,6 +800,19 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                         --choiceCount;
                     }
                     pc = run.exit;
+                    goto dispatch;
+                }
+                case nextAlternative: {
+                    // The list is the one the dispatch chose: the same unit decides.
+                    const Instruction& instruction = program[index];
+                    pos = entry.value;
+                    const DispatchTable::List list = dispatchList(instruction, pos);
+                    Position& next = stack[top - 2].value;
+                    pc = dispatches[instruction.a].targets[list.begin + next];
+                    if (++next == list.end - list.begin) {
+                        top -= 2;
+                        --choiceCount;
+                    }
                     goto dispatch;
                 }
                 case barrier: {

@@ -6,13 +6,16 @@
 #include "regexp/engine/Compiler.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "DispatchBuilder.h"
 #include "regexp/dialect/CaseFolding.h"
 
 namespace regexp::engine {
@@ -92,7 +95,17 @@ struct Frame {
     std::uint32_t start = 0;  // the instruction this node's code begins at
     std::uint32_t mark = 0;   // alternation: pending jumps' mark, then the last split
     RepeatForm form = RepeatForm::once;
+    // alternation: its dispatch table, when it has one
+    std::uint32_t table = std::numeric_limits<std::uint32_t>::max();
 };
+
+// Alternations with this many alternatives or more get a dispatch on their first unit and have
+// common leading units of consecutive alternatives factored out: below it, a chain of splits
+// costs as little.
+constexpr std::size_t dispatchFrom = 8;
+// How many nodes the search for an alternative's first units looks at before it gives up (the
+// alternative then goes in every list, which is always exact).
+constexpr std::size_t firstUnitsWorkLimit = 64;
 
 class Compiler {
   public:
@@ -100,6 +113,7 @@ class Compiler {
         : pattern_(pattern),
           options_(options),
           minimumLengths_(minimumLengths(pattern)),
+          patternNodes_(pattern.nodes.size()),
           classOfSet_(pattern.sets.size(), noClass) {}
 
     std::unique_ptr<Program> run() {
@@ -116,6 +130,8 @@ class Compiler {
 
   private:
     static constexpr std::uint32_t noClass = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t noTable = std::numeric_limits<std::uint32_t>::max();
+    static constexpr NodeIndex noNode = std::numeric_limits<NodeIndex>::max();
 
     std::uint32_t here() const { return static_cast<std::uint32_t>(code().size()); }
     std::vector<Instruction>& code() const { return program_->instructions; }
@@ -129,7 +145,7 @@ class Compiler {
     // child, or emits what comes after its last child and leaves. `top` is the top frame: it is
     // not touched once a child is entered, which may move the frames.
     void advance(Frame& top) {
-        const Node& node = pattern_.node(top.node);
+        const Node& node = nodeAt(top.node);
         const std::uint32_t stage = top.stage++;
         const bool backward = top.backward;
         switch (node.kind) {
@@ -222,36 +238,373 @@ class Compiler {
         }
     }
 
-    // Alternatives are a chain of splits in priority order; each one but the last jumps to the
-    // end, patched when the last is done. Linear in the number of alternatives.
-    void advanceAlternation(Frame& top, const Node& node, std::uint32_t stage) {
-        const std::uint32_t count = static_cast<std::uint32_t>(node.children.size());
+    // Alternatives are a chain of splits in priority order, or behind one dispatch on their
+    // first unit when they are many; each one but the last jumps to the end, patched when the
+    // last is done. Linear in the number of alternatives.
+    void advanceAlternation(Frame& top, const Node& given, std::uint32_t stage) {
         const bool backward = top.backward;
-        if (stage == 0 && emitUnitAlternatives(node, backward)) {
-            frames_.pop_back();
-            return;
-        }
-        if (stage == 0)
+        if (stage == 0) {
+            if (backward)
+                top.node = orderLiteralAlternatives(top.node);
+            top.node = factorAlternatives(top.node, backward);
+            const Node& node = nodeAt(top.node);
+            if (emitUnitAlternatives(node, backward)) {
+                frames_.pop_back();
+                return;
+            }
             top.mark = static_cast<std::uint32_t>(pendingJumps_.size());
-        if (stage > 0 && stage < count) {
-            pendingJumps_.push_back(emit({.opcode = Opcode::jump}));
-            code()[lastSplit_.back()].b = here();
-            lastSplit_.pop_back();
+            top.table = emitDispatch(node, backward);
         }
-        if (stage + 1 < count) {
-            lastSplit_.push_back(emit({.opcode = Opcode::split, .a = here() + 1}));
-            enter(node.children[stage], backward);
-            return;
-        }
-        if (stage + 1 == count) {
-            enter(node.children[stage], backward);
-            return;
+        const Node& node = stage == 0 ? nodeAt(top.node) : given;
+        const std::uint32_t count = static_cast<std::uint32_t>(node.children.size());
+        if (top.table != noTable) {
+            if (stage > 0 && stage < count)
+                pendingJumps_.push_back(emit({.opcode = Opcode::jump}));
+            if (stage < count) {
+                program_->dispatches[top.table].alternatives[stage] = here();
+                enter(node.children[stage], backward);
+                return;
+            }
+            DispatchTable& table = program_->dispatches[top.table];
+            for (std::uint32_t& target : table.targets)
+                target = table.alternatives[target];
+        } else {
+            if (stage > 0 && stage < count) {
+                pendingJumps_.push_back(emit({.opcode = Opcode::jump}));
+                code()[lastSplit_.back()].b = here();
+                lastSplit_.pop_back();
+            }
+            if (stage + 1 < count) {
+                lastSplit_.push_back(emit({.opcode = Opcode::split, .a = here() + 1}));
+                enter(node.children[stage], backward);
+                return;
+            }
+            if (stage + 1 == count) {
+                enter(node.children[stage], backward);
+                return;
+            }
         }
         const std::uint32_t end = here();
         for (std::size_t i = top.mark; i < pendingJumps_.size(); ++i)
             code()[pendingJumps_[i]].a = end;
         pendingJumps_.resize(top.mark);
         frames_.pop_back();
+    }
+
+    // A dispatch instruction for a big alternation whose alternatives' first units are mostly
+    // known; its table's targets are patched once the alternatives are compiled. noTable when
+    // the alternation is better off as a chain of splits.
+    std::uint32_t emitDispatch(const Node& node, bool backward) {
+        if (!options_.dispatchAlternations || node.children.size() < dispatchFrom)
+            return noTable;
+        std::vector<std::optional<dialect::CodeUnitSet>> firstUnits;
+        firstUnits.reserve(node.children.size());
+        std::size_t unknown = 0;
+        for (NodeIndex child : node.children) {
+            firstUnits.push_back(firstUnitsOf(child, backward));
+            unknown += firstUnits.back() ? 0 : 1;
+        }
+        if (2 * unknown > node.children.size())
+            return noTable;
+        std::optional<DispatchTable> table = buildDispatchTable(firstUnits);
+        if (!table)
+            return noTable;
+        const auto index = static_cast<std::uint32_t>(program_->dispatches.size());
+        program_->dispatches.push_back(std::move(*table));
+        emit({.opcode = Opcode::dispatch, .backward = backward, .a = index});
+        return index;
+    }
+
+    // The units the first unit an alternative consumes (in its reading direction) can be, or
+    // none when that is not plainly known: it may match empty, or something that consumes
+    // nothing (an assertion, a lookaround, a backreference, an optional term) comes first.
+    std::optional<dialect::CodeUnitSet> firstUnitsOf(NodeIndex alternative, bool backward) {
+        dialect::CodeUnitSet units;
+        std::vector<NodeIndex>& pending = firstUnitsPending_;
+        pending.assign(1, alternative);
+        std::size_t work = 0;
+        while (!pending.empty()) {
+            const NodeIndex index = pending.back();
+            pending.pop_back();
+            if (++work > firstUnitsWorkLimit || minimumLengths_[index] == 0)
+                return std::nullopt;
+            const Node& node = nodeAt(index);
+            switch (node.kind) {
+                case NodeKind::character:
+                    if (pattern_.ignoreCase)
+                        units.addSet(dialect::caseClosure({{node.unit, node.unit}}));
+                    else
+                        units.add(node.unit);
+                    break;
+                case NodeKind::characterSet:
+                    units.addSet(pattern_.sets[node.setIndex]);
+                    break;
+                case NodeKind::sequence: {
+                    // The first term that is not an empty node reads the first unit.
+                    const std::size_t count = node.children.size();
+                    std::size_t at = 0;
+                    while (at < count &&
+                           nodeAt(node.children[backward ? count - 1 - at : at]).kind ==
+                               NodeKind::empty)
+                        ++at;
+                    if (at == count)
+                        return std::nullopt;
+                    pending.push_back(node.children[backward ? count - 1 - at : at]);
+                    break;
+                }
+                case NodeKind::alternation:
+                    for (NodeIndex child : node.children)
+                        pending.push_back(child);
+                    break;
+                case NodeKind::capturingGroup:
+                case NodeKind::nonCapturingGroup:
+                    pending.push_back(node.children.front());
+                    break;
+                case NodeKind::repeat:
+                    if (node.minimum == 0)
+                        return std::nullopt;
+                    pending.push_back(node.children.front());
+                    break;
+                default:
+                    return std::nullopt;
+            }
+        }
+        return units;
+    }
+
+    // Consecutive alternatives that begin with the same unit in their reading direction share
+    // it: `abc|abd|x` reads as `ab(?:c|d)|x`, which tries the same things in the same order, so
+    // that a big alternation of words becomes a tree that a dispatch walks in a few steps.
+    // Applies to big alternations and to the ones it makes; answers the alternation to compile.
+    NodeIndex factorAlternatives(NodeIndex alternation, bool backward) {
+        const Node& original = nodeAt(alternation);
+        if (!options_.dispatchAlternations ||
+            (original.children.size() < dispatchFrom && alternation < patternNodes_))
+            return alternation;
+        // Alternatives that each share one more unit with the next (`ab|aab|aaab|…`) would be
+        // copied once per level: past a few times the pattern's size, factoring stops.
+        if (factoringWork_ > factoringWorkLimit())
+            return alternation;
+        factoringWork_ += original.children.size();
+        std::vector<NodeIndex> children = original.children;
+        const std::size_t count = children.size();
+        bool changed = groupByLeadingUnit(children, backward);
+        std::vector<NodeIndex> factored;
+        for (std::size_t first = 0; first < count;) {
+            std::size_t last = first + 1;
+            std::size_t shared = leadingUnitCount(children[first]);
+            while (last < count && shared > 0) {
+                const std::size_t common =
+                    commonLeadingUnits(children[first], children[last], shared, backward);
+                if (common == 0)
+                    break;
+                shared = common;
+                ++last;
+            }
+            if (last - first < 2) {
+                factored.push_back(children[first]);
+                first = last;
+                continue;
+            }
+            changed = true;
+            factored.push_back(factorRun(children, first, last, shared, backward));
+            first = last;
+        }
+        if (!changed)
+            return alternation;
+        return addNode({.kind = NodeKind::alternation, .children = std::move(factored)});
+    }
+
+    // The reference matcher tries literal alternatives (`b|ab`: units only) inside a lookbehind
+    // as if each stretch of consecutive ones were sorted by its first unit as written (folded
+    // to lower case under ignore-case) whenever the alternation has three or more: which one
+    // matches first is observable there, since they are read from their end. We do the same.
+    NodeIndex orderLiteralAlternatives(NodeIndex alternation) {
+        const Node& original = nodeAt(alternation);
+        if (original.children.size() < 3)
+            return alternation;
+        const auto key = [&](NodeIndex alternative) -> std::optional<char16_t> {
+            const Node& node = nodeAt(alternative);
+            if (node.kind == NodeKind::sequence &&
+                (node.children.empty() ||
+                 !std::all_of(node.children.begin(), node.children.end(), [&](NodeIndex term) {
+                     return nodeAt(term).kind == NodeKind::character;
+                 })))
+                return std::nullopt;
+            const auto unit = leadingUnit(alternative, 0, false);
+            if (!unit || !pattern_.ignoreCase)
+                return unit;
+            if (*unit >= u'A' && *unit <= u'Z')
+                return static_cast<char16_t>(*unit + 32);
+            return *unit < 128 ? *unit : dialect::canonicalize(*unit);
+        };
+        std::vector<NodeIndex> children = original.children;
+        bool changed = false;
+        for (auto first = children.begin(); first != children.end();) {
+            if (!key(*first)) {
+                ++first;
+                continue;
+            }
+            auto last = first;
+            while (last != children.end() && key(*last))
+                ++last;
+            const auto before = [&](NodeIndex left, NodeIndex right) {
+                return *key(left) < *key(right);
+            };
+            if (!std::is_sorted(first, last, before)) {
+                std::stable_sort(first, last, before);
+                changed = true;
+            }
+            first = last;
+        }
+        if (!changed)
+            return alternation;
+        return addNode({.kind = NodeKind::alternation, .children = std::move(children)});
+    }
+
+    // Two alternatives that begin with units that fold differently never both match at one
+    // position, so their order does not matter: within each stretch of alternatives that begin
+    // with a unit, a stable sort by that unit gathers the ones that share it, wherever they
+    // stood, for factoring. True when the order changed.
+    bool groupByLeadingUnit(std::vector<NodeIndex>& children, bool backward) const {
+        const auto key = [&](NodeIndex alternative) -> std::optional<char16_t> {
+            const auto unit = leadingUnit(alternative, 0, backward);
+            if (unit && pattern_.ignoreCase)
+                return dialect::canonicalize(*unit);
+            return unit;
+        };
+        bool changed = false;
+        for (auto first = children.begin(); first != children.end();) {
+            if (!key(*first)) {
+                ++first;
+                continue;
+            }
+            auto last = first;
+            while (last != children.end() && key(*last))
+                ++last;
+            const auto before = [&](NodeIndex left, NodeIndex right) {
+                return *key(left) < *key(right);
+            };
+            if (!std::is_sorted(first, last, before)) {
+                std::stable_sort(first, last, before);
+                changed = true;
+            }
+            first = last;
+        }
+        return changed;
+    }
+
+    // The alternatives [first, last) of `children`, which share their `shared` leading units,
+    // as one sequence: those units, then the alternation of what follows them in each.
+    NodeIndex factorRun(const std::vector<NodeIndex>& children, std::size_t first, std::size_t last,
+                        std::size_t shared, bool backward) {
+        std::vector<NodeIndex> tails;
+        tails.reserve(last - first);
+        for (std::size_t at = first; at < last; ++at) {
+            const NodeIndex alternative = children[at];
+            const Node& node = nodeAt(alternative);
+            if (node.kind == NodeKind::character) {
+                tails.push_back(emptyNode());
+                continue;
+            }
+            const std::size_t size = node.children.size();
+            const std::size_t rest = size - shared;
+            const auto begin = node.children.begin() + (backward ? 0 : shared);
+            factoringWork_ += rest;
+            if (rest == 0)
+                tails.push_back(emptyNode());
+            else if (rest == 1)
+                tails.push_back(*begin);
+            else
+                tails.push_back(addNode({.kind = NodeKind::sequence,
+                                         .children = std::vector<NodeIndex>(begin, begin + rest)}));
+        }
+        const NodeIndex inner =
+            addNode({.kind = NodeKind::alternation, .children = std::move(tails)});
+        std::vector<NodeIndex> sequence;
+        const Node& model = nodeAt(children[first]);
+        if (model.kind == NodeKind::character) {
+            sequence.push_back(children[first]);
+        } else {
+            const std::size_t size = model.children.size();
+            const auto begin = model.children.begin() + (backward ? size - shared : 0);
+            sequence.assign(begin, begin + shared);
+        }
+        sequence.insert(backward ? sequence.begin() : sequence.end(), inner);
+        return addNode({.kind = NodeKind::sequence, .children = std::move(sequence)});
+    }
+
+    // At least as many as the unit nodes an alternative begins with (commonLeadingUnits finds
+    // how many it shares): 1 for a unit, a sequence's length, else 0.
+    std::size_t leadingUnitCount(NodeIndex alternative) const {
+        const Node& node = nodeAt(alternative);
+        if (node.kind == NodeKind::character)
+            return 1;
+        if (node.kind == NodeKind::sequence)
+            return node.children.size();
+        return 0;
+    }
+
+    // The unit node `at` units into an alternative in its reading direction, or none.
+    std::optional<char16_t> leadingUnit(NodeIndex alternative, std::size_t at,
+                                        bool backward) const {
+        const Node& node = nodeAt(alternative);
+        if (node.kind == NodeKind::character)
+            return at == 0 ? std::optional<char16_t>(node.unit) : std::nullopt;
+        if (node.kind != NodeKind::sequence || at >= node.children.size())
+            return std::nullopt;
+        const std::size_t size = node.children.size();
+        const Node& term = nodeAt(node.children[backward ? size - 1 - at : at]);
+        if (term.kind != NodeKind::character)
+            return std::nullopt;
+        return term.unit;
+    }
+
+    // How many of their first `most` units two alternatives share, as their code would test.
+    std::size_t commonLeadingUnits(NodeIndex left, NodeIndex right, std::size_t most,
+                                   bool backward) const {
+        std::size_t common = 0;
+        while (common < most) {
+            const auto x = leadingUnit(left, common, backward);
+            const auto y = leadingUnit(right, common, backward);
+            if (!x || !y)
+                break;
+            if (pattern_.ignoreCase ? dialect::canonicalize(*x) != dialect::canonicalize(*y)
+                                    : *x != *y)
+                break;
+            ++common;
+        }
+        return common;
+    }
+
+    std::size_t factoringWorkLimit() const { return 4 * patternNodes_ + 65536; }
+
+    NodeIndex emptyNode() {
+        if (emptyNode_ == noNode)
+            emptyNode_ = addNode({.kind = NodeKind::empty, .children = {}});
+        return emptyNode_;
+    }
+
+    // A node the compiler makes (patternNodes_ and up), with its fewest units.
+    NodeIndex addNode(Node node) {
+        // Saturated at a quarter of the range, so that sums of a few never wrap.
+        constexpr std::size_t noLength = std::numeric_limits<std::size_t>::max() / 4;
+        std::size_t length = 0;
+        if (node.kind == NodeKind::alternation) {
+            length = noLength;
+            for (NodeIndex child : node.children)
+                length = std::min(length, minimumLengths_[child]);
+        } else {
+            for (NodeIndex child : node.children)
+                length = std::min(length, noLength) + std::min(minimumLengths_[child], noLength);
+        }
+        extraNodes_.push_back(std::move(node));
+        minimumLengths_.push_back(length);
+        return static_cast<NodeIndex>(patternNodes_ + extraNodes_.size() - 1);
+    }
+
+    const Node& nodeAt(NodeIndex index) const {
+        return index < patternNodes_ ? pattern_.node(index) : extraNodes_[index - patternNodes_];
     }
 
     // Alternatives that are each one unit or class (`a|b|[0-9]`) match exactly what the union
@@ -261,13 +614,13 @@ class Compiler {
         if (node.children.size() < 2)
             return false;
         for (NodeIndex child : node.children) {
-            const NodeKind kind = pattern_.node(child).kind;
+            const NodeKind kind = nodeAt(child).kind;
             if (kind != NodeKind::character && kind != NodeKind::characterSet)
                 return false;
         }
         dialect::CodeUnitSet set;
         for (NodeIndex child : node.children) {
-            const Node& alternative = pattern_.node(child);
+            const Node& alternative = nodeAt(child);
             if (alternative.kind == NodeKind::characterSet)
                 set.addSet(pattern_.sets[alternative.setIndex]);
             else if (pattern_.ignoreCase)
@@ -427,6 +780,16 @@ class Compiler {
                 case Opcode::lookStart:
                     instruction.b = instruction.b - from + to;
                     break;
+                case Opcode::dispatch: {
+                    DispatchTable table = program_->dispatches[instruction.a];
+                    for (std::uint32_t& target : table.targets)
+                        target = target - from + to;
+                    for (std::uint32_t& target : table.alternatives)
+                        target = target - from + to;
+                    instruction.a = static_cast<std::uint32_t>(program_->dispatches.size());
+                    program_->dispatches.push_back(std::move(table));
+                    break;
+                }
                 default:
                     break;
             }
@@ -482,7 +845,12 @@ class Compiler {
 
     const ParsedPattern& pattern_;
     const CompileOptions& options_;
-    const std::vector<std::size_t> minimumLengths_;
+    std::vector<std::size_t> minimumLengths_;  // per node, the pattern's and then the compiler's
+    const std::size_t patternNodes_;
+    std::deque<Node> extraNodes_;  // made by factoring; a deque keeps references to them valid
+    NodeIndex emptyNode_ = noNode;
+    std::size_t factoringWork_ = 0;  // alternatives and terms copied by factoring so far
+    std::vector<NodeIndex> firstUnitsPending_;
     std::unique_ptr<Program> program_;
     std::vector<Frame> frames_;
     std::vector<std::uint32_t> pendingJumps_;  // alternatives' jumps to their alternation's end

@@ -75,6 +75,7 @@ class Simulation {
                std::u16string_view subject)
         : code_(program.instructions),
           classes_(program.classes),
+          dispatches_(program.dispatches),
           plan_(plan),
           s_(scratch),
           memoryBytes_(memoryBytes),
@@ -129,6 +130,7 @@ class Simulation {
 
     const std::vector<Instruction>& code_;
     const std::vector<UnitClass>& classes_;
+    const std::vector<DispatchTable>& dispatches_;
     const Plan& plan_;
     Scratch& s_;
     std::size_t memoryBytes_;
@@ -360,6 +362,26 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                 case Opcode::jump:
                     pc = instruction.a;
                     continue;
+                case Opcode::dispatch: {
+                    // The listed alternatives in priority order, as a chain of splits would
+                    // reach them: the first goes on now, the others wait their turn.
+                    const DispatchTable& table = dispatches_[instruction.a];
+                    const DispatchTable::List list = position == subject_.size()
+                                                         ? table.otherList
+                                                         : table.listFor(subject_[position]);
+                    if (list.begin == list.end) {
+                        fails = true;
+                        break;
+                    }
+                    if (!reserve(pending, pending.size() + (list.end - list.begin - 1)))
+                        return;
+                    for (std::uint32_t at = list.end - 1; at > list.begin; --at) {
+                        retain(blockIndex);
+                        pending.push_back({table.targets[at], blockIndex, false});
+                    }
+                    pc = table.targets[list.begin];
+                    continue;
+                }
                 case Opcode::split:
                     if (!reserve(pending, pending.size() + 1))
                         return;

@@ -96,6 +96,20 @@ bool assignContexts(const Program& program, Plan& plan) {
             case Opcode::jump:
                 reach(instruction.a, context, false);
                 break;
+            case Opcode::dispatch: {
+                if (instruction.a >= program.dispatches.size()) {
+                    sound = false;
+                    break;
+                }
+                // Every list's targets are among the alternatives.
+                const DispatchTable& table = program.dispatches[instruction.a];
+                for (const std::uint32_t target : table.alternatives)
+                    reach(target, context, false);
+                for (const std::uint32_t target : table.targets)
+                    if (target >= size)
+                        sound = false;
+                break;
+            }
             case Opcode::loopInit:
                 if (instruction.a >= program.loopCount || pc + 1 >= size ||
                     code[pc + 1].opcode != Opcode::loopBranch || code[pc + 1].a != instruction.a) {
@@ -183,6 +197,11 @@ void findNullableBodies(const Program& program, Plan& plan) {
                     break;
                 case Opcode::jump:
                     pending.push_back(instruction.a);
+                    break;
+                case Opcode::dispatch:
+                    for (const std::uint32_t target :
+                         program.dispatches[instruction.a].alternatives)
+                        pending.push_back(target);
                     break;
                 case Opcode::loopEnd:
                     if (plan.loopAt[pc] == index)
@@ -315,6 +334,10 @@ void buildStartFilter(const Program& program, Plan& plan) {
             case Opcode::loopEnd:
                 pending.push_back(instruction.opcode == Opcode::jump ? instruction.a
                                                                      : instruction.b);
+                break;
+            case Opcode::dispatch:
+                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
+                    pending.push_back(target);
                 break;
             default:
                 pending.push_back(pc + 1);

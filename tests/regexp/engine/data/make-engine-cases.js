@@ -52,6 +52,20 @@ const families = {
         ['(a?)+?b', '', 'ab'],
     ],
     'lookbehind': [
+        // literal alternatives in a lookbehind, three or more: tried in the order of their first
+        // unit as written, which decides the groups
+        ['(?<=(b|ab|cb))c', '', 'cabc'],
+        ['(?<=(b|ab|cab|dab|eab|fab|gab|hab))c', '', 'cabc'],
+        ['(?<=(b|ab))c', '', 'abc'],
+        ['(?<=(b|[x]|ab))c', '', 'abc'],
+        ['(?<=(b||ab))c', '', 'abc'],
+        ['(?<=(b|(?:ab)|zz))c', '', 'abc'],
+        ['(?<=((c)|b|ab))c', '', 'abc'],
+        ['(?<=(B|ab|zz))c', 'i', 'abc'],
+        ['(?<=(b|_b|zz))c', 'i', '_bc'],
+        ['(?<=(b|\\x61b|zz))c', '', 'abc'],
+        ['(?<=x(b|ab|cb))c', '', 'xabc'],
+        ['(?<=(b|ab|cb)(b|ab|cb))c', '', 'babc'],
         ['(?<=Q+)EX', '', 'QQQEX'],
         ['(?<=Q+)EX', '', 'EX'],
         ['(?<=\\$\\d+)px', '', 'width: $120px'],
@@ -142,6 +156,69 @@ const families = {
         ['[^]*', '', 'a\nb'],
         ['.*', '', 'a\nb'],
         ['.+$', 'm', 'a\nbc'],
+    ],
+    // Alternations of eight or more alternatives are dispatched on their first unit, with the
+    // leading units of consecutive alternatives shared: every priority order must survive.
+    'big alternations': [
+        ['q|\\wbc|\\wb|.bb|x|y|z|w', '', 'abb'],
+        ['q|\\wbc|.bb|\\wb|x|y|z|w', '', 'abb'],
+        ['q|(\\w)bc|(.)b|(\\w)b|(a)|x|y|z', '', 'abb'],
+        ['abd|abc|ab|a|b|c|d|e', '', 'abc'],
+        ['ab|abd|abc|a|b|c|d|e', '', 'abc'],
+        ['a|ab|abc|b|c|d|e|f', '', 'abc'],
+        ['abc|x|abd|y|ab(c)|z|w|v', '', 'abd abc'],
+        ['abc|x|abd|y|ab(c)|z|w|v', '', 'xab(c)'],
+        ['b(a)|a(b)|c|b(c)|a(c)|d|e|b', '', 'bc ac'],
+        ['Ab|b|aC|B|ab(c)|d|e|f', 'i', 'ac AB'],
+        ['ab(c)|ab(d)|ab|abe(f)|x|y|z|w', '', 'abe'],
+        ['x|y|z|w|v|u|(ab)c|(a)bd|abe|t', '', 'zabd'],
+        ['[ab]c|ac|bc|.c|a|b|c|d', '', 'bc'],
+        ['cat|car|cart|care|dog|do|done|d', '', 'the cart is done'],
+        ['cat|car|cart|care|dog|do|done|d', '', 'the cart is done', 5],
+        ['(?:cat|car|cart|care|dog|do|done|d)+', '', 'cartcaredone'],
+        ['(?:(ab)|(ac)|(a)|b|c|d|e|f){2}', '', 'abac'],
+        ['(?:(ab)|(ac)|(a)|b|c|d|e|f){2,3}?x', '', 'acabax'],
+        ['(?:ab|ac|ad|ae|af|ag|ah|ai)*z', '', 'abacaiz'],
+        ['(?:ab|ac|ad|ae|af|ag|ah|ai)*z', '', 'abacaxz'],
+        ['\\u0100x|\\u0100y|\\u0101|[\\u0100-\\u0200]z|a|b|c|d', '', '\u0150z \u0100y'],
+        ['[^a]x|[^b]y|\\u0100|c|d|e|f|g', '', 'a\u0100y'],
+        // empty alternatives
+        ['a|b||c|d|e|f|g', '', 'xa'],
+        ['|a|b|c|d|e|f|g', '', 'a'],
+        ['a|b|c|d|e|f|g|', '', 'xa'],
+        ['(?:ab|a|b|c|d|e|f|)+x', '', 'abx'],
+        ['(?:ab|a|b|c|d|e|f|)+?x', '', 'abx'],
+        ['x(?:ab|a|b|c|d|e|f|)y', '', 'xy xay'],
+        // alternatives starting with an assertion or a lookaround
+        ['(?=b)\\w|a|c|d|e|f|g|h', '', 'b'],
+        ['ab|^b|\\bc|$|x|y|z|w', '', 'cab'],
+        ['a|b|c|d|e|f|g|$', '', 'xyz'],
+        ['x|^a|y|z|w|v|u|t', 'm', 'b\na'],
+        ['(?!a)\\w|a\\w|b|c|d|e|f|g', '', 'ab'],
+        ['(?<=a)b|b|c|d|e|f|g|h', '', 'ab'],
+        ['(?:\\Ba|\\bb|c|d|e|f|g|h)+', '', 'bac'],
+        ['a*b|a|c|d|e|f|g|h', '', 'aab'],
+        ['(b)?a|a|c|d|e|f|g|h', '', 'ba'],
+        ['\\1a|(a)|c|d|e|f|g|h', '', 'aa'],
+        // ignore-case: the first units are case-closed
+        ['xa|Ab|c|d|e|f|g|h', 'i', 'aB'],
+        ['\\u03c9x|\\u03a9y|\\u00e9|\\u00c9z|a|b|c|d', 'i', '\u03a9Y \u00c9'],
+        ['ab|aB|Ab|AB|ac|b|c|d', 'i', 'Ac'],
+        ['\\u017f|s|t|u|v|w|x|y', 'i', '\u017fS'],
+        ['s|t|u|v|w|x|y|z', 'i', '\u017fS'],
+        ['\\u212a|k|l|m|n|o|p|q', 'i', 'K'],
+        ['[a-c]x|[A-C]y|d|e|f|g|h|i', 'i', 'Ax bY'],
+        ['\\u03c3a|\\u03a3b|\\u03c2c|d|e|f|g|h', 'i', '\u03c2B'],
+        // in a lookbehind, read from right to left
+        ['(?<=ab|cb|db|eb|fb|gb|hb|b)x', '', 'cbx'],
+        ['(?<=(a)b|(c)b|d(b)|eb|fb|gb|hb|(b))x', '', 'dbx'],
+        ['(?<=xa|ya|za|a|wa|va|ua|ta)(b)', '', 'zab'],
+        ['(?<!ab|cb|db|eb|fb|gb|hb|ib)x', '', 'abx x'],
+        ['(?<=^a|ba|ca|da|ea|fa|ga|)z', '', 'z'],
+        ['(?<=(ab|b|cab|dab|eab|fab|gab|hab))c', '', 'cabc'],
+        ['(?<=Ab|aB|cB|dB|eB|fB|gB|hB)x', 'i', 'abX'],
+        ['(?<=(a)b|xc|(c)b|yc|b(b)|eb|zc|gb)(x)', '', 'ycx cbx'],
+        ['(?<=\\u0100|\\u0101a|b|c|d|e|f|g)x', '', '\u0101ax'],
     ],
     'big counts': [
         ['a{65536}', '', 'a'.repeat(65537)],
@@ -258,12 +335,23 @@ const recipes = {
     nestedRepeats: count => '(?:'.repeat(count) + 'a' + ')+'.repeat(count),
     // k0z|k1z|…, `count` alternatives
     alternatives: count => Array.from({length: count}, (_, i) => `k${i}z`).join('|'),
+    // the even-numbered five-letter words (aaaaa, aaaac, …: base 26 in letters), `count` of them
+    evenWords: count => Array.from({length: count}, (_, i) => word(2 * i)).join('|'),
 };
+function word(number) {
+    let letters = '';
+    for (let i = 0; i < 5; ++i, number = Math.floor(number / 26))
+        letters = String.fromCharCode(97 + number % 26) + letters;
+    return letters;
+}
 const recipeCases = [
     ['nestedGroups', 10000, '', 'xa'],
     ['nestedRepeats', 10000, '', 'xaaa'],
     ['alternatives', 100000, '', 'k99999z k5z'],
     ['alternatives', 100000, '', 'k100000z'],
+    ['evenWords', 100000, '', 'zzzzz aaaab abcdf lhnsi aaaae'],
+    ['evenWords', 100000, 'i', 'ZZZZZ AAAAB LHNSG'],
+    ['evenWords', 100000, '', 'lhnsj aaaab'],
 ];
 
 function encode(text) {

@@ -57,6 +57,12 @@ enum class Opcode : std::uint8_t {
     lookStart,
     lookEnd,
     match,
+    // An alternation dispatched on the unit at the position (before it when `backward`): goes
+    // on with the alternatives of dispatches[a] that unit can begin, tried in priority order as
+    // a chain of splits would try them. An alternative whose first unit is not known (it can
+    // match empty, or begins with an assertion or lookaround) is in every list, so the answer
+    // is the chain's; the list for no unit at all (the subject's edge) holds only those.
+    dispatch,
 };
 
 struct Instruction {
@@ -90,9 +96,44 @@ class UnitClass {
     std::vector<dialect::CodeUnitSet::Range> high_;  // the ranges at or above 256
 };
 
+// The alternatives a dispatch instruction chooses among, by unit: each list holds instruction
+// indices in priority order, as spans of `targets`. The units from lowFirst below 256 that begin
+// some alternative have a bucket each; units above 255 have sorted disjoint ranges; any other
+// unit, and no unit at all, gets `otherList` (the alternatives in every list).
+struct DispatchTable {
+    struct List {
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+    };
+    struct HighRange {
+        std::uint32_t first;
+        std::uint32_t last;
+        List list;
+    };
+    std::uint32_t lowFirst = 0;
+    std::vector<std::uint32_t> lowOffsets;  // bucket lowFirst + i: [lowOffsets[i], [i + 1])
+    std::vector<HighRange> highRanges;
+    List otherList;
+    std::vector<std::uint32_t> targets;
+    std::vector<std::uint32_t> alternatives;  // every alternative's start, in priority order
+
+    [[nodiscard]] List listFor(char16_t unit) const noexcept {
+        const std::uint32_t bucket = std::uint32_t{unit} - lowFirst;  // wraps below lowFirst
+        if (!lowOffsets.empty() && bucket < lowOffsets.size() - 1)
+            return {lowOffsets[bucket], lowOffsets[bucket + 1]};
+        if (unit < 256)
+            return otherList;
+        return highListFor(unit);
+    }
+
+  private:
+    [[nodiscard]] List highListFor(char16_t unit) const noexcept;
+};
+
 struct Program {
     std::vector<Instruction> instructions;  // execution starts at 0 and ends at a match
     std::vector<UnitClass> classes;
+    std::vector<DispatchTable> dispatches;
     std::uint32_t groupCount = 0;    // capturing groups; slots = 2 * (groupCount + 1)
     std::uint32_t loopCount = 0;     // counted loops; registers = 2 * loopCount
     bool ignoreCase = false;         // how backreferences compare
