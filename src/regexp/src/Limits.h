@@ -23,15 +23,13 @@ inline constexpr std::size_t translatedPatternLength = dialect::maximumTranslati
 // unit such as `.*` took, looking for what follows, within one unit, so a unit may cost time
 // in proportion to a line. (Repeated groups, whose iterations it does not count at all, never
 // reach PCRE2: routing keeps them on our program.) So PCRE2 gets a budget of its own per
-// operation, and each of its searches a ceiling; a search that needs more goes on with our
-// executors, which count every step. Ordinary searches need a few units per start position
+// operation, small where the text is short; a search that needs more goes on with our
+// executors, which count every step. Ordinary searches need about a unit per start position
 // they try, and far fewer where PCRE2 skips ahead to a required unit.
-inline constexpr std::uint64_t pcre2FixedUnits = 1'000'000;
+inline constexpr std::uint64_t pcre2FixedUnits = 100'000;
 inline constexpr std::uint64_t pcre2UnitsPerCodeUnit = 16;
-inline constexpr std::uint64_t largestPcre2SearchUnits = 1 << 16;
 
-// PCRE2's match limit for the first try of a search, doubled on each retry up to the ceiling
-// (Pcre2Search.h).
+// PCRE2's match limit for the first try of a search, doubled on each retry (Pcre2Search.h).
 inline constexpr std::uint64_t firstPcre2MatchLimit = 64;
 
 // Backtracking depth and heap of PCRE2's interpreter, used only when the JIT cannot take a

@@ -42,7 +42,7 @@ engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_
     while (true) {
         const std::uint64_t levelLimit = limits::firstPcre2MatchLimit << level_;
         const std::uint64_t limit =
-            std::min({levelLimit, budget.remaining(), limits::largestPcre2SearchUnits});
+            std::min({levelLimit, budget.remaining(), std::uint64_t{UINT32_MAX}});
         if (limit == 0)
             return engine::SearchStatus::budgetExhausted;
         const int result = match(subject, start, limit);
@@ -56,7 +56,7 @@ engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_
             case PCRE2_ERROR_NOMATCH:
                 return engine::SearchStatus::notFound;
             case PCRE2_ERROR_MATCHLIMIT:
-                if (budget.exhausted() || limit == limits::largestPcre2SearchUnits)
+                if (budget.exhausted())
                     return engine::SearchStatus::budgetExhausted;
                 ++level_;
                 break;

@@ -24,8 +24,7 @@ class Pcre2Search {
 
     // Finds the leftmost match at or after `start`, as the engine's executors do, copying the
     // match and its groups into `slots` (engine::unset for a group that took no part).
-    // budgetExhausted: the budget ran out, or this one search needed more than PCRE2 may spend
-    // on one search (limits::largestPcre2SearchUnits); memoryExhausted: the JIT stack or the
+    // budgetExhausted: the budget ran out; memoryExhausted: the JIT stack or the
     // interpreter's heap reached its bound. Any other PCRE2 failure leaves its code in errorCode().
     [[nodiscard]] engine::SearchStatus search(std::u16string_view subject, std::size_t start,
                                               engine::Budget& budget,
