@@ -357,8 +357,9 @@ TEST(LinearExecutorLimits, ReachingTheMemoryBoundIsAClearFailureAndLeavesTheExec
     ASSERT_NE(program, nullptr);
     LinearExecutor executor(*program, 64 << 10);
     std::vector<std::size_t> slots(program->slotCount(), unset);
-    // The match at 0 ends only at the "c": until then, a thread per start lives on.
-    EXPECT_EQ(executor.search(repeated(u"aab", 20000) + u"c", 0, slots),
+    // The match at 0 ends only at the "c": until then, a thread per start lives on, their
+    // counts kept apart while the text left is long enough for them to reach the maximum.
+    EXPECT_EQ(executor.search(repeated(u"aab", 40000) + u"c", 0, slots),
               SearchStatus::memoryExhausted);
     const std::u16string small = u"xaababac";
     ASSERT_EQ(executor.search(small, 0, slots), SearchStatus::found);

@@ -115,7 +115,8 @@ class Simulation {
     void newStep();
     bool visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position);
     bool visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position);
-    std::uint64_t countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch) const;
+    std::uint64_t countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
+                           std::size_t position) const;
     bool loopFlag(const Plan::Loop& loop, const std::size_t* values, std::size_t position) const;
     void addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
                    std::size_t position);
@@ -179,12 +180,26 @@ void Simulation::newStep() {
     s_.hashCount = 0;
 }
 
-std::uint64_t Simulation::countKey(const Plan::Loop& loop, const std::size_t* values,
-                                   bool atBranch) const {
+// The value a key holds for a loop's count at `position`. Counts that can no longer decide
+// differently before the subject ends share one: an iteration begun at or above the minimum
+// consumes at least max(bodyMinimumLength, 1) units (the empty check fails it otherwise), so
+// from count c no count above c + left / that (plus one for an iteration in progress) is
+// reached, and the counts at or above the minimum that cannot reach the maximum decide alike
+// from here on, as the unbounded loop's do. No thread can come back to the same instruction at
+// the same position with such a count changed (that would take an empty iteration begun at or
+// above the minimum), so merging them never cuts a thread off from its own continuation.
+std::uint64_t Simulation::countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
+                                   std::size_t position) const {
     const std::uint64_t range = atBranch ? loop.branchCountValues : loop.bodyCountValues;
     if (range <= 1)
         return 0;
-    return std::min<std::uint64_t>(values[loop.countRegister], range - 1);
+    const std::uint64_t count = values[loop.countRegister];
+    if (!loop.bounded)
+        return std::min<std::uint64_t>(count, range - 1);
+    const std::uint64_t left = subject_.size() - position;
+    const std::uint64_t reach =
+        (atBranch ? 0 : 1) + left / std::max<std::uint64_t>(loop.bodyMinimumLength, 1);
+    return count >= loop.minimum && count + reach < loop.maximum ? loop.minimum : count;
 }
 
 bool Simulation::loopFlag(const Plan::Loop& loop, const std::size_t* values,
@@ -204,12 +219,12 @@ bool Simulation::visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t p
         std::uint64_t radix = 1;
         if (key.branchLoop != noLoop) {
             const Plan::Loop& loop = plan_.loops[key.branchLoop];
-            offset = countKey(loop, values, true);
+            offset = countKey(loop, values, true, position);
             radix = loop.branchCountValues;
         }
         for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
             const Plan::Loop& loop = plan_.loops[index];
-            offset += countKey(loop, values, false) * radix;
+            offset += countKey(loop, values, false, position) * radix;
             radix *= loop.bodyCountValues;
             if (loop.checksEmpty) {
                 offset += (loopFlag(loop, values, position) ? 1 : 0) * radix;
@@ -235,11 +250,11 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
     parts.push_back(0);
     parts.push_back(pc);
     if (key.branchLoop != noLoop)
-        parts.push_back(
-            static_cast<std::uint32_t>(countKey(plan_.loops[key.branchLoop], values, true)));
+        parts.push_back(static_cast<std::uint32_t>(
+            countKey(plan_.loops[key.branchLoop], values, true, position)));
     for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
         const Plan::Loop& loop = plan_.loops[index];
-        parts.push_back(static_cast<std::uint32_t>(countKey(loop, values, false)));
+        parts.push_back(static_cast<std::uint32_t>(countKey(loop, values, false, position)));
         if (loop.checksEmpty)
             parts.push_back(loopFlag(loop, values, position) ? 1 : 0);
         index = loop.keyedAncestor;
@@ -314,8 +329,9 @@ std::uint32_t Simulation::enterBody(const Plan::Loop& loop, std::uint32_t blockI
         return blockIndex;
     const std::size_t* values = block(blockIndex);
     const std::size_t count = loop.countRegister == noRegister ? 0 : values[loop.countRegister];
-    // Below the minimum the iteration is never checked, so its start need not be recorded.
-    if (count < loop.minimum || values[loop.startRegister] == position)
+    // Below the minimum the iteration is never checked, so its start need not be recorded,
+    // unless an empty iteration there skips to the minimum (loopEnd).
+    if ((count < loop.minimum && !loop.emptyLast) || values[loop.startRegister] == position)
         return blockIndex;
     blockIndex = writable(blockIndex);
     if (blockIndex != noBlock)
@@ -406,6 +422,14 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                                                   ? 0
                                                   : block(blockIndex)[loop.countRegister];
                     if (count < loop.minimum) {
+                        // Each iteration consumes that many units at least: when the rest of
+                        // the subject cannot hold the iterations still owed, the thread fails.
+                        if (loop.bodyMinimumLength > 0 &&
+                            loop.minimum - count >
+                                (subject_.size() - position) / loop.bodyMinimumLength) {
+                            fails = true;
+                            break;
+                        }
                         blockIndex = enterBody(loop, blockIndex, position);
                         ++pc;
                     } else if (loop.bounded && count >= loop.maximum) {
@@ -434,10 +458,20 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                     if (loop.countRegister != noRegister) {
                         const std::size_t count = block(blockIndex)[loop.countRegister];
                         if (loop.bounded || count < loop.minimum) {
+                            std::size_t next = count + 1;
+                            // An empty iteration below the minimum: the thread could go on with
+                            // count + 1, ..., minimum - 1, each taking the body's ways again
+                            // before its last, empty way. Those ways were taken a moment ago
+                            // with this count, by threads of a higher priority, and a lower
+                            // count can do all that a higher one can when iterations may be
+                            // empty anywhere, so none of them could decide: skip to the minimum.
+                            if (loop.emptyLast && next < loop.minimum &&
+                                block(blockIndex)[loop.startRegister] == position)
+                                next = loop.minimum;
                             blockIndex = writable(blockIndex);
                             if (blockIndex == noBlock)
                                 return;
-                            block(blockIndex)[loop.countRegister] = count + 1;
+                            block(blockIndex)[loop.countRegister] = next;
                         }
                     }
                     pc = instruction.b;

@@ -26,6 +26,12 @@ struct Plan {
         std::uint32_t maximum = 0;
         bool bounded = false;
         bool nullableBody = true;
+        // The body's last way, in priority order, is its only one that consumes nothing, and it
+        // meets no assertion: then an empty iteration begun below the minimum goes on at the
+        // minimum at once (LinearExecutor.cpp, loopEnd, says why that is exact).
+        bool emptyLast = false;
+        // Units every iteration consumes at least (0 for a nullable body).
+        std::uint64_t bodyMinimumLength = 0;
         bool checksEmpty = false;                  // the empty check can fail an iteration
         std::uint32_t countRegister = noRegister;  // offsets into a state block
         std::uint32_t startRegister = noRegister;
