@@ -47,6 +47,7 @@ struct Scratch {
         std::uint64_t hash;
         std::uint32_t offset;  // of the key in hashKeys
         std::uint32_t stamp;
+        std::uint32_t highest;  // the highest dominant count at the key in this step
     };
 
     // State blocks (slots, then registers), shared copy-on-write by reference counts.
@@ -56,7 +57,8 @@ struct Scratch {
     std::vector<Thread> current;
     std::vector<Thread> next;
     std::vector<Pending> pending;
-    std::vector<std::uint32_t> marks;  // per dense key: the stamp of the step that visited it
+    std::vector<std::uint32_t> marks;    // per dense key: the stamp of the step that visited it
+    std::vector<std::uint32_t> highest;  // per dense key: its highest dominant count then
     std::vector<HashEntry> table;
     std::vector<std::uint32_t> hashKeys;
     std::vector<std::uint32_t> keyBuffer;
@@ -115,6 +117,8 @@ class Simulation {
     void newStep();
     bool visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position);
     bool visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position);
+    std::uint32_t dominantCount(const Plan::PcKey& key, const std::size_t* values,
+                                std::size_t position) const;
     std::uint64_t countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
                            std::size_t position) const;
     bool loopFlag(const Plan::Loop& loop, const std::size_t* values, std::size_t position) const;
@@ -208,24 +212,32 @@ bool Simulation::loopFlag(const Plan::Loop& loop, const std::size_t* values,
     return count >= loop.minimum && values[loop.startRegister] == position;
 }
 
+// Whether the thread goes on: it is the first at its key in this step, or, at a key with a
+// dominant loop (Plan::PcKey::dominantLoop), its count there is higher than every earlier
+// one's. Leaving such a loop succeeds at once, so a thread succeeds when it can reach the
+// minimum, which a higher count can whenever a lower one can; the earlier threads have the
+// priority. A thread cannot come back to its key with a lower count (counts only grow, and the
+// loop is never entered again), so no thread is cut off from its own continuation.
 bool Simulation::visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position) {
     const Plan::PcKey& key = plan_.keys[pc];
     std::size_t mark = key.denseBase;
     if (key.kind == Plan::KeyKind::hashed)
         return visitHashed(pc, blockIndex, position);
+    const std::size_t* values = block(blockIndex);
     if (key.kind == Plan::KeyKind::dense) {
-        const std::size_t* values = block(blockIndex);
         std::uint64_t offset = 0;
         std::uint64_t radix = 1;
-        if (key.branchLoop != noLoop) {
+        if (key.branchLoop != noLoop && key.branchLoop != key.dominantLoop) {
             const Plan::Loop& loop = plan_.loops[key.branchLoop];
             offset = countKey(loop, values, true, position);
             radix = loop.branchCountValues;
         }
         for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
             const Plan::Loop& loop = plan_.loops[index];
-            offset += countKey(loop, values, false, position) * radix;
-            radix *= loop.bodyCountValues;
+            if (index != key.dominantLoop) {
+                offset += countKey(loop, values, false, position) * radix;
+                radix *= loop.bodyCountValues;
+            }
             if (loop.checksEmpty) {
                 offset += (loopFlag(loop, values, position) ? 1 : 0) * radix;
                 radix *= 2;
@@ -234,10 +246,24 @@ bool Simulation::visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t p
         }
         mark += offset;
     }
-    if (s_.marks[mark] == s_.stamp)
+    if (key.dominantLoop == noLoop) {
+        if (s_.marks[mark] == s_.stamp)
+            return false;
+        s_.marks[mark] = s_.stamp;
+        return true;
+    }
+    const std::uint32_t count = dominantCount(key, values, position);
+    if (s_.marks[mark] == s_.stamp && s_.highest[mark] >= count)
         return false;
     s_.marks[mark] = s_.stamp;
+    s_.highest[mark] = count;
     return true;
+}
+
+std::uint32_t Simulation::dominantCount(const Plan::PcKey& key, const std::size_t* values,
+                                        std::size_t position) const {
+    return static_cast<std::uint32_t>(countKey(plan_.loops[key.dominantLoop], values,
+                                               key.dominantLoop == key.branchLoop, position));
 }
 
 // The key spelt out as [length, pc, parts...] in an arena, found through an open-addressing
@@ -249,12 +275,13 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
     parts.clear();
     parts.push_back(0);
     parts.push_back(pc);
-    if (key.branchLoop != noLoop)
+    if (key.branchLoop != noLoop && key.branchLoop != key.dominantLoop)
         parts.push_back(static_cast<std::uint32_t>(
             countKey(plan_.loops[key.branchLoop], values, true, position)));
     for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
         const Plan::Loop& loop = plan_.loops[index];
-        parts.push_back(static_cast<std::uint32_t>(countKey(loop, values, false, position)));
+        if (index != key.dominantLoop)
+            parts.push_back(static_cast<std::uint32_t>(countKey(loop, values, false, position)));
         if (loop.checksEmpty)
             parts.push_back(loopFlag(loop, values, position) ? 1 : 0);
         index = loop.keyedAncestor;
@@ -264,6 +291,8 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
     for (const std::uint32_t part : parts)
         hash = (hash ^ part) * 0x100000001B3ull;
     hash ^= hash >> 29;
+    const bool dominant = key.dominantLoop != noLoop;
+    const std::uint32_t count = dominant ? dominantCount(key, values, position) : 0;
 
     if (2 * (s_.hashCount + 1) > s_.table.size()) {
         // Rehash the live entries into a table twice the size.
@@ -273,7 +302,7 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
             s_.exhausted = true;
             return false;
         }
-        grown.assign(size, {0, 0, 0});
+        grown.assign(size, {0, 0, 0, 0});
         for (const auto& entry : s_.table) {
             if (entry.stamp != s_.stamp)
                 continue;
@@ -293,14 +322,18 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
                 s_.exhausted = true;
             if (s_.exhausted || !reserve(s_.hashKeys, s_.hashKeys.size() + parts.size()))
                 return false;
-            entry = {hash, static_cast<std::uint32_t>(s_.hashKeys.size()), s_.stamp};
+            entry = {hash, static_cast<std::uint32_t>(s_.hashKeys.size()), s_.stamp, count};
             s_.hashKeys.insert(s_.hashKeys.end(), parts.begin(), parts.end());
             ++s_.hashCount;
             return true;
         }
         if (entry.hash == hash && s_.hashKeys[entry.offset] == parts.size() &&
-            std::equal(parts.begin(), parts.end(), s_.hashKeys.begin() + entry.offset))
-            return false;
+            std::equal(parts.begin(), parts.end(), s_.hashKeys.begin() + entry.offset)) {
+            if (!dominant || entry.highest >= count)
+                return false;
+            entry.highest = count;
+            return true;
+        }
     }
 }
 
@@ -500,6 +533,11 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
             return SearchStatus::memoryExhausted;
         s_.marks.assign(plan_.denseMarks, 0);
         s_.stamp = 0;
+    }
+    if (plan_.hasDominantKeys && s_.highest.size() != plan_.denseMarks) {
+        if (!reserve(s_.highest, plan_.denseMarks))
+            return SearchStatus::memoryExhausted;
+        s_.highest.assign(plan_.denseMarks, 0);
     }
     s_.matchSlots.assign(slotCount_, unset);
     auto& current = s_.current;

@@ -314,6 +314,91 @@ void findEmptyLastBodies(const Program& program, Plan& plan) {
     }
 }
 
+// Whether the loop's loopInit can be reached again once the loop is left (a repeat written
+// with splits and jumps around it, which the plan does not count as a loop).
+bool entersAgain(const Program& program, const Plan::Loop& loop, std::vector<bool>& seen,
+                 std::uint64_t& work) {
+    const auto& code = program.instructions;
+    const std::uint32_t init = loop.branchPc - 1;
+    seen.assign(code.size(), false);
+    std::vector<std::uint32_t> pending{code[loop.branchPc].b};
+    while (!pending.empty()) {
+        const std::uint32_t pc = pending.back();
+        pending.pop_back();
+        if (pc == init || ++work > nullableWorkLimit)
+            return true;
+        if (seen[pc])
+            continue;
+        seen[pc] = true;
+        const Instruction& instruction = code[pc];
+        switch (instruction.opcode) {
+            case Opcode::match:
+                break;
+            case Opcode::split:
+                pending.push_back(instruction.a);
+                pending.push_back(instruction.b);
+                break;
+            case Opcode::loopBranch:
+                pending.push_back(pc + 1);
+                pending.push_back(instruction.b);
+                break;
+            case Opcode::jump:
+            case Opcode::loopEnd:
+                pending.push_back(instruction.opcode == Opcode::jump ? instruction.a
+                                                                     : instruction.b);
+                break;
+            default:
+                pending.push_back(pc + 1);
+                break;
+        }
+    }
+    return false;
+}
+
+// Finds the loops outside every other loop, never entered twice by a thread, whose leaving
+// reaches the match through splits, jumps and capture instructions only.
+void findLoopsExitingToMatch(const Program& program, Plan& plan) {
+    const auto& code = program.instructions;
+    std::vector<bool> seen;
+    std::vector<std::uint32_t> pending;
+    std::uint64_t work = 0;
+    for (Plan::Loop& loop : plan.loops) {
+        loop.exitMatches = false;
+        if (loop.branchPc == noLoop || loop.parent != noLoop)
+            continue;
+        seen.assign(code.size(), false);
+        pending.assign(1, code[loop.branchPc].b);
+        while (!pending.empty() && !loop.exitMatches) {
+            const std::uint32_t pc = pending.back();
+            pending.pop_back();
+            if (seen[pc])
+                continue;
+            seen[pc] = true;
+            const Instruction& instruction = code[pc];
+            switch (instruction.opcode) {
+                case Opcode::match:
+                    loop.exitMatches = true;
+                    break;
+                case Opcode::split:
+                    pending.push_back(instruction.b);
+                    pending.push_back(instruction.a);
+                    break;
+                case Opcode::jump:
+                    pending.push_back(instruction.a);
+                    break;
+                case Opcode::save:
+                case Opcode::clearSlots:
+                    pending.push_back(pc + 1);
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (loop.exitMatches && entersAgain(program, loop, seen, work))
+            loop.exitMatches = false;
+    }
+}
+
 // What each loop keeps and which of its values the dedup key must tell apart.
 void reduceRegisters(const Program& program, Plan& plan) {
     std::uint32_t nextRegister = static_cast<std::uint32_t>(program.slotCount());
@@ -346,6 +431,16 @@ void reduceRegisters(const Program& program, Plan& plan) {
         }
         const std::uint64_t own = loop.bodyCountValues * (loop.checksEmpty ? 2 : 1);
         loop.contextCombinations = combined(inherited, own);
+        loop.dominant = noLoop;
+        loop.contextWithoutDominant = loop.contextCombinations;
+        if (ancestor != noLoop && plan.loops[ancestor].dominant != noLoop) {
+            loop.dominant = plan.loops[ancestor].dominant;
+            loop.contextWithoutDominant =
+                combined(plan.loops[ancestor].contextWithoutDominant, own);
+        } else if (loop.exitMatches && loop.bodyCountValues > 1) {
+            loop.dominant = static_cast<std::uint32_t>(&loop - plan.loops.data());
+            loop.contextWithoutDominant = loop.checksEmpty ? 2 : 1;
+        }
     }
     plan.stride = nextRegister;
 }
@@ -372,6 +467,20 @@ void assignKeys(const Program& program, Plan& plan, std::size_t memoryBytes) {
                 combinations = combined(combinations, loop.branchCountValues);
             }
         }
+        if (combinations > denseKeyLimit)
+            plan.hasBigKeys = true;
+        if (key.branchLoop != noLoop && plan.loops[key.branchLoop].exitMatches) {
+            // A loop outside every other: no body loop holds its loopBranch.
+            key.dominantLoop = key.branchLoop;
+            combinations = 1;
+        } else if (key.bodyLoop != noLoop && plan.loops[key.bodyLoop].dominant != noLoop) {
+            key.dominantLoop = plan.loops[key.bodyLoop].dominant;
+            combinations = plan.loops[key.bodyLoop].contextWithoutDominant;
+            if (key.branchLoop != noLoop)
+                combinations = combined(combinations, plan.loops[key.branchLoop].branchCountValues);
+        }
+        if (key.dominantLoop != noLoop)
+            plan.hasDominantKeys = true;
         combinationsAt[pc] = combinations;
         if (combinations <= denseKeyLimit) {
             key.kind = combinations == 1 ? Plan::KeyKind::plain : Plan::KeyKind::dense;
@@ -385,7 +494,6 @@ void assignKeys(const Program& program, Plan& plan, std::size_t memoryBytes) {
         Plan::PcKey& key = plan.keys[pc];
         if (combinationsAt[pc] <= denseKeyLimit)
             continue;
-        plan.hasBigKeys = true;
         if (nextMark + combinationsAt[pc] <=
             std::min<std::uint64_t>(markBudget, std::numeric_limits<std::uint32_t>::max())) {
             key.kind = Plan::KeyKind::dense;
@@ -475,6 +583,7 @@ std::unique_ptr<const Plan> makePlan(const Program& program, const PlanOptions& 
         }
         measureBodies(program, *plan);
         findEmptyLastBodies(program, *plan);
+        findLoopsExitingToMatch(program, *plan);
         reduceRegisters(program, *plan);
         assignKeys(program, *plan, options.memoryBytes);
         if (options.forSearching)

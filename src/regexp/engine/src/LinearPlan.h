@@ -32,6 +32,10 @@ struct Plan {
         bool emptyLast = false;
         // Units every iteration consumes at least (0 for a nullable body).
         std::uint64_t bodyMinimumLength = 0;
+        // Leaving the loop reaches the match through no consuming instruction and no assertion:
+        // then whoever reaches the minimum succeeds, so a higher count can do all that a lower
+        // one can (LinearExecutor.cpp, visit, compares such counts instead of keeping them apart).
+        bool exitMatches = false;
         bool checksEmpty = false;                  // the empty check can fail an iteration
         std::uint32_t countRegister = noRegister;  // offsets into a state block
         std::uint32_t startRegister = noRegister;
@@ -41,6 +45,10 @@ struct Plan {
         std::uint64_t bodyCountValues = 1;
         std::uint32_t keyedAncestor = noLoop;   // nearest enclosing loop with a body key part
         std::uint64_t contextCombinations = 1;  // key combinations of this body and enclosing ones
+        // The enclosing loop (or this one) whose count is compared rather than keyed, and the
+        // key combinations without that count.
+        std::uint32_t dominant = noLoop;
+        std::uint64_t contextWithoutDominant = 1;
         [[nodiscard]] bool bodyKeyed() const { return bodyCountValues > 1 || checksEmpty; }
     };
     enum class KeyKind : std::uint8_t { plain, dense, hashed };
@@ -49,6 +57,10 @@ struct Plan {
         std::uint32_t denseBase = 0;
         std::uint32_t bodyLoop = noLoop;    // innermost enclosing loop with a body key part
         std::uint32_t branchLoop = noLoop;  // loopBranch whose count is part of the key
+        // A loop with exitMatches (branchLoop or one of the body loops) whose count is left out
+        // of the mark: a thread is kept only when its count there is higher than every earlier
+        // one's at the same mark.
+        std::uint32_t dominantLoop = noLoop;
     };
 
     std::vector<std::uint32_t> context;  // per instruction: innermost loop whose body holds it
@@ -58,8 +70,9 @@ struct Plan {
     std::vector<std::uint32_t> loopAt;  // per loopInit, loopBranch, loopEnd: its loop
     std::vector<PcKey> keys;
     std::size_t denseMarks = 0;
-    bool hasBigKeys = false;  // some instruction has more than a few key combinations
-    std::size_t stride = 0;   // values per state block: slots, then the kept registers
+    bool hasBigKeys = false;       // some instruction has more than a few key combinations
+    bool hasDominantKeys = false;  // some key has a dominantLoop
+    std::size_t stride = 0;        // values per state block: slots, then the kept registers
     // Units that can begin a match, when every match consumes a first unit.
     bool hasStartFilter = false;
     std::vector<std::uint64_t> startUnits;
