@@ -116,9 +116,10 @@ class Simulation {
 
     void newStep();
     bool visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position);
+    bool visitKeyed(const Plan::PcKey& key, std::uint32_t blockIndex, std::size_t position);
     bool visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position);
-    std::uint32_t dominantCount(const Plan::PcKey& key, const std::size_t* values,
-                                std::size_t position) const;
+    std::uint32_t dominantCount(const Plan::PcKey& key, std::uint32_t dominantLoop,
+                                const std::size_t* values, std::size_t position) const;
     std::uint64_t countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
                            std::size_t position) const;
     bool loopFlag(const Plan::Loop& loop, const std::size_t* values, std::size_t position) const;
@@ -213,28 +214,43 @@ bool Simulation::loopFlag(const Plan::Loop& loop, const std::size_t* values,
 }
 
 // Whether the thread goes on: it is the first at its key in this step, or, at a key with a
-// dominant loop (Plan::PcKey::dominantLoop), its count there is higher than every earlier
+// dominant loop (Plan::dominantLoop), its count there is higher than every earlier
 // one's. Leaving such a loop succeeds at once, so a thread succeeds when it can reach the
 // minimum, which a higher count can whenever a lower one can; the earlier threads have the
 // priority. A thread cannot come back to its key with a lower count (counts only grow, and the
 // loop is never entered again), so no thread is cut off from its own continuation.
 bool Simulation::visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position) {
     const Plan::PcKey& key = plan_.keys[pc];
-    std::size_t mark = key.denseBase;
+    if (key.kind == Plan::KeyKind::plain && !key.comparesCount) {
+        // Most instructions of most programs: one mark, kept short.
+        if (s_.marks[key.denseBase] == s_.stamp)
+            return false;
+        s_.marks[key.denseBase] = s_.stamp;
+        return true;
+    }
     if (key.kind == Plan::KeyKind::hashed)
         return visitHashed(pc, blockIndex, position);
+    return visitKeyed(key, blockIndex, position);
+}
+
+// Kept out of line: addThread, into which visit goes, runs faster on programs without counted
+// loops when this rarer path does not swell it.
+[[gnu::noinline]] bool Simulation::visitKeyed(const Plan::PcKey& key, std::uint32_t blockIndex,
+                                              std::size_t position) {
+    std::size_t mark = key.denseBase;
     const std::size_t* values = block(blockIndex);
+    const std::uint32_t dominantLoop = plan_.dominantLoop(key);
     if (key.kind == Plan::KeyKind::dense) {
         std::uint64_t offset = 0;
         std::uint64_t radix = 1;
-        if (key.branchLoop != noLoop && key.branchLoop != key.dominantLoop) {
+        if (key.branchLoop != noLoop && key.branchLoop != dominantLoop) {
             const Plan::Loop& loop = plan_.loops[key.branchLoop];
             offset = countKey(loop, values, true, position);
             radix = loop.branchCountValues;
         }
         for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
             const Plan::Loop& loop = plan_.loops[index];
-            if (index != key.dominantLoop) {
+            if (index != dominantLoop) {
                 offset += countKey(loop, values, false, position) * radix;
                 radix *= loop.bodyCountValues;
             }
@@ -246,13 +262,13 @@ bool Simulation::visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t p
         }
         mark += offset;
     }
-    if (key.dominantLoop == noLoop) {
+    if (dominantLoop == noLoop) {
         if (s_.marks[mark] == s_.stamp)
             return false;
         s_.marks[mark] = s_.stamp;
         return true;
     }
-    const std::uint32_t count = dominantCount(key, values, position);
+    const std::uint32_t count = dominantCount(key, dominantLoop, values, position);
     if (s_.marks[mark] == s_.stamp && s_.highest[mark] >= count)
         return false;
     s_.marks[mark] = s_.stamp;
@@ -260,10 +276,10 @@ bool Simulation::visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t p
     return true;
 }
 
-std::uint32_t Simulation::dominantCount(const Plan::PcKey& key, const std::size_t* values,
-                                        std::size_t position) const {
-    return static_cast<std::uint32_t>(countKey(plan_.loops[key.dominantLoop], values,
-                                               key.dominantLoop == key.branchLoop, position));
+std::uint32_t Simulation::dominantCount(const Plan::PcKey& key, std::uint32_t dominantLoop,
+                                        const std::size_t* values, std::size_t position) const {
+    return static_cast<std::uint32_t>(
+        countKey(plan_.loops[dominantLoop], values, dominantLoop == key.branchLoop, position));
 }
 
 // The key spelt out as [length, pc, parts...] in an arena, found through an open-addressing
@@ -275,12 +291,13 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
     parts.clear();
     parts.push_back(0);
     parts.push_back(pc);
-    if (key.branchLoop != noLoop && key.branchLoop != key.dominantLoop)
+    const std::uint32_t dominantLoop = plan_.dominantLoop(key);
+    if (key.branchLoop != noLoop && key.branchLoop != dominantLoop)
         parts.push_back(static_cast<std::uint32_t>(
             countKey(plan_.loops[key.branchLoop], values, true, position)));
     for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
         const Plan::Loop& loop = plan_.loops[index];
-        if (index != key.dominantLoop)
+        if (index != dominantLoop)
             parts.push_back(static_cast<std::uint32_t>(countKey(loop, values, false, position)));
         if (loop.checksEmpty)
             parts.push_back(loopFlag(loop, values, position) ? 1 : 0);
@@ -291,8 +308,8 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
     for (const std::uint32_t part : parts)
         hash = (hash ^ part) * 0x100000001B3ull;
     hash ^= hash >> 29;
-    const bool dominant = key.dominantLoop != noLoop;
-    const std::uint32_t count = dominant ? dominantCount(key, values, position) : 0;
+    const bool dominant = dominantLoop != noLoop;
+    const std::uint32_t count = dominant ? dominantCount(key, dominantLoop, values, position) : 0;
 
     if (2 * (s_.hashCount + 1) > s_.table.size()) {
         // Rehash the live entries into a table twice the size.

@@ -471,15 +471,15 @@ void assignKeys(const Program& program, Plan& plan, std::size_t memoryBytes) {
             plan.hasBigKeys = true;
         if (key.branchLoop != noLoop && plan.loops[key.branchLoop].exitMatches) {
             // A loop outside every other: no body loop holds its loopBranch.
-            key.dominantLoop = key.branchLoop;
+            key.comparesCount = true;
             combinations = 1;
         } else if (key.bodyLoop != noLoop && plan.loops[key.bodyLoop].dominant != noLoop) {
-            key.dominantLoop = plan.loops[key.bodyLoop].dominant;
+            key.comparesCount = true;
             combinations = plan.loops[key.bodyLoop].contextWithoutDominant;
             if (key.branchLoop != noLoop)
                 combinations = combined(combinations, plan.loops[key.branchLoop].branchCountValues);
         }
-        if (key.dominantLoop != noLoop)
+        if (key.comparesCount)
             plan.hasDominantKeys = true;
         combinationsAt[pc] = combinations;
         if (combinations <= denseKeyLimit) {

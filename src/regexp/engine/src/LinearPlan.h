@@ -54,13 +54,13 @@ struct Plan {
     enum class KeyKind : std::uint8_t { plain, dense, hashed };
     struct PcKey {
         KeyKind kind = KeyKind::plain;
+        // The count of a loop with exitMatches (branchLoop or one of the body loops, see
+        // dominantLoop) is left out of the mark: a thread is kept only when its count there is
+        // higher than every earlier one's at the same mark.
+        bool comparesCount = false;
         std::uint32_t denseBase = 0;
         std::uint32_t bodyLoop = noLoop;    // innermost enclosing loop with a body key part
         std::uint32_t branchLoop = noLoop;  // loopBranch whose count is part of the key
-        // A loop with exitMatches (branchLoop or one of the body loops) whose count is left out
-        // of the mark: a thread is kept only when its count there is higher than every earlier
-        // one's at the same mark.
-        std::uint32_t dominantLoop = noLoop;
     };
 
     std::vector<std::uint32_t> context;  // per instruction: innermost loop whose body holds it
@@ -71,11 +71,21 @@ struct Plan {
     std::vector<PcKey> keys;
     std::size_t denseMarks = 0;
     bool hasBigKeys = false;       // some instruction has more than a few key combinations
-    bool hasDominantKeys = false;  // some key has a dominantLoop
+    bool hasDominantKeys = false;  // some key comparesCount
     std::size_t stride = 0;        // values per state block: slots, then the kept registers
     // Units that can begin a match, when every match consumes a first unit.
     bool hasStartFilter = false;
     std::vector<std::uint64_t> startUnits;
+
+    // The loop whose count `key` compares, or noLoop. (Kept out of PcKey, which the executor
+    // reads at every step, to keep that small.)
+    [[nodiscard]] std::uint32_t dominantLoop(const PcKey& key) const noexcept {
+        if (!key.comparesCount)
+            return noLoop;
+        if (key.branchLoop != noLoop && loops[key.branchLoop].exitMatches)
+            return key.branchLoop;
+        return loops[key.bodyLoop].dominant;
+    }
 
     [[nodiscard]] bool startsWith(char16_t unit) const noexcept {
         return (startUnits[unit >> 6] >> (unit & 63)) & 1u;
