@@ -127,6 +127,10 @@ class Simulation {
                    std::size_t position);
     std::uint32_t enterBody(const Plan::Loop& loop, std::uint32_t blockIndex, std::size_t position);
     bool holds(const Instruction& instruction, std::size_t position) const;
+    // Whether the list's last thread is at the match: nothing added after it could decide.
+    bool endsInMatch(const std::vector<Thread>& list) const {
+        return !list.empty() && code_[list.back().pc].opcode == Opcode::match;
+    }
     bool atWordBoundary(std::size_t position) const {
         const bool before = position > 0 && isWordUnit(subject_[position - 1]);
         const bool after = position < subject_.size() && isWordUnit(subject_[position]);
@@ -422,6 +426,12 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                         return;
                     list.push_back({pc, blockIndex});
                     blockIndex = noBlock;
+                    if (instruction.opcode == Opcode::match) {
+                        // Every way still pending has a lower priority: the match cuts it off.
+                        for (const auto& rest : pending)
+                            release(rest.block);
+                        pending.clear();
+                    }
                     continue;
                 case Opcode::jump:
                     pc = instruction.a;
@@ -571,7 +581,8 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
     for (std::size_t position = start;; ++position) {
         if (current.empty())
             newStep();  // no thread is at this position yet: no key is taken
-        if (!matched && position <= lastStart) {
+        // A thread started here would come after a match already reached.
+        if (!matched && position <= lastStart && !endsInMatch(current)) {
             if (current.empty() && plan_.hasStartFilter) {
                 while (position < lastStart && !plan_.startsWith(subject_[position]))
                     ++position;
@@ -620,7 +631,7 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
                     continue;
                 }
             }
-            if (advances)
+            if (advances && !endsInMatch(next))
                 addThread(next, thread.pc + 1, thread.block, position + 1);
             else
                 release(thread.block);
