@@ -4,7 +4,11 @@
 // same loop registers (as far as those can still change the outcome) have the same future, so
 // only the first of them, which has the priority, is kept: the number of threads per step is
 // bounded by the distinct (instruction, registers) keys, and its memory by memoryBytes. The
-// plan (LinearPlan.h) says which registers a key holds at each instruction.
+// plan (LinearPlan.h) says which registers a key holds at each instruction. Big counted loops
+// would still keep a thread per live count; what keeps them few: counts that the rest of the
+// subject can no longer tell apart share a key (countKey), counts that can no longer reach the
+// minimum fail, empty iterations below the minimum skip to it (loopEnd), and where leaving a
+// loop is a match the highest count at a key keeps the lower ones out (visitKeyed).
 #include "regexp/engine/LinearExecutor.h"
 
 #include <algorithm>
