@@ -158,10 +158,11 @@ TEST(LinearExecutorTable, AnswersTheDialectTableAsNode) {
     }
 }
 
-// Patterns over texts on which backtracking runs away (data/runaway-cases.json): answered as
-// Node.js answers, in full where Node.js could compute the match, else whether one exists.
-TEST(LinearExecutorTable, AnswersTheRunawayRowsAsNode) {
-    const nlohmann::json rows = testing::readJson(ENGINE_DATA_DIR "/runaway-cases.json");
+// A table of patterns over long texts given as a piece repeated and a tail, each compiled as
+// written and with its loops written out: answered as Node.js answers, in full where the row
+// has the match, else whether one exists.
+void expectRowsAnsweredAsNode(const char* path) {
+    const nlohmann::json rows = testing::readJson(path);
     ASSERT_GE(rows.size(), 10u);
     for (const auto& row : rows) {
         const std::u16string pattern = testing::textOf(row.at("pattern"));
@@ -195,13 +196,28 @@ TEST(LinearExecutorTable, AnswersTheRunawayRowsAsNode) {
     }
 }
 
+// Patterns over texts on which backtracking runs away (data/runaway-cases.json), where Node.js
+// could not compute the match only whether one exists.
+TEST(LinearExecutorTable, AnswersTheRunawayRowsAsNode) {
+    expectRowsAnsweredAsNode(ENGINE_DATA_DIR "/runaway-cases.json");
+}
+
+// Counted loops of tens of thousands of iterations over texts as long
+// (data/big-count-cases.json): threads that differ only in a count must not be kept apart
+// for every count, and the answer must stay exact where the count meets its bounds.
+TEST(LinearExecutorTable, AnswersTheBigCountRowsAsNode) {
+    expectRowsAnsweredAsNode(ENGINE_DATA_DIR "/big-count-cases.json");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Randomized cross-check
 
 // Regular patterns over a small alphabet, built from every construct the linear executor runs:
 // alternation, groups, greedy and lazy quantifiers of every form (bodies that can match empty
-// included), classes, anchors and word boundaries. Deterministic: a fixed seed and its own
-// arithmetic, so every run and every platform generates the same cases.
+// included), counts far beyond any text (as 65,535 is beyond most, at a cost a test affords),
+// counts that a long text meets in its middle, classes, anchors and word boundaries.
+// Deterministic: a fixed seed and its own arithmetic, so every run and every platform
+// generates the same cases.
 class PatternGenerator {
   public:
     explicit PatternGenerator(std::uint64_t seed) : state_(seed) {}
@@ -215,8 +231,16 @@ class PatternGenerator {
 
     std::u16string text() {
         static constexpr char16_t alphabet[] = u"aabbcA \n";
-        const std::uint32_t length = below(4) == 0 ? below(24) : below(9);
         std::u16string result;
+        if (below(8) == 0) {
+            // Long enough for a count to meet its maximum, or to fall short of its minimum,
+            // in the middle of the text.
+            for (std::uint32_t length = 20 + below(100); length > 0; --length)
+                result.push_back(below(3) == 0 ? u'b' : u'a');
+            result.push_back(alphabet[below(sizeof alphabet / sizeof alphabet[0] - 1)]);
+            return result;
+        }
+        const std::uint32_t length = below(4) == 0 ? below(24) : below(9);
         for (std::uint32_t i = 0; i < length; ++i)
             result.push_back(alphabet[below(sizeof alphabet / sizeof alphabet[0] - 1)]);
         return result;
@@ -256,8 +280,9 @@ class PatternGenerator {
     }
 
     std::u16string quantifier() {
-        static const char16_t* const forms[] = {u"*",     u"+",    u"?",      u"{2}",    u"{0,2}",
-                                                u"{1,3}", u"{2,}", u"{0,70}", u"{3,66}", u"{0}"};
+        static const char16_t* const forms[] = {
+            u"*",      u"+",   u"?",      u"{2}",    u"{0,2}",  u"{1,3}",    u"{2,}",   u"{0,70}",
+            u"{3,66}", u"{0}", u"{2,12}", u"{0,20}", u"{1000}", u"{1,1200}", u"{3000,}"};
         if (below(2) == 0)
             return u"";
         std::u16string result = forms[below(sizeof forms / sizeof forms[0])];
@@ -357,8 +382,9 @@ TEST(LinearExecutorLimits, ReachingTheMemoryBoundIsAClearFailureAndLeavesTheExec
     ASSERT_NE(program, nullptr);
     LinearExecutor executor(*program, 64 << 10);
     std::vector<std::size_t> slots(program->slotCount(), unset);
-    // The match at 0 ends only at the "c": until then, a thread per start lives on.
-    EXPECT_EQ(executor.search(repeated(u"aab", 20000) + u"c", 0, slots),
+    // The match at 0 ends only at the "c": until then, a thread per start lives on, their
+    // counts kept apart while the text left is long enough for them to reach the maximum.
+    EXPECT_EQ(executor.search(repeated(u"aab", 40000) + u"c", 0, slots),
               SearchStatus::memoryExhausted);
     const std::u16string small = u"xaababac";
     ASSERT_EQ(executor.search(small, 0, slots), SearchStatus::found);

@@ -4,7 +4,11 @@
 // same loop registers (as far as those can still change the outcome) have the same future, so
 // only the first of them, which has the priority, is kept: the number of threads per step is
 // bounded by the distinct (instruction, registers) keys, and its memory by memoryBytes. The
-// plan (LinearPlan.h) says which registers a key holds at each instruction.
+// plan (LinearPlan.h) says which registers a key holds at each instruction. Big counted loops
+// would still keep a thread per live count; what keeps them few: counts that the rest of the
+// subject can no longer tell apart share a key (countKey), counts that can no longer reach the
+// minimum fail, empty iterations below the minimum skip to it (loopEnd), and where leaving a
+// loop is a match the highest count at a key keeps the lower ones out (visitKeyed).
 #include "regexp/engine/LinearExecutor.h"
 
 #include <algorithm>
@@ -47,6 +51,7 @@ struct Scratch {
         std::uint64_t hash;
         std::uint32_t offset;  // of the key in hashKeys
         std::uint32_t stamp;
+        std::uint32_t highest;  // the highest dominant count at the key in this step
     };
 
     // State blocks (slots, then registers), shared copy-on-write by reference counts.
@@ -56,7 +61,8 @@ struct Scratch {
     std::vector<Thread> current;
     std::vector<Thread> next;
     std::vector<Pending> pending;
-    std::vector<std::uint32_t> marks;  // per dense key: the stamp of the step that visited it
+    std::vector<std::uint32_t> marks;    // per dense key: the stamp of the step that visited it
+    std::vector<std::uint32_t> highest;  // per dense key: its highest dominant count then
     std::vector<HashEntry> table;
     std::vector<std::uint32_t> hashKeys;
     std::vector<std::uint32_t> keyBuffer;
@@ -115,13 +121,21 @@ class Simulation {
 
     void newStep();
     bool visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position);
+    bool visitKeyed(const Plan::PcKey& key, std::uint32_t blockIndex, std::size_t position);
     bool visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position);
-    std::uint64_t countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch) const;
+    std::uint32_t dominantCount(const Plan::PcKey& key, std::uint32_t dominantLoop,
+                                const std::size_t* values, std::size_t position) const;
+    std::uint64_t countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
+                           std::size_t position) const;
     bool loopFlag(const Plan::Loop& loop, const std::size_t* values, std::size_t position) const;
     void addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
                    std::size_t position);
     std::uint32_t enterBody(const Plan::Loop& loop, std::uint32_t blockIndex, std::size_t position);
     bool holds(const Instruction& instruction, std::size_t position) const;
+    // Whether the list's last thread is at the match: nothing added after it could decide.
+    bool endsInMatch(const std::vector<Thread>& list) const {
+        return !list.empty() && code_[list.back().pc].opcode == Opcode::match;
+    }
     bool atWordBoundary(std::size_t position) const {
         const bool before = position > 0 && isWordUnit(subject_[position - 1]);
         const bool after = position < subject_.size() && isWordUnit(subject_[position]);
@@ -181,12 +195,26 @@ void Simulation::newStep() {
     s_.hashCount = 0;
 }
 
-std::uint64_t Simulation::countKey(const Plan::Loop& loop, const std::size_t* values,
-                                   bool atBranch) const {
+// The value a key holds for a loop's count at `position`. Counts that can no longer decide
+// differently before the subject ends share one: an iteration begun at or above the minimum
+// consumes at least max(bodyMinimumLength, 1) units (the empty check fails it otherwise), so
+// from count c no count above c + left / that (plus one for an iteration in progress) is
+// reached, and the counts at or above the minimum that cannot reach the maximum decide alike
+// from here on, as the unbounded loop's do. No thread can come back to the same instruction at
+// the same position with such a count changed (that would take an empty iteration begun at or
+// above the minimum), so merging them never cuts a thread off from its own continuation.
+std::uint64_t Simulation::countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
+                                   std::size_t position) const {
     const std::uint64_t range = atBranch ? loop.branchCountValues : loop.bodyCountValues;
     if (range <= 1)
         return 0;
-    return std::min<std::uint64_t>(values[loop.countRegister], range - 1);
+    const std::uint64_t count = values[loop.countRegister];
+    if (!loop.bounded)
+        return std::min<std::uint64_t>(count, range - 1);
+    const std::uint64_t left = subject_.size() - position;
+    const std::uint64_t reach =
+        (atBranch ? 0 : 1) + left / std::max<std::uint64_t>(loop.bodyMinimumLength, 1);
+    return count >= loop.minimum && count + reach < loop.maximum ? loop.minimum : count;
 }
 
 bool Simulation::loopFlag(const Plan::Loop& loop, const std::size_t* values,
@@ -195,24 +223,47 @@ bool Simulation::loopFlag(const Plan::Loop& loop, const std::size_t* values,
     return count >= loop.minimum && values[loop.startRegister] == position;
 }
 
+// Whether the thread goes on: it is the first at its key in this step, or, at a key with a
+// dominant loop (Plan::dominantLoop), its count there is higher than every earlier
+// one's. Leaving such a loop succeeds at once, so a thread succeeds when it can reach the
+// minimum, which a higher count can whenever a lower one can; the earlier threads have the
+// priority. A thread cannot come back to its key with a lower count (counts only grow, and the
+// loop is never entered again), so no thread is cut off from its own continuation.
 bool Simulation::visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position) {
     const Plan::PcKey& key = plan_.keys[pc];
-    std::size_t mark = key.denseBase;
+    if (key.kind == Plan::KeyKind::plain && !key.comparesCount) {
+        // Most instructions of most programs: one mark, kept short.
+        if (s_.marks[key.denseBase] == s_.stamp)
+            return false;
+        s_.marks[key.denseBase] = s_.stamp;
+        return true;
+    }
     if (key.kind == Plan::KeyKind::hashed)
         return visitHashed(pc, blockIndex, position);
+    return visitKeyed(key, blockIndex, position);
+}
+
+// Kept out of line: addThread, into which visit goes, runs faster on programs without counted
+// loops when this rarer path does not swell it.
+[[gnu::noinline]] bool Simulation::visitKeyed(const Plan::PcKey& key, std::uint32_t blockIndex,
+                                              std::size_t position) {
+    std::size_t mark = key.denseBase;
+    const std::size_t* values = block(blockIndex);
+    const std::uint32_t dominantLoop = plan_.dominantLoop(key);
     if (key.kind == Plan::KeyKind::dense) {
-        const std::size_t* values = block(blockIndex);
         std::uint64_t offset = 0;
         std::uint64_t radix = 1;
-        if (key.branchLoop != noLoop) {
+        if (key.branchLoop != noLoop && key.branchLoop != dominantLoop) {
             const Plan::Loop& loop = plan_.loops[key.branchLoop];
-            offset = countKey(loop, values, true);
+            offset = countKey(loop, values, true, position);
             radix = loop.branchCountValues;
         }
         for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
             const Plan::Loop& loop = plan_.loops[index];
-            offset += countKey(loop, values, false) * radix;
-            radix *= loop.bodyCountValues;
+            if (index != dominantLoop) {
+                offset += countKey(loop, values, false, position) * radix;
+                radix *= loop.bodyCountValues;
+            }
             if (loop.checksEmpty) {
                 offset += (loopFlag(loop, values, position) ? 1 : 0) * radix;
                 radix *= 2;
@@ -221,10 +272,24 @@ bool Simulation::visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t p
         }
         mark += offset;
     }
-    if (s_.marks[mark] == s_.stamp)
+    if (dominantLoop == noLoop) {
+        if (s_.marks[mark] == s_.stamp)
+            return false;
+        s_.marks[mark] = s_.stamp;
+        return true;
+    }
+    const std::uint32_t count = dominantCount(key, dominantLoop, values, position);
+    if (s_.marks[mark] == s_.stamp && s_.highest[mark] >= count)
         return false;
     s_.marks[mark] = s_.stamp;
+    s_.highest[mark] = count;
     return true;
+}
+
+std::uint32_t Simulation::dominantCount(const Plan::PcKey& key, std::uint32_t dominantLoop,
+                                        const std::size_t* values, std::size_t position) const {
+    return static_cast<std::uint32_t>(
+        countKey(plan_.loops[dominantLoop], values, dominantLoop == key.branchLoop, position));
 }
 
 // The key spelt out as [length, pc, parts...] in an arena, found through an open-addressing
@@ -236,12 +301,14 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
     parts.clear();
     parts.push_back(0);
     parts.push_back(pc);
-    if (key.branchLoop != noLoop)
-        parts.push_back(
-            static_cast<std::uint32_t>(countKey(plan_.loops[key.branchLoop], values, true)));
+    const std::uint32_t dominantLoop = plan_.dominantLoop(key);
+    if (key.branchLoop != noLoop && key.branchLoop != dominantLoop)
+        parts.push_back(static_cast<std::uint32_t>(
+            countKey(plan_.loops[key.branchLoop], values, true, position)));
     for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
         const Plan::Loop& loop = plan_.loops[index];
-        parts.push_back(static_cast<std::uint32_t>(countKey(loop, values, false)));
+        if (index != dominantLoop)
+            parts.push_back(static_cast<std::uint32_t>(countKey(loop, values, false, position)));
         if (loop.checksEmpty)
             parts.push_back(loopFlag(loop, values, position) ? 1 : 0);
         index = loop.keyedAncestor;
@@ -251,6 +318,8 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
     for (const std::uint32_t part : parts)
         hash = (hash ^ part) * 0x100000001B3ull;
     hash ^= hash >> 29;
+    const bool dominant = dominantLoop != noLoop;
+    const std::uint32_t count = dominant ? dominantCount(key, dominantLoop, values, position) : 0;
 
     if (2 * (s_.hashCount + 1) > s_.table.size()) {
         // Rehash the live entries into a table twice the size.
@@ -260,7 +329,7 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
             s_.exhausted = true;
             return false;
         }
-        grown.assign(size, {0, 0, 0});
+        grown.assign(size, {0, 0, 0, 0});
         for (const auto& entry : s_.table) {
             if (entry.stamp != s_.stamp)
                 continue;
@@ -280,14 +349,18 @@ bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::si
                 s_.exhausted = true;
             if (s_.exhausted || !reserve(s_.hashKeys, s_.hashKeys.size() + parts.size()))
                 return false;
-            entry = {hash, static_cast<std::uint32_t>(s_.hashKeys.size()), s_.stamp};
+            entry = {hash, static_cast<std::uint32_t>(s_.hashKeys.size()), s_.stamp, count};
             s_.hashKeys.insert(s_.hashKeys.end(), parts.begin(), parts.end());
             ++s_.hashCount;
             return true;
         }
         if (entry.hash == hash && s_.hashKeys[entry.offset] == parts.size() &&
-            std::equal(parts.begin(), parts.end(), s_.hashKeys.begin() + entry.offset))
-            return false;
+            std::equal(parts.begin(), parts.end(), s_.hashKeys.begin() + entry.offset)) {
+            if (!dominant || entry.highest >= count)
+                return false;
+            entry.highest = count;
+            return true;
+        }
     }
 }
 
@@ -316,8 +389,9 @@ std::uint32_t Simulation::enterBody(const Plan::Loop& loop, std::uint32_t blockI
         return blockIndex;
     const std::size_t* values = block(blockIndex);
     const std::size_t count = loop.countRegister == noRegister ? 0 : values[loop.countRegister];
-    // Below the minimum the iteration is never checked, so its start need not be recorded.
-    if (count < loop.minimum || values[loop.startRegister] == position)
+    // Below the minimum the iteration is never checked, so its start need not be recorded,
+    // unless an empty iteration there skips to the minimum (loopEnd).
+    if ((count < loop.minimum && !loop.emptyLast) || values[loop.startRegister] == position)
         return blockIndex;
     blockIndex = writable(blockIndex);
     if (blockIndex != noBlock)
@@ -358,6 +432,12 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                         return;
                     list.push_back({pc, blockIndex});
                     blockIndex = noBlock;
+                    if (instruction.opcode == Opcode::match) {
+                        // Every way still pending has a lower priority: the match cuts it off.
+                        for (const auto& rest : pending)
+                            release(rest.block);
+                        pending.clear();
+                    }
                     continue;
                 case Opcode::jump:
                     pc = instruction.a;
@@ -428,6 +508,14 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                                                   ? 0
                                                   : block(blockIndex)[loop.countRegister];
                     if (count < loop.minimum) {
+                        // Each iteration consumes that many units at least: when the rest of
+                        // the subject cannot hold the iterations still owed, the thread fails.
+                        if (loop.bodyMinimumLength > 0 &&
+                            loop.minimum - count >
+                                (subject_.size() - position) / loop.bodyMinimumLength) {
+                            fails = true;
+                            break;
+                        }
                         blockIndex = enterBody(loop, blockIndex, position);
                         ++pc;
                     } else if (loop.bounded && count >= loop.maximum) {
@@ -456,10 +544,20 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                     if (loop.countRegister != noRegister) {
                         const std::size_t count = block(blockIndex)[loop.countRegister];
                         if (loop.bounded || count < loop.minimum) {
+                            std::size_t next = count + 1;
+                            // An empty iteration below the minimum: the thread could go on with
+                            // count + 1, ..., minimum - 1, each taking the body's ways again
+                            // before its last, empty way. Those ways were taken a moment ago
+                            // with this count, by threads of a higher priority, and a lower
+                            // count can do all that a higher one can when iterations may be
+                            // empty anywhere, so none of them could decide: skip to the minimum.
+                            if (loop.emptyLast && next < loop.minimum &&
+                                block(blockIndex)[loop.startRegister] == position)
+                                next = loop.minimum;
                             blockIndex = writable(blockIndex);
                             if (blockIndex == noBlock)
                                 return;
-                            block(blockIndex)[loop.countRegister] = count + 1;
+                            block(blockIndex)[loop.countRegister] = next;
                         }
                     }
                     pc = instruction.b;
@@ -489,6 +587,11 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
         s_.marks.assign(plan_.denseMarks, 0);
         s_.stamp = 0;
     }
+    if (plan_.hasDominantKeys && s_.highest.size() != plan_.denseMarks) {
+        if (!reserve(s_.highest, plan_.denseMarks))
+            return SearchStatus::memoryExhausted;
+        s_.highest.assign(plan_.denseMarks, 0);
+    }
     s_.matchSlots.assign(slotCount_, unset);
     auto& current = s_.current;
     auto& next = s_.next;
@@ -504,7 +607,8 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
     for (std::size_t position = start;; ++position) {
         if (current.empty())
             newStep();  // no thread is at this position yet: no key is taken
-        if (!matched && position <= lastStart) {
+        // A thread started here would come after a match already reached.
+        if (!matched && position <= lastStart && !endsInMatch(current)) {
             if (current.empty() && plan_.hasStartFilter) {
                 while (position < lastStart && !plan_.startsWith(subject_[position]))
                     ++position;
@@ -553,7 +657,7 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
                     continue;
                 }
             }
-            if (advances)
+            if (advances && !endsInMatch(next))
                 addThread(next, thread.pc + 1, thread.block, position + 1);
             else
                 release(thread.block);

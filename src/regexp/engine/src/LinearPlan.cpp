@@ -5,7 +5,9 @@
 #include "LinearPlan.h"
 
 #include <algorithm>
+#include <deque>
 #include <new>
+#include <utility>
 
 namespace regexp::engine::linear {
 namespace {
@@ -22,6 +24,7 @@ std::uint64_t combined(std::uint64_t left, std::uint64_t right) {
 // The nullable-body analysis walks each loop's body; past this much work it assumes the rest
 // nullable, which is always safe (it only keeps more threads apart).
 constexpr std::uint64_t nullableWorkLimit = 4'000'000;
+constexpr std::uint64_t unreachableLength = std::uint64_t{1} << 62;
 // Past this many reachable first instructions the start filter is not worth building.
 constexpr std::size_t startFilterLeafLimit = 16;
 
@@ -160,61 +163,266 @@ bool assignContexts(const Program& program, Plan& plan) {
     return sound;
 }
 
-// Whether a loop's body can reach its loopEnd without consuming: only then can the empty check
-// fail one of its iterations. Over-approximates (assertions pass, inner loops may exit).
-void findNullableBodies(const Program& program, Plan& plan) {
+// How few units an iteration of each loop consumes: the shortest way through its body to its
+// loopEnd, found breadth first (consuming edges weigh one). A way of none means the empty
+// check can fail an iteration. Under-estimates (assertions pass, inner loops may exit at once),
+// which is always safe: it only keeps more threads apart and prunes fewer.
+void measureBodies(const Program& program, Plan& plan) {
     const auto& code = program.instructions;
     std::vector<std::uint32_t> seen(code.size(), noLoop);
-    std::vector<std::uint32_t> pending;
+    std::vector<std::uint64_t> distance(code.size(), 0);
+    std::deque<std::pair<std::uint32_t, std::uint64_t>> pending;
     std::uint64_t work = 0;
     for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
         Plan::Loop& loop = plan.loops[index];
-        if (loop.branchPc == noLoop)
-            continue;
         loop.nullableBody = true;
-        if (work > nullableWorkLimit)
+        loop.bodyMinimumLength = 0;
+        if (loop.branchPc == noLoop || work > nullableWorkLimit)
             continue;
-        bool reachesEnd = false;
-        pending.assign(1, loop.branchPc + 1);
-        while (!pending.empty() && !reachesEnd) {
-            const std::uint32_t pc = pending.back();
-            pending.pop_back();
-            if (seen[pc] == index)
-                continue;
+        // A body that cannot end at all takes more units than any subject has.
+        std::uint64_t shortest = unreachableLength;
+        auto reach = [&](std::uint32_t pc, std::uint64_t length, bool consumed) {
+            if (seen[pc] == index && distance[pc] <= length)
+                return;
             seen[pc] = index;
+            distance[pc] = length;
+            if (consumed)
+                pending.emplace_back(pc, length);
+            else
+                pending.emplace_front(pc, length);
+        };
+        pending.clear();
+        reach(loop.branchPc + 1, 0, false);
+        while (!pending.empty()) {
+            const auto [pc, length] = pending.front();
+            pending.pop_front();
+            if (distance[pc] < length)
+                continue;
             ++work;
             const Instruction& instruction = code[pc];
+            if (instruction.opcode == Opcode::loopEnd && plan.loopAt[pc] == index) {
+                shortest = length;
+                break;
+            }
             switch (instruction.opcode) {
                 case Opcode::unit:
                 case Opcode::unitClass:
                 case Opcode::anyUnit:
+                    reach(pc + 1, length + 1, true);
+                    break;
                 case Opcode::match:
                     break;
                 case Opcode::split:
+                    reach(instruction.a, length, false);
+                    reach(instruction.b, length, false);
+                    break;
                 case Opcode::loopBranch:
-                    pending.push_back(instruction.opcode == Opcode::split ? instruction.a : pc + 1);
-                    pending.push_back(instruction.b);
+                    reach(pc + 1, length, false);
+                    reach(instruction.b, length, false);
                     break;
                 case Opcode::jump:
-                    pending.push_back(instruction.a);
+                    reach(instruction.a, length, false);
                     break;
                 case Opcode::dispatch:
                     for (const std::uint32_t target :
                          program.dispatches[instruction.a].alternatives)
-                        pending.push_back(target);
+                        reach(target, length, false);
                     break;
                 case Opcode::loopEnd:
-                    if (plan.loopAt[pc] == index)
-                        reachesEnd = true;
-                    else
-                        pending.push_back(instruction.b);
+                    reach(instruction.b, length, false);
                     break;
                 default:
-                    pending.push_back(pc + 1);
+                    reach(pc + 1, length, false);
                     break;
             }
         }
-        loop.nullableBody = reachesEnd;
+        if (work > nullableWorkLimit)
+            continue;
+        loop.bodyMinimumLength = shortest;
+        loop.nullableBody = shortest == 0;
+    }
+}
+
+// Whether there is a way from `from` to the loop's end that consumes nothing (assertions pass).
+bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_t index,
+                          std::uint32_t from, std::vector<std::uint32_t>& seen, std::uint32_t visit,
+                          std::uint64_t& work) {
+    const auto& code = program.instructions;
+    std::vector<std::uint32_t> pending{from};
+    while (!pending.empty()) {
+        const std::uint32_t pc = pending.back();
+        pending.pop_back();
+        if (seen[pc] == visit)
+            continue;
+        seen[pc] = visit;
+        if (++work > nullableWorkLimit)
+            return true;  // unknown: assume the worst
+        const Instruction& instruction = code[pc];
+        switch (instruction.opcode) {
+            case Opcode::unit:
+            case Opcode::unitClass:
+            case Opcode::anyUnit:
+            case Opcode::match:
+                break;
+            case Opcode::split:
+            case Opcode::loopBranch:
+                pending.push_back(instruction.opcode == Opcode::split ? instruction.a : pc + 1);
+                pending.push_back(instruction.b);
+                break;
+            case Opcode::jump:
+                pending.push_back(instruction.a);
+                break;
+            case Opcode::dispatch:
+                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
+                    pending.push_back(target);
+                break;
+            case Opcode::loopEnd:
+                if (plan.loopAt[pc] == index)
+                    return true;
+                pending.push_back(instruction.b);
+                break;
+            default:
+                pending.push_back(pc + 1);
+                break;
+        }
+    }
+    return false;
+}
+
+// Finds the loops whose body's last way is its only empty one, free of assertions: the way
+// that takes the last choice at every split (and leaves every inner loop at once, which needs
+// it greedy and without a minimum), where every other choice must consume before the end.
+void findEmptyLastBodies(const Program& program, Plan& plan) {
+    const auto& code = program.instructions;
+    std::vector<std::uint32_t> seen(code.size(), 0);
+    std::uint32_t visit = 0;
+    std::uint64_t work = 0;
+    for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
+        Plan::Loop& loop = plan.loops[index];
+        loop.emptyLast = false;
+        if (loop.branchPc == noLoop || !loop.nullableBody || loop.minimum < 2)
+            continue;
+        std::uint32_t pc = loop.branchPc + 1;
+        bool found = false;
+        for (std::size_t steps = 0; steps < code.size() && work <= nullableWorkLimit; ++steps) {
+            ++work;
+            const Instruction& instruction = code[pc];
+            std::uint32_t other = noLoop;  // the choice that comes before the last one
+            if (instruction.opcode == Opcode::loopEnd) {
+                found = plan.loopAt[pc] == index;
+                break;
+            }
+            if (instruction.opcode == Opcode::split) {
+                other = instruction.a;
+                pc = instruction.b;
+            } else if (instruction.opcode == Opcode::loopBranch) {
+                if (instruction.lazy || plan.loops[plan.loopAt[pc]].minimum > 0)
+                    break;
+                other = pc + 1;
+                pc = instruction.b;
+            } else if (instruction.opcode == Opcode::jump) {
+                pc = instruction.a;
+            } else if (instruction.opcode == Opcode::save ||
+                       instruction.opcode == Opcode::clearSlots ||
+                       instruction.opcode == Opcode::loopInit) {
+                ++pc;
+            } else {
+                break;  // consumes or asserts
+            }
+            if (other != noLoop &&
+                reachesEndUnconsumed(program, plan, index, other, seen, ++visit, work))
+                break;
+        }
+        loop.emptyLast = found && work <= nullableWorkLimit;
+    }
+}
+
+// Whether the loop's loopInit can be reached again once the loop is left (a repeat written
+// with splits and jumps around it, which the plan does not count as a loop).
+bool entersAgain(const Program& program, const Plan::Loop& loop, std::vector<bool>& seen,
+                 std::uint64_t& work) {
+    const auto& code = program.instructions;
+    const std::uint32_t init = loop.branchPc - 1;
+    seen.assign(code.size(), false);
+    std::vector<std::uint32_t> pending{code[loop.branchPc].b};
+    while (!pending.empty()) {
+        const std::uint32_t pc = pending.back();
+        pending.pop_back();
+        if (pc == init || ++work > nullableWorkLimit)
+            return true;
+        if (seen[pc])
+            continue;
+        seen[pc] = true;
+        const Instruction& instruction = code[pc];
+        switch (instruction.opcode) {
+            case Opcode::match:
+                break;
+            case Opcode::split:
+                pending.push_back(instruction.a);
+                pending.push_back(instruction.b);
+                break;
+            case Opcode::loopBranch:
+                pending.push_back(pc + 1);
+                pending.push_back(instruction.b);
+                break;
+            case Opcode::jump:
+            case Opcode::loopEnd:
+                pending.push_back(instruction.opcode == Opcode::jump ? instruction.a
+                                                                     : instruction.b);
+                break;
+            case Opcode::dispatch:
+                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
+                    pending.push_back(target);
+                break;
+            default:
+                pending.push_back(pc + 1);
+                break;
+        }
+    }
+    return false;
+}
+
+// Finds the loops outside every other loop, never entered twice by a thread, whose leaving
+// reaches the match through splits, jumps and capture instructions only.
+void findLoopsExitingToMatch(const Program& program, Plan& plan) {
+    const auto& code = program.instructions;
+    std::vector<bool> seen;
+    std::vector<std::uint32_t> pending;
+    std::uint64_t work = 0;
+    for (Plan::Loop& loop : plan.loops) {
+        loop.exitMatches = false;
+        if (loop.branchPc == noLoop || loop.parent != noLoop)
+            continue;
+        seen.assign(code.size(), false);
+        pending.assign(1, code[loop.branchPc].b);
+        while (!pending.empty() && !loop.exitMatches) {
+            const std::uint32_t pc = pending.back();
+            pending.pop_back();
+            if (seen[pc])
+                continue;
+            seen[pc] = true;
+            const Instruction& instruction = code[pc];
+            switch (instruction.opcode) {
+                case Opcode::match:
+                    loop.exitMatches = true;
+                    break;
+                case Opcode::split:
+                    pending.push_back(instruction.b);
+                    pending.push_back(instruction.a);
+                    break;
+                case Opcode::jump:
+                    pending.push_back(instruction.a);
+                    break;
+                case Opcode::save:
+                case Opcode::clearSlots:
+                    pending.push_back(pc + 1);
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (loop.exitMatches && entersAgain(program, loop, seen, work))
+            loop.exitMatches = false;
     }
 }
 
@@ -237,7 +445,7 @@ void reduceRegisters(const Program& program, Plan& plan) {
         }
         if (loop.branchCountValues > 1)
             loop.countRegister = nextRegister++;
-        if (loop.checksEmpty)
+        if (loop.checksEmpty || loop.emptyLast)
             loop.startRegister = nextRegister++;
         // Parents come before their children.
         std::uint32_t ancestor = loop.parent;
@@ -250,6 +458,16 @@ void reduceRegisters(const Program& program, Plan& plan) {
         }
         const std::uint64_t own = loop.bodyCountValues * (loop.checksEmpty ? 2 : 1);
         loop.contextCombinations = combined(inherited, own);
+        loop.dominant = noLoop;
+        loop.contextWithoutDominant = loop.contextCombinations;
+        if (ancestor != noLoop && plan.loops[ancestor].dominant != noLoop) {
+            loop.dominant = plan.loops[ancestor].dominant;
+            loop.contextWithoutDominant =
+                combined(plan.loops[ancestor].contextWithoutDominant, own);
+        } else if (loop.exitMatches && loop.bodyCountValues > 1) {
+            loop.dominant = static_cast<std::uint32_t>(&loop - plan.loops.data());
+            loop.contextWithoutDominant = loop.checksEmpty ? 2 : 1;
+        }
     }
     plan.stride = nextRegister;
 }
@@ -276,6 +494,20 @@ void assignKeys(const Program& program, Plan& plan, std::size_t memoryBytes) {
                 combinations = combined(combinations, loop.branchCountValues);
             }
         }
+        if (combinations > denseKeyLimit)
+            plan.hasBigKeys = true;
+        if (key.branchLoop != noLoop && plan.loops[key.branchLoop].exitMatches) {
+            // A loop outside every other: no body loop holds its loopBranch.
+            key.comparesCount = true;
+            combinations = 1;
+        } else if (key.bodyLoop != noLoop && plan.loops[key.bodyLoop].dominant != noLoop) {
+            key.comparesCount = true;
+            combinations = plan.loops[key.bodyLoop].contextWithoutDominant;
+            if (key.branchLoop != noLoop)
+                combinations = combined(combinations, plan.loops[key.branchLoop].branchCountValues);
+        }
+        if (key.comparesCount)
+            plan.hasDominantKeys = true;
         combinationsAt[pc] = combinations;
         if (combinations <= denseKeyLimit) {
             key.kind = combinations == 1 ? Plan::KeyKind::plain : Plan::KeyKind::dense;
@@ -289,7 +521,6 @@ void assignKeys(const Program& program, Plan& plan, std::size_t memoryBytes) {
         Plan::PcKey& key = plan.keys[pc];
         if (combinationsAt[pc] <= denseKeyLimit)
             continue;
-        plan.hasBigKeys = true;
         if (nextMark + combinationsAt[pc] <=
             std::min<std::uint64_t>(markBudget, std::numeric_limits<std::uint32_t>::max())) {
             key.kind = Plan::KeyKind::dense;
@@ -381,7 +612,9 @@ std::unique_ptr<const Plan> makePlan(const Program& program, const PlanOptions& 
                 loop.bounded = false;
             }
         }
-        findNullableBodies(program, *plan);
+        measureBodies(program, *plan);
+        findEmptyLastBodies(program, *plan);
+        findLoopsExitingToMatch(program, *plan);
         reduceRegisters(program, *plan);
         assignKeys(program, *plan, options.memoryBytes);
         if (options.forSearching)

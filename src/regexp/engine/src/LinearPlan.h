@@ -26,6 +26,16 @@ struct Plan {
         std::uint32_t maximum = 0;
         bool bounded = false;
         bool nullableBody = true;
+        // The body's last way, in priority order, is its only one that consumes nothing, and it
+        // meets no assertion: then an empty iteration begun below the minimum goes on at the
+        // minimum at once (LinearExecutor.cpp, loopEnd, says why that is exact).
+        bool emptyLast = false;
+        // Units every iteration consumes at least (0 for a nullable body).
+        std::uint64_t bodyMinimumLength = 0;
+        // Leaving the loop reaches the match through no consuming instruction and no assertion:
+        // then whoever reaches the minimum succeeds, so a higher count can do all that a lower
+        // one can (LinearExecutor.cpp, visit, compares such counts instead of keeping them apart).
+        bool exitMatches = false;
         bool checksEmpty = false;                  // the empty check can fail an iteration
         std::uint32_t countRegister = noRegister;  // offsets into a state block
         std::uint32_t startRegister = noRegister;
@@ -35,11 +45,19 @@ struct Plan {
         std::uint64_t bodyCountValues = 1;
         std::uint32_t keyedAncestor = noLoop;   // nearest enclosing loop with a body key part
         std::uint64_t contextCombinations = 1;  // key combinations of this body and enclosing ones
+        // The enclosing loop (or this one) whose count is compared rather than keyed, and the
+        // key combinations without that count.
+        std::uint32_t dominant = noLoop;
+        std::uint64_t contextWithoutDominant = 1;
         [[nodiscard]] bool bodyKeyed() const { return bodyCountValues > 1 || checksEmpty; }
     };
     enum class KeyKind : std::uint8_t { plain, dense, hashed };
     struct PcKey {
         KeyKind kind = KeyKind::plain;
+        // The count of a loop with exitMatches (branchLoop or one of the body loops, see
+        // dominantLoop) is left out of the mark: a thread is kept only when its count there is
+        // higher than every earlier one's at the same mark.
+        bool comparesCount = false;
         std::uint32_t denseBase = 0;
         std::uint32_t bodyLoop = noLoop;    // innermost enclosing loop with a body key part
         std::uint32_t branchLoop = noLoop;  // loopBranch whose count is part of the key
@@ -52,11 +70,22 @@ struct Plan {
     std::vector<std::uint32_t> loopAt;  // per loopInit, loopBranch, loopEnd: its loop
     std::vector<PcKey> keys;
     std::size_t denseMarks = 0;
-    bool hasBigKeys = false;  // some instruction has more than a few key combinations
-    std::size_t stride = 0;   // values per state block: slots, then the kept registers
+    bool hasBigKeys = false;       // some instruction has more than a few key combinations
+    bool hasDominantKeys = false;  // some key comparesCount
+    std::size_t stride = 0;        // values per state block: slots, then the kept registers
     // Units that can begin a match, when every match consumes a first unit.
     bool hasStartFilter = false;
     std::vector<std::uint64_t> startUnits;
+
+    // The loop whose count `key` compares, or noLoop. (Kept out of PcKey, which the executor
+    // reads at every step, to keep that small.)
+    [[nodiscard]] std::uint32_t dominantLoop(const PcKey& key) const noexcept {
+        if (!key.comparesCount)
+            return noLoop;
+        if (key.branchLoop != noLoop && loops[key.branchLoop].exitMatches)
+            return key.branchLoop;
+        return loops[key.bodyLoop].dominant;
+    }
 
     [[nodiscard]] bool startsWith(char16_t unit) const noexcept {
         return (startUnits[unit >> 6] >> (unit & 63)) & 1u;
