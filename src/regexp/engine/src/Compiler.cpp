@@ -88,6 +88,32 @@ enum class RepeatForm : std::uint8_t {
     counted,   // everything else: a counted loop with the empty check
 };
 
+// Sorts, stably, each stretch of consecutive alternatives that `key` gives a unit, by that
+// unit; alternatives without one stay where they are and end a stretch. True when the order
+// changed.
+template <class Key>
+bool sortStretches(std::vector<NodeIndex>& children, const Key& key) {
+    bool changed = false;
+    for (auto first = children.begin(); first != children.end();) {
+        if (!key(*first)) {
+            ++first;
+            continue;
+        }
+        auto last = first;
+        while (last != children.end() && key(*last))
+            ++last;
+        const auto before = [&](NodeIndex left, NodeIndex right) {
+            return *key(left) < *key(right);
+        };
+        if (!std::is_sorted(first, last, before)) {
+            std::stable_sort(first, last, before);
+            changed = true;
+        }
+        first = last;
+    }
+    return changed;
+}
+
 struct Frame {
     NodeIndex node;
     bool backward;
@@ -439,25 +465,7 @@ class Compiler {
             return *unit < 128 ? *unit : dialect::canonicalize(*unit);
         };
         std::vector<NodeIndex> children = original.children;
-        bool changed = false;
-        for (auto first = children.begin(); first != children.end();) {
-            if (!key(*first)) {
-                ++first;
-                continue;
-            }
-            auto last = first;
-            while (last != children.end() && key(*last))
-                ++last;
-            const auto before = [&](NodeIndex left, NodeIndex right) {
-                return *key(left) < *key(right);
-            };
-            if (!std::is_sorted(first, last, before)) {
-                std::stable_sort(first, last, before);
-                changed = true;
-            }
-            first = last;
-        }
-        if (!changed)
+        if (!sortStretches(children, key))
             return alternation;
         return addNode({.kind = NodeKind::alternation, .children = std::move(children)});
     }
@@ -473,25 +481,7 @@ class Compiler {
                 return dialect::canonicalize(*unit);
             return unit;
         };
-        bool changed = false;
-        for (auto first = children.begin(); first != children.end();) {
-            if (!key(*first)) {
-                ++first;
-                continue;
-            }
-            auto last = first;
-            while (last != children.end() && key(*last))
-                ++last;
-            const auto before = [&](NodeIndex left, NodeIndex right) {
-                return *key(left) < *key(right);
-            };
-            if (!std::is_sorted(first, last, before)) {
-                std::stable_sort(first, last, before);
-                changed = true;
-            }
-            first = last;
-        }
-        return changed;
+        return sortStretches(children, key);
     }
 
     // The alternatives [first, last) of `children`, which share their `shared` leading units,
