@@ -1,0 +1,185 @@
+// large-text-bench: runs Execute with global on over 100 and 200 megabytes of words through the
+// binding, as the pages do, and reads every match (its index, value and first group), then runs
+// Node.js over the same text and prints both summaries side by side, with whether they agree.
+// A summary is the match count and the sums of indices, lengths and group lengths.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "CoRegExp.h"
+#include "ComError.h"
+#include "VBScript_RegExp_55_TLB.h"
+#include "com/Bstr.h"
+#include "com/ComPtr.h"
+#include "com/Runtime.h"
+#include "com/Variant.h"
+#include "regexp/Registration.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using VBScript_RegExp_55_TLB::check;
+using VBScript_RegExp_55_TLB::IMatch2;
+using VBScript_RegExp_55_TLB::IMatchCollection2;
+using VBScript_RegExp_55_TLB::IRegExp2;
+using VBScript_RegExp_55_TLB::ISubMatches;
+
+// Words of 1 to 12 letters from a fixed generator, one in 40 said twice, lines of about 70
+// units ended by CRLF.
+std::string words(std::size_t units) {
+    std::string text;
+    text.reserve(units + 16);
+    std::uint32_t state = 2024;
+    const auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    std::string previous;
+    std::size_t lineLength = 0;
+    while (text.size() < units) {
+        std::string word;
+        if (!previous.empty() && (next() >> 16) % 40 == 0) {
+            word = previous;
+        } else {
+            const std::size_t length = 1 + (next() >> 16) % 12;
+            for (std::size_t i = 0; i < length; ++i)
+                word.push_back(static_cast<char>('a' + (next() >> 16) % 26));
+        }
+        text += word;
+        lineLength += word.size() + 1;
+        if (lineLength > 70) {
+            text += "\r\n";
+            lineLength = 0;
+        } else {
+            text += ' ';
+        }
+        previous = std::move(word);
+    }
+    text.resize(units);
+    return text;
+}
+
+struct Summary {
+    long long count = 0;
+    long long indexSum = 0;
+    long long lengthSum = 0;
+    long long groupSum = 0;
+    double milliseconds = 0;
+    std::string failure;
+};
+
+template <class Interface>
+com::ComPtr<Interface> queryInterface(const com::ComPtr<com::IDispatch>& object) {
+    com::ComPtr<Interface> result;
+    check(object.as(result));
+    return result;
+}
+
+Summary runComponent(const com::Bstr& source, const std::u16string& pattern) {
+    Summary summary;
+    const auto started = Clock::now();
+    const com::ComPtr<IRegExp2> regExp = VBScript_RegExp_55_TLB::CoRegExp::Create();
+    const com::Bstr patternText(pattern);
+    check(regExp->put_Pattern(patternText.get()), regExp.get(), IRegExp2::iid);
+    check(regExp->put_Global(com::VARIANT_TRUE), regExp.get(), IRegExp2::iid);
+    com::ComPtr<com::IDispatch> executed;
+    const com::HRESULT result = regExp->Execute(source.get(), executed.put());
+    if (com::failed(result)) {
+        summary.failure = "Execute failed";
+        return summary;
+    }
+    const auto matches = queryInterface<IMatchCollection2>(executed);
+    std::int32_t count = 0;
+    check(matches->get_Count(&count), matches.get(), IMatchCollection2::iid);
+    summary.count = count;
+    for (std::int32_t index = 0; index < count; ++index) {
+        com::ComPtr<com::IDispatch> item;
+        check(matches->get_Item(index, item.put()), matches.get(), IMatchCollection2::iid);
+        const auto match = queryInterface<IMatch2>(item);
+        std::int32_t firstIndex = 0;
+        check(match->get_FirstIndex(&firstIndex), match.get(), IMatch2::iid);
+        com::Bstr value;
+        check(match->get_Value(value.put()), match.get(), IMatch2::iid);
+        summary.indexSum += firstIndex;
+        summary.lengthSum += static_cast<long long>(value.length());
+        com::ComPtr<com::IDispatch> list;
+        check(match->get_SubMatches(list.put()), match.get(), IMatch2::iid);
+        const auto subMatches = queryInterface<ISubMatches>(list);
+        std::int32_t groups = 0;
+        check(subMatches->get_Count(&groups), subMatches.get(), ISubMatches::iid);
+        if (groups > 0) {
+            com::Variant group;
+            check(subMatches->get_Item(0, group.put()), subMatches.get(), ISubMatches::iid);
+            if (group.get().vt == com::VT_BSTR)
+                summary.groupSum += static_cast<long long>(com::SysStringLen(group.get().bstrVal));
+        }
+    }
+    summary.milliseconds =
+        std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    return summary;
+}
+
+Summary runNode(const std::filesystem::path& file, const std::string& pattern) {
+    Summary summary;
+    const std::string command =
+        "node '" LARGE_TEXT_SCRIPT "' '" + file.string() + "' '" + pattern + "' g";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr ||
+        std::fscanf(pipe, "%lld %lld %lld %lld %lf", &summary.count, &summary.indexSum,
+                    &summary.lengthSum, &summary.groupSum, &summary.milliseconds) != 5)
+        summary.failure = "node gave no answer";
+    if (pipe != nullptr)
+        pclose(pipe);
+    return summary;
+}
+
+void print(const char* who, const Summary& summary) {
+    if (!summary.failure.empty()) {
+        std::printf("  %-10s %s\n", who, summary.failure.c_str());
+        return;
+    }
+    std::printf(
+        "  %-10s %10lld matches  index sum %16lld  lengths %11lld  group 1 %11lld  %8.0f ms\n", who,
+        summary.count, summary.indexSum, summary.lengthSum, summary.groupSum, summary.milliseconds);
+}
+
+bool agree(const Summary& a, const Summary& b) {
+    return a.failure.empty() && b.failure.empty() && a.count == b.count &&
+           a.indexSum == b.indexSum && a.lengthSum == b.lengthSum && a.groupSum == b.groupSum;
+}
+
+}  // namespace
+
+int main() {
+    if (com::failed(com::CoInitialize(nullptr)) || com::failed(regexp::registerRegExpClass())) {
+        std::fprintf(stderr, "large-text-bench: the component cannot be set up\n");
+        return 1;
+    }
+    struct Row {
+        const char* pattern;
+        std::size_t megabytes;
+    };
+    const Row rows[] = {{R"(\w+)", 100}, {R"(\b(\w+) \1\b)", 200}};
+    int disagreements = 0;
+    for (const Row& row : rows) {
+        const std::string text = words(row.megabytes * 1000 * 1000);
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("large-text-" + std::to_string(getpid()) + ".txt");
+        std::ofstream(file, std::ios::binary) << text;
+        std::printf("%s over %zu MB\n", row.pattern, row.megabytes);
+        const std::u16string subject(text.begin(), text.end());
+        const std::string pattern = row.pattern;
+        const Summary component =
+            runComponent(com::Bstr(subject), std::u16string(pattern.begin(), pattern.end()));
+        print("component", component);
+        const Summary node = runNode(file, pattern);
+        print("Node.js", node);
+        std::filesystem::remove(file);
+        const bool same = agree(component, node);
+        disagreements += same ? 0 : 1;
+        std::printf("  %s\n", same ? "same answers" : "DIFFERENT ANSWERS");
+    }
+    com::CoUninitialize();
+    return disagreements == 0 ? 0 : 1;
+}
