@@ -26,9 +26,16 @@ using dialect::NodeIndex;
 using dialect::NodeKind;
 using dialect::ParsedPattern;
 
+// A node whose fewest units reach this can match no subject (subjects are shorter than 2^32
+// units); the compiler gives it one instruction that always fails.
+constexpr std::size_t unmatchableLength = std::size_t{1} << 40;
+
 // The fewest units each node can match, computed children first with an explicit stack. A
 // repeat whose body cannot match empty needs no empty check; the whole pattern's figure lets
-// an executor skip start positions too near the end.
+// an executor skip start positions too near the end. A node that can never match (an empty
+// class, `(?!)`, a lookahead over such a node, a sequence holding one) counts as the most
+// units of all, so that a pattern like `(x*|)+(?!)` fails at once instead of trying every way
+// its repeat can split the text.
 std::vector<std::size_t> minimumLengths(const ParsedPattern& pattern) {
     constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
     const auto add = [](std::size_t x, std::size_t y) { return x > most - y ? most : x + y; };
@@ -36,6 +43,9 @@ std::vector<std::size_t> minimumLengths(const ParsedPattern& pattern) {
         return count != 0 && x > most / count ? most : x * count;
     };
     std::vector<std::size_t> lengths(pattern.nodes.size(), 0);
+    // Whether the node matches at every position (at least the empty string), whatever the
+    // subject and captures: then a negative lookaround over it can never succeed.
+    std::vector<bool> alwaysMatches(pattern.nodes.size(), false);
     std::vector<std::pair<NodeIndex, bool>> stack;  // node, children done
     stack.push_back({pattern.root, false});
     while (!stack.empty()) {
@@ -49,32 +59,57 @@ std::vector<std::size_t> minimumLengths(const ParsedPattern& pattern) {
             continue;
         }
         std::size_t length = 0;
+        bool always = false;
         switch (node.kind) {
+            case NodeKind::empty:
+                always = true;
+                break;
             case NodeKind::character:
-            case NodeKind::characterSet:
                 length = 1;
                 break;
+            case NodeKind::characterSet:
+                length = pattern.sets[node.setIndex].empty() ? most : 1;
+                break;
             case NodeKind::sequence:
-                for (NodeIndex child : node.children)
+                always = true;
+                for (NodeIndex child : node.children) {
                     length = add(length, lengths[child]);
+                    always = always && alwaysMatches[child];
+                }
                 break;
             case NodeKind::alternation:
                 length = node.children.empty() ? 0 : most;
-                for (NodeIndex child : node.children)
+                always = node.children.empty();
+                for (NodeIndex child : node.children) {
                     length = std::min(length, lengths[child]);
+                    always = always || alwaysMatches[child];
+                }
                 break;
             case NodeKind::capturingGroup:
             case NodeKind::nonCapturingGroup:
                 length = lengths[node.children.front()];
+                always = alwaysMatches[node.children.front()];
                 break;
-            case NodeKind::repeat:
-                length =
-                    node.maximum == 0 ? 0 : times(lengths[node.children.front()], node.minimum);
+            case NodeKind::repeat: {
+                const NodeIndex body = node.children.front();
+                length = node.maximum == 0 ? 0 : times(lengths[body], node.minimum);
+                always = node.minimum == 0 || node.maximum == 0 || alwaysMatches[body];
                 break;
-            default:  // assertions, backreferences, lookaround, empty
+            }
+            case NodeKind::lookahead:
+            case NodeKind::lookbehind: {
+                const NodeIndex body = node.children.front();
+                const bool bodyNeverMatches = lengths[body] >= unmatchableLength;
+                if (node.negated ? alwaysMatches[body] : bodyNeverMatches)
+                    length = most;
+                always = node.negated ? bodyNeverMatches : alwaysMatches[body];
+                break;
+            }
+            default:  // assertions, backreferences
                 break;
         }
         lengths[index] = length;
+        alwaysMatches[index] = always && length == 0;
     }
     return lengths;
 }
@@ -174,6 +209,11 @@ class Compiler {
         const Node& node = nodeAt(top.node);
         const std::uint32_t stage = top.stage++;
         const bool backward = top.backward;
+        if (stage == 0 && minimumLengths_[top.node] >= unmatchableLength) {
+            emitClass(dialect::CodeUnitSet{}, backward);
+            frames_.pop_back();
+            return;
+        }
         switch (node.kind) {
             case NodeKind::empty:
                 frames_.pop_back();
