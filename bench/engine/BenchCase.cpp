@@ -20,8 +20,9 @@ BenchCase listing(std::string name, std::u16string pattern, bool ignoreCase, boo
 }
 
 // Hyperscan's "." stops only at \n. The texts hold no U+2028 or U+2029, JavaScript's other
-// line terminators, so a class without CR and LF means the same; naming those two as well
-// would make Hyperscan read the whole rest of the text at the start of every scan.
+// line terminators, so a class without CR and LF means the same. Naming those two as well
+// makes each of Hyperscan's scans cost time in step with the rest of the text, even a scan
+// stopped at its first match, and the lazy case scans many times.
 constexpr const char* hyperscanDot = "[^\\n\\r]";
 constexpr const char* hyperscanDotNote =
     "Hyperscan's . takes \\r; spelt [^\\n\\r], JavaScript's . over a text without U+2028 "

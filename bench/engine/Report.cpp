@@ -329,9 +329,9 @@ std::string render(const Report& report, bool markdown) {
         "for \"^\" and \"\\b\" to see what comes before). The replace case copies the text "
         "with each match made the literal replacement. Spellings: Hyperscan's \".\" takes "
         "\\r and its multi-line \"$\" does not stop before \\r, so \".\" is spelt "
-        "[^\\n\\r] (the text holds no U+2028 or U+2029, JavaScript's other line ends; a class "
-        "naming them makes Hyperscan read the rest of the text at the start of every scan) "
-        "and QEX$ as QEX\\r?$. n/a: backreferences and "
+        "[^\\n\\r] (the text holds no U+2028 or U+2029, JavaScript's other line ends; with "
+        "them in the class each scan costs time in step with the rest of the text, even one "
+        "stopped at its first match) and QEX$ as QEX\\r?$. n/a: backreferences and "
         "lookbehind are outside Hyperscan's language, and the groups case reads every "
         "match's groups, which Hyperscan does not find. Its \\s, \\d and \\w are ASCII's; "
         "JavaScript's \\s also takes Unicode's spaces, none of which is in the text.");
@@ -339,7 +339,12 @@ std::string render(const Report& report, bool markdown) {
         "text read once: the floor. Every UTF-16 code unit of the component's text (" +
         megabytes(report.textUnits * 2) +
         ") ORed together in 16-byte vectors with four accumulators, timed in each case among "
-        "that case's engines, the median of as many runs. No search reads the text faster "
+        "that case's engines, the median of " +
+        std::to_string(report.repetitions * report.textReadRunsPerRepetition) +
+        " runs (a run takes about a millisecond, so a moment's load moves it more than an "
+        "engine's); the text may stay in the processor's "
+        "caches from run to run, for the floor as for the engines. No search reads the text "
+        "faster "
         "(RE2's and Hyperscan's UTF-8 copy is about half as many bytes, the wchar_t copy of "
         "std::regex and Boost.Regex twice as many). × floor: an engine's time over this one.");
     out += style.paragraph(

@@ -54,6 +54,7 @@ struct Report {
     std::int64_t textUnits = 0;
     std::int64_t textUtf8Bytes = 0;
     int repetitions = 0;
+    int textReadRunsPerRepetition = 1;  // the floor's runs for each run of an engine
     std::vector<CaseResult> cases;
     MillionResult million;
     std::vector<std::string> notes;  // problems met during the run

@@ -135,7 +135,11 @@ std::string timingName(const std::string& caseName, const std::string& engineNam
     return caseName + "/" + engineName;
 }
 
-// The floor, timed per case among that case's engines, so that it meets the same load.
+// The floor, timed per case among that case's engines, so that it meets the same load. A run
+// takes about a millisecond, so a moment's load on the shared machine moves it much more than
+// an engine's run; the median of more runs holds it still.
+constexpr int textReadRunsPerRepetition = 5;
+
 void registerTextRead(const std::string& caseName, std::u16string_view text, int repetitions) {
     benchmark::RegisterBenchmark(timingName(caseName, bench::textReadName).c_str(),
                                  [text](benchmark::State& state) {
@@ -143,7 +147,7 @@ void registerTextRead(const std::string& caseName, std::u16string_view text, int
                                          benchmark::DoNotOptimize(bench::readOnce(text));
                                  })
         ->Iterations(1)
-        ->Repetitions(repetitions)
+        ->Repetitions(repetitions * textReadRunsPerRepetition)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
@@ -164,6 +168,7 @@ int main(int argc, char** argv) {
     bench::Report report;
     report.loads.emplace_back("at the start", bench::loadAverages());
     report.repetitions = options.repetitions;
+    report.textReadRunsPerRepetition = textReadRunsPerRepetition;
     const std::u16string text = bench::generateMixedText(options.textBytes, bench::mixedTextSeed);
     report.textUnits = static_cast<std::int64_t>(text.size());
     report.textUtf8Bytes = static_cast<std::int64_t>(bench::toUtf8Size(text));
