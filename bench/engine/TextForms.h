@@ -1,6 +1,7 @@
-// Copies of the UTF-16 text in the forms the peer engines read: UTF-8 for RE2 and Node.js,
-// wchar_t strings for std::wregex and boost::wregex. The wide copy widens each UTF-16 code
-// unit on its own (no surrogate decoding), so offsets and lengths stay those of the original.
+// Copies of the UTF-16 text in the forms the peer engines read: UTF-8 for RE2, Hyperscan and
+// Node.js, wchar_t strings for std::wregex and boost::wregex. The wide copy widens each UTF-16
+// code unit on its own (no surrogate decoding), so offsets and lengths stay those of the
+// original; a UTF-8 result is measured back in UTF-16 code units.
 #pragma once
 
 #include <cstdint>
