@@ -15,8 +15,18 @@ BenchCase listing(std::string name, std::u16string pattern, bool ignoreCase, boo
     result.multiline = multiline;
     result.fromPages = fromPages;
     result.re2Pattern = toUtf8(result.pattern);
+    result.hyperscanPattern = toUtf8(result.pattern);
     return result;
 }
+
+// Hyperscan's "." stops only at \n. The texts hold no U+2028 or U+2029, JavaScript's other
+// line terminators, so a class without CR and LF means the same. Naming those two as well
+// makes each of Hyperscan's scans cost time in step with the rest of the text, even a scan
+// stopped at its first match, and the lazy case scans many times.
+constexpr const char* hyperscanDot = "[^\\n\\r]";
+constexpr const char* hyperscanDotNote =
+    "Hyperscan's . takes \\r; spelt [^\\n\\r], JavaScript's . over a text without U+2028 "
+    "or U+2029";
 
 std::vector<BenchCase> makeCases() {
     std::vector<BenchCase> cases;
@@ -24,18 +34,27 @@ std::vector<BenchCase> makeCases() {
     cases.push_back(
         listing("postcode", u"([A-Z]|[A-Z]{2})([0-9]|[0-9]{2})\\s\\d[A-Z]{2}", false, true, true));
     // RE2's \s leaves out \v; it does not occur in the texts, so the meaning is the same.
-    cases.push_back(listing("^The.* (m)", u"^The.*", false, true, true));
+    {
+        BenchCase lineStart = listing("^The.* (m)", u"^The.*", false, true, true);
+        lineStart.hyperscanPattern = std::string("^The") + hyperscanDot + "*";
+        lineStart.hyperscanNote = hyperscanDotNote;
+        cases.push_back(std::move(lineStart));
+    }
     {
         BenchCase qex = listing("QEX$ (m)", u"QEX$", false, true, true);
         // RE2's multi-line $ stops only before \n, so before CRLF it needs the \r spelt out.
         qex.re2Pattern = "QEX\\r?$";
         qex.re2Note = "RE2's multi-line $ does not stop before \\r; spelt QEX\\r?$";
+        qex.hyperscanPattern = "QEX\\r?$";
+        qex.hyperscanNote = "Hyperscan's multi-line $ does not stop before \\r; spelt QEX\\r?$";
         cases.push_back(std::move(qex));
     }
     {
         BenchCase groups =
             listing("(\\d{2})-(\\d{3}) (i)", u"(\\d{2})-(\\d{3})", true, false, true);
         groups.operation = Operation::listGroups;
+        groups.hyperscanPattern.reset();
+        groups.hyperscanNote = "Hyperscan finds no groups, and the case reads every group";
         cases.push_back(std::move(groups));
     }
     {
@@ -46,6 +65,7 @@ std::vector<BenchCase> makeCases() {
         augment.standardReplacement = L"$+ pat";
         augment.boostReplacement = L"\\$+ pat";
         augment.re2Rewrite = "$+ pat";
+        augment.hyperscanReplacement = "$+ pat";
         cases.push_back(std::move(augment));
     }
     cases.push_back(
@@ -61,11 +81,19 @@ std::vector<BenchCase> makeCases() {
     cases.push_back(
         listing("word list", u"Sherlock|Holmes|Watson|Irene|Adler", false, false, false));
     cases.push_back(listing("holmes (i)", u"holmes", true, false, false));
-    cases.push_back(listing("lazy \".*?\"", u"\".*?\"", false, false, false));
+    {
+        BenchCase lazy = listing("lazy \".*?\"", u"\".*?\"", false, false, false);
+        lazy.hyperscanPattern = std::string("\"") + hyperscanDot + "*?\"";
+        lazy.hyperscanEnd = HyperscanEnd::first;
+        lazy.hyperscanNote = hyperscanDotNote;
+        cases.push_back(std::move(lazy));
+    }
     {
         BenchCase repeated = listing("backreference", u"\\b(\\w+) \\1\\b", false, false, false);
         repeated.re2Pattern.reset();
         repeated.re2Note = "RE2 has no backreferences";
+        repeated.hyperscanPattern.reset();
+        repeated.hyperscanNote = "Hyperscan has no backreferences";
         cases.push_back(std::move(repeated));
     }
     // Patterns the component's routing sends to our own program, so that its own column shows
@@ -81,6 +109,8 @@ std::vector<BenchCase> makeCases() {
         behind.standardSupported = false;
         behind.re2Pattern.reset();
         behind.re2Note = "std::regex and RE2 have no lookbehind";
+        behind.hyperscanPattern.reset();
+        behind.hyperscanNote = "Hyperscan has no lookbehind";
         cases.push_back(std::move(behind));
     }
     {

@@ -10,6 +10,13 @@
 
 namespace bench {
 
+// Which end of the matches that share their leftmost start the Hyperscan adapter keeps: the
+// one the case's greedy repeats reach, or the first, where a lazy repeat stops.
+enum class HyperscanEnd {
+    longest,
+    first,
+};
+
 enum class Operation {
     listMatches,   // every match's value, as the match-listing pages read them
     listGroups,    // every match's value and each of its groups, as the group-listing page does
@@ -40,6 +47,12 @@ struct BenchCase {
     // RE2 reads UTF-8 in its own syntax; null when the pattern is outside its language.
     std::optional<std::string> re2Pattern;
     std::string re2Note;  // why RE2's spelling differs or is missing; empty when it does not
+    // Hyperscan reads UTF-8 in its own syntax; null when the pattern is outside its language or
+    // the match count it gives cannot agree.
+    std::optional<std::string> hyperscanPattern;
+    HyperscanEnd hyperscanEnd = HyperscanEnd::longest;
+    std::string hyperscanReplacement;  // Replace only: the literal text each match becomes
+    std::string hyperscanNote;  // why Hyperscan's spelling differs or is missing; empty: it doesn't
 
     // What PCRE2 and Boost.Regex compile.
     [[nodiscard]] const std::u16string& peerPattern() const {

@@ -29,6 +29,7 @@ class Engine {
 [[nodiscard]] std::unique_ptr<Engine> makeStandardEngine(std::u16string_view text);
 [[nodiscard]] std::unique_ptr<Engine> makeBoostEngine(std::u16string_view text);
 [[nodiscard]] std::unique_ptr<Engine> makeRe2Engine(std::u16string_view text);
+[[nodiscard]] std::unique_ptr<Engine> makeHyperscanEngine(std::u16string_view text);
 // Which of the component's executors a component engine runs every pattern on.
 enum class ComponentExecutor {
     asRouted,      // as the program uses it: PCRE2 or our program, as the routing decides

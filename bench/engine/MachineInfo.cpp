@@ -1,5 +1,6 @@
 #include "MachineInfo.h"
 
+#include <hs.h>
 #include <sys/utsname.h>
 #include <boost/version.hpp>
 
@@ -55,6 +56,7 @@ std::vector<std::string> describeMachine(const std::string& v8Version) {
         "PCRE2 (16-bit, JIT): " + pcre2Version(),
         "Boost.Regex: " + boostVersion,
         "RE2: " + std::string(REGEXP_BENCH_RE2_VERSION),
+        "Hyperscan: " + std::string(hs_version()),
         "libstdc++ std::regex: GCC " + std::to_string(__GNUC__) + "." +
             std::to_string(__GNUC_MINOR__),
         "V8: " + (v8Version.empty() ? std::string("not run") : v8Version),

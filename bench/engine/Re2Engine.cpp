@@ -13,17 +13,6 @@ namespace bench {
 
 namespace {
 
-// UTF-16 code units of a UTF-8 text: one per sequence, two for a four-byte one.
-std::int64_t utf16Length(std::string_view text) {
-    std::int64_t length = 0;
-    for (const char byte : text) {
-        const auto unit = static_cast<unsigned char>(byte);
-        if ((unit & 0xC0) != 0x80)
-            length += unit >= 0xF0 ? 2 : 1;
-    }
-    return length;
-}
-
 class Re2Engine final : public Engine {
   public:
     explicit Re2Engine(std::u16string_view text) : text_(toUtf8(text)) {}

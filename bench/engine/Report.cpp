@@ -20,8 +20,9 @@ constexpr double backtrackingV8Allowance = 3.0;
 constexpr double linearPcre2Allowance = 10.0;
 constexpr double linearRe2Allowance = 3.0;
 
-const std::vector<std::string> engineOrder{componentName, backtrackingName, linearName, pcre2Name,
-                                           v8Name,        standardName,     boostName,  re2Name};
+const std::vector<std::string> engineOrder{componentName, backtrackingName, linearName,
+                                           pcre2Name,     v8Name,           standardName,
+                                           boostName,     re2Name,          hyperscanName};
 
 std::string format(const char* pattern, double value) {
     char buffer[64];
@@ -178,6 +179,31 @@ void addExecutorMeanRow(Table& table, const std::string& label,
     table.addRow(std::move(cells));
 }
 
+// Each engine's time over the case's floor, in the columns' order.
+std::vector<std::optional<double>> floorRatioCells(const CaseResult& result) {
+    std::vector<std::optional<double>> cells;
+    for (const std::string& engine : engineOrder)
+        cells.push_back(result.failures.count(engine) != 0
+                            ? std::nullopt
+                            : quotient(timeOf(result, engine), result.textReadMs));
+    return cells;
+}
+
+void addFloorMeanRow(Table& table, const std::string& label,
+                     const std::vector<const CaseResult*>& rows) {
+    std::vector<std::vector<double>> columns(engineOrder.size());
+    for (const CaseResult* row : rows) {
+        const auto values = floorRatioCells(*row);
+        for (std::size_t column = 0; column < columns.size(); ++column)
+            if (values[column])
+                columns[column].push_back(*values[column]);
+    }
+    std::vector<std::string> cells{label};
+    for (const auto& column : columns)
+        cells.push_back(ratioCell(geometricMean(column)));
+    table.addRow(std::move(cells));
+}
+
 // A goal that every measured case must meet: the figure at most `allowance`.
 void addEveryCaseGoal(Table& goals, const std::string& goal, double allowance,
                       const std::vector<CaseResult>& cases,
@@ -290,6 +316,37 @@ std::string render(const Report& report, bool markdown) {
     out += style.bullet(
         "RE2: over a UTF-8 copy; (?m) where the case has m; only the whole match is asked for "
         "except in the groups case; n/a where the pattern is outside RE2's language.");
+    out += style.bullet(
+        "Hyperscan: over the same UTF-8 copy, the pattern compiled in block mode with "
+        "HS_FLAG_SOM_LEFTMOST, HS_FLAG_CASELESS for i, HS_FLAG_MULTILINE for m, HS_FLAG_UTF8 "
+        "where the pattern has \".\", a negated class, \\S, \\W or \\D (a character, not a "
+        "byte), never HS_FLAG_DOTALL. Hyperscan reports every end at which a match finishes, "
+        "each with the leftmost start of a match ending there; the adapter takes from those the "
+        "matches a find-all loop takes: the leftmost start, then the longest end from it (the "
+        "first end for the lazy case), the next match at or after that end. Where a report "
+        "starting inside a match taken ends beyond it, another match may hide behind that "
+        "start, so the scan begins again at the end of the match taken (one character earlier, "
+        "for \"^\" and \"\\b\" to see what comes before). The replace case copies the text "
+        "with each match made the literal replacement. Spellings: Hyperscan's \".\" takes "
+        "\\r and its multi-line \"$\" does not stop before \\r, so \".\" is spelt "
+        "[^\\n\\r] (the text holds no U+2028 or U+2029, JavaScript's other line ends; with "
+        "them in the class each scan costs time in step with the rest of the text, even one "
+        "stopped at its first match) and QEX$ as QEX\\r?$. n/a: backreferences and "
+        "lookbehind are outside Hyperscan's language, and the groups case reads every "
+        "match's groups, which Hyperscan does not find. Its \\s, \\d and \\w are ASCII's; "
+        "JavaScript's \\s also takes Unicode's spaces, none of which is in the text.");
+    out += style.bullet(
+        "text read once: the floor. Every UTF-16 code unit of the component's text (" +
+        megabytes(report.textUnits * 2) +
+        ") ORed together in 16-byte vectors with four accumulators, timed in each case among "
+        "that case's engines, the median of " +
+        std::to_string(report.repetitions * report.textReadRunsPerRepetition) +
+        " runs (a run takes about a millisecond, so a moment's load moves it more than an "
+        "engine's); the text may stay in the processor's "
+        "caches from run to run, for the floor as for the engines. No search reads the text "
+        "faster "
+        "(RE2's and Hyperscan's UTF-8 copy is about half as many bytes, the wchar_t copy of "
+        "std::regex and Boost.Regex twice as many). × floor: an engine's time over this one.");
     out += style.paragraph(
         (markdown ? std::string("\n") : std::string()) +
         "Every engine must find the same number of matches (for the replace case: produce a "
@@ -298,6 +355,7 @@ std::string render(const Report& report, bool markdown) {
     out += style.heading("Times (ms, median)", 2);
     std::vector<std::string> timeHeaders{"Case", "Pattern", "Flags", "Route", "Matches"};
     timeHeaders.insert(timeHeaders.end(), engineOrder.begin(), engineOrder.end());
+    timeHeaders.push_back(textReadName);
     Table times(std::move(timeHeaders), 4);
     for (const CaseResult& result : report.cases) {
         const BenchCase& benchCase = *result.benchCase;
@@ -318,6 +376,7 @@ std::string render(const Report& report, bool markdown) {
             else
                 cells.push_back(milliseconds(*time) + (disagrees(result, engine) ? " ≠" : ""));
         }
+        cells.push_back(result.textReadMs ? milliseconds(*result.textReadMs) : "n/a");
         times.addRow(std::move(cells));
     }
     out += style.table(times);
@@ -352,6 +411,26 @@ std::string render(const Report& report, bool markdown) {
     out += style.paragraph(
         "The mix: the common patterns PCRE2 takes; routed to our program: the last cases, whose "
         "patterns PCRE2 cannot carry with their meaning.");
+
+    out += style.heading("How far from the floor: each engine's time over the text read once", 2);
+    std::vector<std::string> floorHeaders{"Case"};
+    for (const std::string& engine : engineOrder)
+        floorHeaders.push_back(engine + " × floor");
+    Table floors(std::move(floorHeaders));
+    for (const CaseResult& result : report.cases) {
+        std::vector<std::string> cells{result.benchCase->name};
+        for (const auto& value : floorRatioCells(result))
+            cells.push_back(ratioCell(value));
+        floors.addRow(std::move(cells));
+    }
+    addFloorMeanRow(floors, "pages (geometric mean)", pages);
+    addFloorMeanRow(floors, "mix (geometric mean)", mix);
+    addFloorMeanRow(floors, routedLabel, routed);
+    addFloorMeanRow(floors, "all (geometric mean)", all);
+    out += style.table(floors);
+    out += style.paragraph(
+        "1× would be a search as fast as reading the UTF-16 text once; n/a: the engine does not "
+        "run the case.");
 
     out += style.heading("The goals' ratios: the component as routed, and our executors", 2);
     Table executors(
@@ -492,6 +571,8 @@ std::string render(const Report& report, bool markdown) {
             notes.push_back(result.benchCase->name + ": " + result.benchCase->backtrackingPeerNote);
         if (!result.benchCase->re2Note.empty())
             notes.push_back(result.benchCase->name + ": " + result.benchCase->re2Note);
+        if (!result.benchCase->hyperscanNote.empty())
+            notes.push_back(result.benchCase->name + ": " + result.benchCase->hyperscanNote);
     }
     if (!notes.empty()) {
         out += style.heading("Notes", 2);

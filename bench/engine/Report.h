@@ -26,6 +26,9 @@ inline constexpr const char* v8Name = "V8";
 inline constexpr const char* standardName = "std::regex";
 inline constexpr const char* boostName = "Boost.Regex";
 inline constexpr const char* re2Name = "RE2";
+inline constexpr const char* hyperscanName = "Hyperscan";
+// Not an engine: the time to read the text once, the floor no search can go below.
+inline constexpr const char* textReadName = "text read once";
 
 struct CaseResult {
     const BenchCase* benchCase = nullptr;
@@ -33,6 +36,7 @@ struct CaseResult {
     std::map<std::string, double> medianMs;       // by engine; absent: not measured
     std::map<std::string, std::int64_t> values;   // the agreement figure by engine
     std::map<std::string, std::string> failures;  // by engine
+    std::optional<double> textReadMs;             // the floor: the text read once
 };
 
 struct MillionResult {
@@ -50,6 +54,7 @@ struct Report {
     std::int64_t textUnits = 0;
     std::int64_t textUtf8Bytes = 0;
     int repetitions = 0;
+    int textReadRunsPerRepetition = 1;  // the floor's runs for each run of an engine
     std::vector<CaseResult> cases;
     MillionResult million;
     std::vector<std::string> notes;  // problems met during the run

@@ -57,6 +57,16 @@ std::size_t toUtf8Size(std::u16string_view text) {
     return size;
 }
 
+std::int64_t utf16Length(std::string_view text) {
+    std::int64_t length = 0;
+    for (const char byte : text) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if ((unit & 0xC0) != 0x80)
+            length += unit >= 0xF0 ? 2 : 1;
+    }
+    return length;
+}
+
 std::wstring widenCodeUnits(std::u16string_view text) {
     return {text.begin(), text.end()};
 }

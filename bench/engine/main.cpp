@@ -1,7 +1,8 @@
 // regexp-bench: times the RegExp component, through the binding as the pages use it, against
-// raw PCRE2 JIT, V8, std::regex, Boost.Regex and RE2 over the same generated text, checks that
-// all of them find the same matches, and prints the table (and, with --write-doc PATH, writes
-// it as Markdown). Google Benchmark's own flags (--benchmark_filter=...) pass through.
+// raw PCRE2 JIT, V8, std::regex, Boost.Regex, RE2 and Hyperscan over the same generated text,
+// beside the time to read that text once, checks that all of them find the same matches, and
+// prints the table (and, with --write-doc PATH, writes it as Markdown). Google Benchmark's own
+// flags (--benchmark_filter=...) pass through.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "Pcre2Engine.h"
 #include "Report.h"
 #include "TextForms.h"
+#include "TextRead.h"
 #include "TimingCollector.h"
 #include "V8Peer.h"
 
@@ -91,6 +93,7 @@ EngineList makeEngines(std::u16string_view text, const Options& options,
         engines.push_back(bench::makeStandardEngine(text));
     engines.push_back(bench::makeBoostEngine(text));
     engines.push_back(bench::makeRe2Engine(text));
+    engines.push_back(bench::makeHyperscanEngine(text));
     return engines;
 }
 
@@ -132,6 +135,24 @@ std::string timingName(const std::string& caseName, const std::string& engineNam
     return caseName + "/" + engineName;
 }
 
+// The floor, timed per case among that case's engines, so that it meets the same load. A run
+// takes about a millisecond, so a moment's load on the shared machine moves it much more than
+// an engine's run; the median of more runs holds it still.
+constexpr int textReadRunsPerRepetition = 5;
+
+void registerTextRead(const std::string& caseName, std::u16string_view text, int repetitions) {
+    benchmark::RegisterBenchmark(timingName(caseName, bench::textReadName).c_str(),
+                                 [text](benchmark::State& state) {
+                                     for (auto _ : state)
+                                         benchmark::DoNotOptimize(bench::readOnce(text));
+                                 })
+        ->Iterations(1)
+        ->Repetitions(repetitions * textReadRunsPerRepetition)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +168,7 @@ int main(int argc, char** argv) {
     bench::Report report;
     report.loads.emplace_back("at the start", bench::loadAverages());
     report.repetitions = options.repetitions;
+    report.textReadRunsPerRepetition = textReadRunsPerRepetition;
     const std::u16string text = bench::generateMixedText(options.textBytes, bench::mixedTextSeed);
     report.textUnits = static_cast<std::int64_t>(text.size());
     report.textUtf8Bytes = static_cast<std::int64_t>(bench::toUtf8Size(text));
@@ -161,6 +183,7 @@ int main(int argc, char** argv) {
         result.benchCase = &benchCase;
         result.route = bench::componentRoute(benchCase);
         runOnce(engines, benchCase, result);
+        registerTextRead(benchCase.name, text, options.repetitions);
         for (const auto& engine : engines)
             if (engine->supports(benchCase) && result.failures.count(engine->name()) == 0)
                 registerTiming(timingName(benchCase.name, engine->name()), *engine, benchCase,
@@ -197,12 +220,17 @@ int main(int argc, char** argv) {
 
     bench::TimingCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    for (bench::CaseResult& result : report.cases)
+    for (bench::CaseResult& result : report.cases) {
         for (const auto& engine : engines)
             if (const auto found =
                     collector.medians().find(timingName(result.benchCase->name, engine->name()));
                 found != collector.medians().end())
                 result.medianMs[engine->name()] = found->second;
+        if (const auto found =
+                collector.medians().find(timingName(result.benchCase->name, bench::textReadName));
+            found != collector.medians().end())
+            result.textReadMs = found->second;
+    }
     for (const auto& [name, failure] : collector.failures())
         report.notes.push_back(name + " failed while timed: " + failure);
     if (const auto found =
