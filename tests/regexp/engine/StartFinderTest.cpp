@@ -34,7 +34,11 @@ constexpr StartFinder::Checks none{};
 constexpr StartFinder::Checks firstUnit{.firstUnit = true};
 constexpr StartFinder::Checks lineStart{.lineStart = true};
 constexpr StartFinder::Checks lineStartFirstUnit{.lineStart = true, .firstUnit = true};
+constexpr StartFinder::Checks firstTwoUnits{.firstUnit = true, .secondUnit = true};
+constexpr StartFinder::Checks secondUnit{.secondUnit = true};
 constexpr StartFinder::Checks wordStartFirstUnit{.wordStart = true, .firstUnit = true};
+constexpr StartFinder::Checks wordStartFirstTwoUnits{
+    .wordStart = true, .firstUnit = true, .secondUnit = true};
 
 const std::u16string emoji = u"\U0001F600";  // a surrogate pair
 
@@ -90,13 +94,13 @@ std::vector<FinderCase> finderCases() {
         {u"(\\d{2})-(\\d{3})",
          "gi",
          Kind::requiredLiteral,
-         firstUnit,
+         firstTwoUnits,
          {u"12-345 1-234 123-4567 -12 99-999 12-34", u"-", u"00-000"}},
         {u"\\b(?:(?:25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\.){3}"
          u"(?:25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\b",
          "g",
          Kind::requiredLiteral,
-         wordStartFirstUnit,
+         wordStartFirstTwoUnits,
          {u"1.2.3.4 a1.2.3.4 255.255.255.255 999.1.1.1 1.2.3 _9.9.9.9 10.0.0.1.", u"0.0.0.0"}},
         {u"[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}",
          "g",
@@ -108,18 +112,24 @@ std::vector<FinderCase> finderCases() {
          Kind::requiredLiteral,
          firstUnit,
          {u"see http://x.y/z?q#f and ftp://a, 9http://b X://c ://d", u"a://b"}},
-        {u"a?bc", "g", Kind::requiredLiteral, firstUnit, {u"aaabc bc abbc abcbc", u"bc"}},
-        {u"x*QEX", "g", Kind::requiredLiteral, firstUnit, {u"xxQEX QEX xQE xQEX", u"QEX"}},
+        {u"a?bc", "g", Kind::requiredLiteral, firstTwoUnits, {u"aaabc bc abbc abcbc", u"bc"}},
+        {u"x*QEX", "g", Kind::requiredLiteral, firstTwoUnits, {u"xxQEX QEX xQE xQEX", u"QEX"}},
         {u"\".*?\"", "g", Kind::literal, firstUnit, {u"say \"hi\" and \"bye\r\n\" \"", u"\"\""}},
+        // Capitals followed by anything but a capital or a digit are passed over.
+        {u"([A-Z]|[A-Z]{2})([0-9]|[0-9]{2})\\s\\d[A-Z]{2}",
+         "gm",
+         Kind::unitSet,
+         secondUnit,
+         {u"Postcode SW1A 1AA, W1 2BB, EC12 3CD; AB 1CD, A1 2B", u"M1 1AA"}},
         {u"[0-9]+", "g", Kind::unitSet, none, {u"abc 123 x4y\u0660 5", u"12345678901234567"}},
         {u"[A-Z][a-z]", "g", Kind::unitSet, none, {u"Ab CD eF Gh\u00C0a", u"Zz"}},
         {u"Sherlock|Holmes|Watson|Irene|Adler",
          "g",
          Kind::unitSet,
-         none,
+         secondUnit,
          {u"Sherlock Holmes met Dr Watson; Irene Adler; sherlock", u"Adler"}},
         // More ranges than the fast scan takes: a unit at a time.
-        {u"[acegikmoqsuw][0-9]", "g", Kind::unitSet, none, {u"a1 b2 c3 w9 z0 k", u"u7"}},
+        {u"[acegikmoqsuw][0-9]", "g", Kind::unitSet, secondUnit, {u"a1 b2 c3 w9 z0 k", u"u7"}},
         {u"[\u0100-\u0105\u4E00-\u4E05]+",
          "g",
          Kind::unitSet,
@@ -168,6 +178,7 @@ TEST(StartFinderTest, NeverPassesOverAMatchStart) {
         EXPECT_EQ(finder.checks().lineStart, item.checks.lineStart);
         EXPECT_EQ(finder.checks().wordStart, item.checks.wordStart);
         EXPECT_EQ(finder.checks().firstUnit, item.checks.firstUnit);
+        EXPECT_EQ(finder.checks().secondUnit, item.checks.secondUnit);
         for (const std::u16string& text : item.texts) {
             SCOPED_TRACE("on \"" + printable(text) + "\"");
             const std::vector<std::size_t> starts = matchStarts(*program, text);
@@ -209,7 +220,7 @@ TEST(StartFinderTest, LiteralsAreFoundWhereTheyOccur) {
         {u"holmes", true, u"HOLMES xx holmeS hol", {0, 10}},
         {u"ab", false, u"aaaaaaaaaaaaaaaaaaaab", {19}},
         {u"[0-9]", false, u"a1bbbbbbbbbbbbbbbbbbbbbbbbb2", {1, 27}},
-        {u"(\\d\\d)-", false, u"12-3 x-1 99-", {0, 1, 9}},
+        {u"(\\d\\d)-", false, u"12-3 x-1 99-", {0, 9}},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(printable(item.pattern));

@@ -125,13 +125,15 @@ std::uint32_t firstRealInstruction(const std::vector<Instruction>& code) {
     return pc;
 }
 
-// The units a match can begin with, or none when a match may begin without consuming (it can
-// be empty, or begins with a backreference).
-std::optional<CodeUnitSet> findFirstUnits(const ProgramView& view) {
+// The units the first consuming instruction on any way from `roots` can take, or none when a
+// way may reach the match without consuming (or meets a backreference, which may be empty).
+// `consumers` receives those instructions.
+std::optional<CodeUnitSet> findNextUnits(const ProgramView& view, std::vector<std::uint32_t> work,
+                                         std::vector<std::uint32_t>* consumers = nullptr) {
     const auto& code = view.code();
-    CodeUnitSet first;
+    CodeUnitSet units;
     std::vector<bool> visited(code.size(), false);
-    std::vector<std::uint32_t> work{0};
+    std::reverse(work.begin(), work.end());
     while (!work.empty()) {
         const std::uint32_t at = work.back();
         work.pop_back();
@@ -145,7 +147,9 @@ std::optional<CodeUnitSet> findFirstUnits(const ProgramView& view) {
             case Opcode::unit:
             case Opcode::unitClass:
             case Opcode::anyUnit:
-                view.addUnits(instruction, first);
+                view.addUnits(instruction, units);
+                if (consumers != nullptr)
+                    consumers->push_back(at);
                 break;
             case Opcode::split:
                 work.push_back(instruction.b);
@@ -155,7 +159,8 @@ std::optional<CodeUnitSet> findFirstUnits(const ProgramView& view) {
                 work.push_back(instruction.a);
                 break;
             case Opcode::loopBranch:
-                // Past a minimum only by way of iterations that consume nothing (loopEnd).
+                // A loop's count is below its minimum when it is reached other than from its
+                // loopEnd, so it is left only from there (below).
                 if (instruction.minimum == 0)
                     work.push_back(instruction.b);
                 work.push_back(at + 1);
@@ -165,9 +170,10 @@ std::optional<CodeUnitSet> findFirstUnits(const ProgramView& view) {
                 work.push_back(instruction.b);
                 break;
             case Opcode::lookStart:
-                work.push_back(instruction.b);  // the first unit comes after the lookaround
+                work.push_back(instruction.b);  // the next unit comes after the lookaround
                 break;
             case Opcode::dispatch: {
+                // Every alternative, whatever unit the dispatch sees.
                 const auto& alternatives = view.dispatchAlternatives(instruction);
                 work.insert(work.end(), alternatives.rbegin(), alternatives.rend());
                 break;
@@ -181,7 +187,7 @@ std::optional<CodeUnitSet> findFirstUnits(const ProgramView& view) {
                 break;
         }
     }
-    return first;
+    return units;
 }
 
 // Longer literals are scanned for by their first units only: the executor checks the rest.
@@ -410,6 +416,7 @@ struct StartFinder::Facts {
     Checks checks;
     std::size_t minimumLength = 0;
     std::optional<UnitClass> first;
+    std::optional<UnitClass> second;  // the unit after the first, when every match has two
     std::optional<scan::RangeSet> firstRanges;  // when few enough to scan for
     scan::RangeSet terminators = lineTerminators();
     // The required literal, and the units its run before it may hold (none: any unit).
@@ -501,6 +508,8 @@ std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t fr
             continue;
         if (checks.firstUnit && (at == size || !first->contains(units[at])))
             continue;
+        if (checks.secondUnit && (size - at < 2 || !second->contains(units[at + 1])))
+            continue;
         if (!literal.empty() && !literalFirst && literalCandidate(subject, at) == npos)
             return npos;
         return at;
@@ -519,8 +528,16 @@ StartFinder::StartFinder(const Program& program) : facts_(std::make_unique<Facts
         return;
     }
     ProgramView view(program);
-    const std::optional<CodeUnitSet> first = findFirstUnits(view);
+    std::vector<std::uint32_t> consumers;
+    const std::optional<CodeUnitSet> first = findNextUnits(view, {0}, &consumers);
     const bool firstKnown = first && !first->full();
+    // What the unit after the first can be: every consuming instruction goes on at its next.
+    std::optional<CodeUnitSet> second;
+    if (first) {
+        for (std::uint32_t& at : consumers)
+            ++at;
+        second = findNextUnits(view, std::move(consumers));
+    }
     facts.checks.lineStart = firstPc < code.size() && code[firstPc].opcode == Opcode::lineStart;
     if (firstPc < code.size() && code[firstPc].opcode == Opcode::wordBoundary && first) {
         // A match that begins at a word boundary with a word unit begins a word.
@@ -552,6 +569,12 @@ StartFinder::StartFinder(const Program& program) : facts_(std::make_unique<Facts
         }
     }
     facts.checks.firstUnit = firstKnown && facts.kind != Kind::unitSet;
+    // Worth a look where the first unit says little: a literal of two units or more says more.
+    if (second && !acceptsMostUnits(*second) &&
+        !(facts.kind == Kind::literal && facts.literal.size() >= 2)) {
+        facts.checks.secondUnit = true;
+        facts.second.emplace(*second);
+    }
 }
 
 StartFinder::~StartFinder() = default;

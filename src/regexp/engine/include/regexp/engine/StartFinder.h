@@ -29,9 +29,10 @@ class StartFinder {
         lineStarts,  // at the input's start and after each line terminator
     };
     struct Checks {
-        bool lineStart = false;  // the position is at a line start
-        bool wordStart = false;  // the unit before the position is no word unit
-        bool firstUnit = false;  // the unit at the position is one a match can begin with
+        bool lineStart = false;   // the position is at a line start
+        bool wordStart = false;   // the unit before the position is no word unit
+        bool firstUnit = false;   // the unit at the position is one a match can begin with
+        bool secondUnit = false;  // and the unit after it one a match can go on with
     };
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
