@@ -44,16 +44,30 @@ std::size_t findInRangesFast(const char16_t* text, std::size_t from, std::size_t
         widths[r] = _mm_set1_epi16(static_cast<short>(set.last[r] - set.first[r]));
     }
     const __m128i zero = _mm_setzero_si128();
-    std::size_t at = from;
-    for (; at + 8 <= length; at += 8) {
-        const __m128i units = load(text + at);
-        __m128i inside = zero;
+    const auto inside = [&](const char16_t* block) {
+        const __m128i units = load(block);
+        __m128i fits = zero;
         for (std::size_t r = 0; r < count; ++r) {
             // unit - first <= last - first, unsigned: the saturating difference is zero.
             const __m128i offset = _mm_sub_epi16(units, lows[r]);
-            inside = _mm_or_si128(inside, _mm_cmpeq_epi16(_mm_subs_epu16(offset, widths[r]), zero));
+            fits = _mm_or_si128(fits, _mm_cmpeq_epi16(_mm_subs_epu16(offset, widths[r]), zero));
         }
-        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(inside)); mask != 0)
+        return fits;
+    };
+    std::size_t at = from;
+    // Two blocks a round: one test of both for the common case of neither holding a fit.
+    for (; at + 16 <= length; at += 16) {
+        const __m128i first = inside(text + at);
+        const __m128i second = inside(text + at + 8);
+        if (_mm_movemask_epi8(_mm_or_si128(first, second)) == 0)
+            continue;
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(first)); mask != 0)
+            return at + firstMarked(mask);
+        return at + 8 + firstMarked(static_cast<unsigned>(_mm_movemask_epi8(second)));
+    }
+    for (; at + 8 <= length; at += 8) {
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(inside(text + at)));
+            mask != 0)
             return at + firstMarked(mask);
     }
     return plain::findInRanges(text, at, length, set);
@@ -117,9 +131,17 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
 std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
                         const std::vector<Variants>& literal) noexcept {
 #if defined(__SSE2__)
+    const std::size_t size = literal.size();
+    if (size == 1) {  // a set of units: one load per block, not two
+        RangeSet set;
+        for (std::size_t i = 0; i < literal.front().count; ++i) {
+            set.first[i] = set.last[i] = literal.front().units[i];
+            ++set.count;
+        }
+        return findInRanges(text, from, length, set);
+    }
     // Blocks of eight candidate positions: those whose first and last units both fit are
     // checked in full.
-    const std::size_t size = literal.size();
     const Variants& head = literal.front();
     const Variants& tail = literal.back();
     __m128i heads[Variants::capacity];
