@@ -235,6 +235,25 @@ TEST(StartFinderTest, LiteralsAreFoundWhereTheyOccur) {
     }
 }
 
+// A new operation asks from the start again, perhaps over a new text in the old one's memory:
+// what was found in the old text must not answer for it.
+TEST(StartFinderTest, StartsAfreshWhenAskedFromNoLaterAPosition) {
+    for (const char16_t* pattern : {u"abc", u"x*abc", u"[0-9]abc"}) {
+        SCOPED_TRACE(printable(pattern));
+        const auto program = compileCase(pattern, false, false);
+        ASSERT_NE(program, nullptr);
+        StartFinder finder(*program);
+        std::u16string text = u"yyyyyyyy1abc";
+        EXPECT_LE(finder.nextCandidate(text, 0), 9u);
+        text.replace(0, 4, u"1abc");  // the same address and length
+        EXPECT_LE(finder.nextCandidate(text, 0), 1u);
+        text.replace(0, 4, u"yyyy");
+        const std::size_t again = finder.nextCandidate(text, 0);
+        EXPECT_GE(again, 4u);
+        EXPECT_LE(again, 9u);
+    }
+}
+
 // The text for the scans: units below and above 256, the ones they look for near block edges.
 std::u16string scanText(std::size_t length, std::size_t seed) {
     const std::u16string alphabet = u"abcxyzXQ\"-\r\n\u2028\u00E9\u4E00" + emoji;

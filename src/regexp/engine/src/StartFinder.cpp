@@ -432,6 +432,10 @@ struct StartFinder::Facts {
     std::size_t searchedFrom = 0;
     std::size_t found = npos;
     std::size_t runStart = 0;
+    // Where the latest question began: an operation's searches ask from ever later positions,
+    // so a question from no later than the one before begins a new operation, and what was found
+    // is forgotten (its subject may be a new text at the old address).
+    std::size_t askedFrom = npos;
 
     std::size_t literalCandidate(std::u16string_view subject, std::size_t from);
     std::size_t next(std::u16string_view subject, std::size_t from);
@@ -465,6 +469,9 @@ std::size_t StartFinder::Facts::literalCandidate(std::u16string_view subject, st
 std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t from) {
     const std::size_t size = subject.size();
     const char16_t* units = subject.data();
+    if (askedFrom == npos || from <= askedFrom)
+        text = nullptr;
+    askedFrom = from;
     if (from > size || minimumLength > size)
         return npos;
     const std::size_t last = size - minimumLength;

@@ -33,8 +33,8 @@ class BacktrackingExecutor {
     // to assertions and lookbehinds). On found, `slots` (program.slotCount() entries) holds the
     // match in slots 0 and 1 and each group's offsets, `unset` for groups that took no part.
     // A subject of 2^32 - 1 units or more answers memoryExhausted. Attempts are made only where
-    // the start finder allows; it remembers what it found in the subject by the subject's
-    // address and length, so a changed text must not be given at the same address and length.
+    // the start finder (StartFinder.h) allows; what it found in the subject serves the following
+    // searches from later positions of a subject at the same address and length.
     [[nodiscard]] SearchStatus search(std::u16string_view subject, std::size_t start,
                                       Budget& budget, std::span<std::size_t> slots);
     // As search, with one attempt only: a match that begins exactly at `begin`.

@@ -34,7 +34,7 @@ class LinearExecutor {
     LinearExecutor& operator=(const LinearExecutor&) = delete;
 
     // As BacktrackingExecutor::search, without a budget: the work is linear in the subject.
-    // Answers found, notFound or memoryExhausted. As there, one subject per address and length.
+    // Answers found, notFound or memoryExhausted.
     [[nodiscard]] SearchStatus search(std::u16string_view subject, std::size_t start,
                                       std::span<std::size_t> slots);
 

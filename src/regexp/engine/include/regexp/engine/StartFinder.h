@@ -44,8 +44,9 @@ class StartFinder {
 
     // The first position at or after `from` where a match may begin, or npos when none can
     // (also when `from` is beyond the subject). The required literal's last occurrence is kept
-    // for the subject last seen (by its address and length), so that searches from increasing
-    // positions in one operation do not scan the same text again.
+    // while the questions come from ever later positions of one subject (known by its address
+    // and length), as an operation's searches ask, so that they do not scan the same text
+    // again; a question from no later a position than the one before starts afresh.
     [[nodiscard]] std::size_t nextCandidate(std::u16string_view subject, std::size_t from);
 
     [[nodiscard]] Kind kind() const noexcept;
