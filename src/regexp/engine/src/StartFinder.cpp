@@ -63,8 +63,8 @@ class ProgramView {
         return program_.dispatches[dispatch.a].alternatives;
     }
 
-    // The units `instruction` (a consuming one) can take, added to `set`; false for a
-    // backreference, which can take any.
+    // The units `instruction` (a consuming one) can take, added to `set`: every unit for
+    // anyUnit and for a backreference, whose text can be anything.
     void addUnits(const Instruction& instruction, CodeUnitSet& set) const {
         if (instruction.opcode == Opcode::unit)
             set.add(instruction.a);
@@ -128,12 +128,13 @@ std::uint32_t firstRealInstruction(const std::vector<Instruction>& code) {
 // The units the first consuming instruction on any way from `roots` can take, or none when a
 // way may reach the match without consuming (or meets a backreference, which may be empty).
 // `consumers` receives those instructions.
-std::optional<CodeUnitSet> findNextUnits(const ProgramView& view, std::vector<std::uint32_t> work,
+std::optional<CodeUnitSet> findNextUnits(const ProgramView& view,
+                                         const std::vector<std::uint32_t>& roots,
                                          std::vector<std::uint32_t>* consumers = nullptr) {
     const auto& code = view.code();
     CodeUnitSet units;
     std::vector<bool> visited(code.size(), false);
-    std::reverse(work.begin(), work.end());
+    std::vector<std::uint32_t> work(roots.rbegin(), roots.rend());
     while (!work.empty()) {
         const std::uint32_t at = work.back();
         work.pop_back();
@@ -338,10 +339,10 @@ std::optional<RequiredLiteral> findRequiredLiteral(ProgramView& view) {
     std::optional<RequiredLiteral> best;
     std::size_t bestBeforeUnits = 0;
     for (const std::uint32_t at : heads) {
-        if (visits > visitBound || ++tries > maximumTries)
-            break;
         if (covered[at])
             continue;  // a longer literal with no more units before it holds this one
+        if (visits > visitBound || ++tries > maximumTries)
+            break;
         std::optional<CodeUnitSet> before = unitsBefore(view, at, visits);
         if (!before)
             continue;
@@ -543,7 +544,7 @@ StartFinder::StartFinder(const Program& program) : facts_(std::make_unique<Facts
     if (first) {
         for (std::uint32_t& at : consumers)
             ++at;
-        second = findNextUnits(view, std::move(consumers));
+        second = findNextUnits(view, consumers);
     }
     facts.checks.lineStart = firstPc < code.size() && code[firstPc].opcode == Opcode::lineStart;
     if (firstPc < code.size() && code[firstPc].opcode == Opcode::wordBoundary && first) {
