@@ -147,6 +147,11 @@ std::vector<FinderCase> finderCases() {
         {u"abc", "g", Kind::literal, firstUnit, {u"ab", u"a", u"abc"}},
         {u"(x)|ab", "g", Kind::unitSet, none, {u"ab x yab", u"x"}},
         {u"", "g", Kind::everywhere, none, {u"abc", u""}},
+        // Parts that can never match.
+        {u"[]", "g", Kind::unitSet, none, {u"abc", u""}},
+        {u"a[]b|(a)", "g", Kind::unitSet, none, {u"ab a[]b", u"a"}},
+        {u"(?:x(?=[]))*y", "g", Kind::requiredLiteral, firstUnit, {u"xy y xxy", u"y"}},
+        {u"(?!)x|y", "g", Kind::unitSet, none, {u"xy", u"x"}},
     };
 }
 
