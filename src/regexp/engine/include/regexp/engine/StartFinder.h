@@ -1,8 +1,8 @@
 // Where in a subject a match of a program can begin: both executors ask it for the next
 // position worth an attempt instead of trying every one. It learns once, from the program, what
 // every match guarantees (anchored at the input's start, a literal it begins with or must
-// contain, its first unit, a line or word start before it) and scans for that, several units
-// at a time. It never passes over a position where a match begins. It borrows nothing after
+// contain, its first two units, a line or word start before it) and scans for that, several
+// units at a time. It never passes over a position where a match begins. It borrows nothing after
 // construction; the owner (an executor, for one operation) keeps it with its scan cache.
 #pragma once
 
