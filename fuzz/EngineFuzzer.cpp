@@ -1,9 +1,10 @@
 // A libFuzzer target for our own matching engine, without the component around it: each input
 // (FuzzInput.h's layout, so it shares the component's corpus) is parsed, compiled and searched
 // globally by the backtracking executor and, where it can run the program, by the linear-time
-// executor, with the loops both counted and written out. Any crash or sanitizer report is a
-// finding; so are slots that contradict themselves and two executors that answer differently,
-// since each claims to give exactly ECMAScript's answer.
+// executor, with the loops both counted and written out, and once more by the backtracking
+// executor with one attempt at every position, which leaves out the start finder. Any crash or
+// sanitizer report is a finding; so are slots that contradict themselves and two executors that
+// answer differently, since each claims to give exactly ECMAScript's answer.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
                 return backtracking.search(text, start, budget, slots);
             });
+        // Without the start finder: an attempt at each position in turn.
+        std::optional<std::vector<std::size_t>> everyPosition;
+        if (expand == 0) {
+            Budget attempts(backtrackingSteps);
+            everyPosition =
+                allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
+                    for (std::size_t at = start; at <= text.size(); ++at) {
+                        const SearchStatus status = backtracking.matchAt(text, at, attempts, slots);
+                        if (status != SearchStatus::notFound)
+                            return status;
+                    }
+                    return SearchStatus::notFound;
+                });
+        }
         std::optional<std::vector<std::size_t>> linear;
         if (LinearExecutor::canRun(*program)) {
             LinearExecutor executor(*program, memoryBytes);
@@ -92,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     return executor.search(text, start, slots);
                 });
         }
-        for (const std::optional<std::vector<std::size_t>>* result : {&backtracked, &linear}) {
+        for (const std::optional<std::vector<std::size_t>>* result :
+             {&backtracked, &everyPosition, &linear}) {
             if (!*result)
                 continue;
             if (answer && **result != *answer)

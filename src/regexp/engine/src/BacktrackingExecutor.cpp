@@ -106,9 +106,8 @@ bool sameIgnoringCase(char16_t left, char16_t right) {
 }  // namespace
 
 BacktrackingExecutor::BacktrackingExecutor(const Program& program, std::size_t memoryBytes)
-    : program_(program), memoryBytes_(memoryBytes) {
+    : program_(program), memoryBytes_(memoryBytes), finder_(program) {
     findShapes();
-    findStartFilter();
 }
 
 void BacktrackingExecutor::findShapes() {
@@ -142,112 +141,6 @@ void BacktrackingExecutor::findShapes() {
                 shapes_[pc] = countedShape;
         }
     }
-}
-
-// Follows the program from its start over everything that consumes nothing, collecting the
-// units a match can begin with (lookarounds are stepped over); anything it cannot see through
-// (a backreference, a possible empty match) leaves the start positions unfiltered.
-void BacktrackingExecutor::findStartFilter() {
-    const auto& code = program_.instructions;
-    std::uint32_t pc = 0;
-    while (pc < code.size() &&
-           (code[pc].opcode == Opcode::save || code[pc].opcode == Opcode::clearSlots))
-        ++pc;
-    if (pc < code.size() && code[pc].opcode == Opcode::inputStart) {
-        filter_.anchored = true;
-        return;
-    }
-    const bool atWordBoundary = pc < code.size() && code[pc].opcode == Opcode::wordBoundary;
-    for (std::uint32_t at = pc; at < code.size(); ++at) {
-        if (code[at].opcode == Opcode::save)
-            continue;
-        if (code[at].opcode != Opcode::unit || code[at].backward)
-            break;
-        filter_.prefix.push_back(static_cast<char16_t>(code[at].a));
-        if (shapes_[at] == plusShape)  // a repeat's first unit is needed, the rest is not
-            break;
-    }
-    if (filter_.prefix.size() < 2)
-        filter_.prefix.clear();
-
-    std::vector<bool> visited(code.size(), false);
-    std::vector<bool> classSeen(program_.classes.size(), false);
-    std::vector<std::uint32_t> work{0};
-    while (!work.empty()) {
-        const std::uint32_t at = work.back();
-        work.pop_back();
-        if (at >= code.size() || visited[at])
-            continue;
-        visited[at] = true;
-        const Instruction& instruction = code[at];
-        if (instruction.backward)
-            return;
-        switch (instruction.opcode) {
-            case Opcode::unit:
-                if (instruction.a < 256)
-                    filter_.first[instruction.a >> 6] |= std::uint64_t{1} << (instruction.a & 63);
-                else
-                    filter_.highUnits = true;
-                break;
-            case Opcode::unitClass:
-                if (!classSeen[instruction.a]) {
-                    classSeen[instruction.a] = true;
-                    const UnitClass& unitClass = program_.classes[instruction.a];
-                    for (char16_t unit = 0; unit < 256; ++unit)
-                        if (unitClass.contains(unit))
-                            filter_.first[unit >> 6] |= std::uint64_t{1} << (unit & 63);
-                    filter_.highUnits = filter_.highUnits || unitClass.hasHighUnits();
-                }
-                break;
-            case Opcode::split:
-                work.push_back(instruction.b);
-                work.push_back(instruction.a);
-                break;
-            case Opcode::jump:
-                work.push_back(instruction.a);
-                break;
-            case Opcode::loopBranch:
-                // Past a minimum only by way of iterations that consume nothing (below).
-                if (instruction.minimum == 0)
-                    work.push_back(instruction.b);
-                work.push_back(at + 1);
-                break;
-            case Opcode::loopEnd:
-                work.push_back(code[instruction.b].b);
-                work.push_back(instruction.b);
-                break;
-            case Opcode::save:
-            case Opcode::clearSlots:
-            case Opcode::loopInit:
-            case Opcode::inputStart:
-            case Opcode::inputEnd:
-            case Opcode::lineStart:
-            case Opcode::lineEnd:
-            case Opcode::wordBoundary:
-            case Opcode::notWordBoundary:
-                work.push_back(at + 1);
-                break;
-            case Opcode::lookStart:
-                // A lookaround consumes nothing: the match's first unit comes after it.
-                work.push_back(instruction.b);
-                break;
-            case Opcode::dispatch: {
-                const auto& alternatives = program_.dispatches[instruction.a].alternatives;
-                for (auto at = alternatives.rbegin(); at != alternatives.rend(); ++at)
-                    work.push_back(*at);
-                break;
-            }
-            default:  // anyUnit, backreference, match
-                return;
-        }
-    }
-    filter_.byUnit = true;
-    // A match that begins at a word boundary with a word unit begins a word.
-    bool onlyWordUnits = !filter_.highUnits;
-    for (std::uint32_t unit = 0; unit < 256 && onlyWordUnits; ++unit)
-        if ((filter_.first[unit >> 6] >> (unit & 63)) & 1)
-            onlyWordUnits = isWordUnit(static_cast<char16_t>(unit));
-    filter_.wordStart = atWordBoundary && onlyWordUnits;
 }
 
 // Sizes the scratch for this program on the first search and resets it; false when it does
@@ -302,6 +195,17 @@ bool BacktrackingExecutor::grow() {
 
 SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size_t start,
                                           Budget& budget, std::span<std::size_t> slots) {
+    return attempt(subject, start, false, budget, slots);
+}
+
+SearchStatus BacktrackingExecutor::matchAt(std::u16string_view subject, std::size_t begin,
+                                           Budget& budget, std::span<std::size_t> slots) {
+    return attempt(subject, begin, true, budget, slots);
+}
+
+SearchStatus BacktrackingExecutor::attempt(std::u16string_view subject, std::size_t start,
+                                           bool onlyAtStart, Budget& budget,
+                                           std::span<std::size_t> slots) {
     // Positions and counts in the records are 32 bits wide.
     if (subject.size() >= std::numeric_limits<std::uint32_t>::max() || !prepare())
         return SearchStatus::memoryExhausted;
@@ -309,30 +213,14 @@ SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size
         return SearchStatus::notFound;
     const std::uint64_t available = budget.remaining();
     std::uint64_t steps = available;
-    const std::size_t length = subject.size();
-    const char16_t* text = subject.data();
     SearchStatus status = SearchStatus::notFound;
-    if (program_.minimumLength > length - start)
-        return SearchStatus::notFound;
-    const std::size_t last = length - program_.minimumLength;
-    const std::array<std::uint64_t, 4> first = filter_.first;
-    const auto mayBegin = [&](char16_t unit) {
-        return unit < 256 ? (first[unit >> 6] >> (unit & 63)) & 1 : filter_.highUnits;
-    };
-    for (std::size_t begin = start; begin <= last; ++begin) {
-        if (filter_.anchored && begin != 0)
+    for (std::size_t begin = start;; ++begin) {
+        if (!onlyAtStart) {
+            begin = finder_.nextCandidate(subject, begin);
+            if (begin == StartFinder::npos)
+                break;
+        } else if (begin != start) {
             break;
-        if (!filter_.prefix.empty()) {
-            begin = subject.find(filter_.prefix, begin);
-            if (begin > last)
-                break;
-        } else if (filter_.byUnit) {
-            while (begin < length && !mayBegin(text[begin]))
-                ++begin;
-            if (begin >= length || begin > last)
-                break;
-            if (filter_.wordStart && begin > 0 && isWordUnit(text[begin - 1]))
-                continue;
         }
         std::size_t end = 0;
         const Outcome outcome = run(subject, begin, steps, end);

@@ -77,13 +77,14 @@ namespace {
 
 class Simulation {
   public:
-    Simulation(const Program& program, const Plan& plan, Scratch& scratch, std::size_t memoryBytes,
-               std::u16string_view subject)
+    Simulation(const Program& program, const Plan& plan, Scratch& scratch, StartFinder& finder,
+               std::size_t memoryBytes, std::u16string_view subject)
         : code_(program.instructions),
           classes_(program.classes),
           dispatches_(program.dispatches),
           plan_(plan),
           s_(scratch),
+          finder_(finder),
           memoryBytes_(memoryBytes),
           subject_(subject),
           slotCount_(program.slotCount()),
@@ -147,6 +148,7 @@ class Simulation {
     const std::vector<DispatchTable>& dispatches_;
     const Plan& plan_;
     Scratch& s_;
+    StartFinder& finder_;
     std::size_t memoryBytes_;
     std::u16string_view subject_;
     std::size_t slotCount_;
@@ -604,25 +606,33 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
         return SearchStatus::notFound;
     const std::size_t lastStart = length - minimumLength_;
     bool matched = false;
+    std::size_t candidate = 0;  // the next position where a thread may start
+    bool candidateKnown = false;
     for (std::size_t position = start;; ++position) {
         if (current.empty())
             newStep();  // no thread is at this position yet: no key is taken
         // A thread started here would come after a match already reached.
         if (!matched && position <= lastStart && !endsInMatch(current)) {
-            if (current.empty() && plan_.hasStartFilter) {
-                while (position < lastStart && !plan_.startsWith(subject_[position]))
-                    ++position;
-                if (position == length || !plan_.startsWith(subject_[position]))
-                    return SearchStatus::notFound;
+            // Threads start only where a match can begin; with none alive, the step jumps
+            // there at once.
+            if (candidate != StartFinder::npos && (!candidateKnown || position > candidate)) {
+                candidate = finder_.nextCandidate(subject_, position);
+                candidateKnown = true;
             }
-            const std::uint32_t fresh = allocate();
-            if (fresh == noBlock)
-                break;
-            std::fill_n(block(fresh), plan_.stride, unset);
-            block(fresh)[0] = position;
-            addThread(current, 0, fresh, position);
-            if (s_.exhausted)
-                break;
+            if (candidate == StartFinder::npos && current.empty())
+                return SearchStatus::notFound;
+            if (current.empty())
+                position = candidate;
+            if (position == candidate) {
+                const std::uint32_t fresh = allocate();
+                if (fresh == noBlock)
+                    break;
+                std::fill_n(block(fresh), plan_.stride, unset);
+                block(fresh)[0] = position;
+                addThread(current, 0, fresh, position);
+                if (s_.exhausted)
+                    break;
+            }
         }
         if (current.empty()) {
             if (matched || position >= lastStart)
@@ -701,15 +711,15 @@ bool LinearExecutor::canRun(const Program& program) noexcept {
 LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes)
     : program_(program),
       memoryBytes_(memoryBytes),
-      plan_(linear::makePlan(program, {.forSearching = true, .memoryBytes = memoryBytes})) {
+      finder_(program),
+      plan_(linear::makePlan(program, {.memoryBytes = memoryBytes})) {
     // Big counted loops keep a thread per live count, which costs up to the loop's maximum
     // per unit where no match is found; a first pass with the loops relaxed, whose threads are
     // few, answers most of those searches. It takes an eighth of the memory bound.
     if (plan_ && plan_->hasBigKeys) {
         relaxedMemoryBytes_ = memoryBytes / 8;
-        relaxedPlan_ = linear::makePlan(
-            program,
-            {.forSearching = true, .memoryBytes = relaxedMemoryBytes_, .relaxLoops = true});
+        relaxedPlan_ =
+            linear::makePlan(program, {.memoryBytes = relaxedMemoryBytes_, .relaxLoops = true});
     }
 }
 
@@ -724,14 +734,14 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
         if (relaxedPlan_) {
             if (!relaxedScratch_)
                 relaxedScratch_ = std::make_unique<linear::Scratch>();
-            linear::Simulation relaxed(program_, *relaxedPlan_, *relaxedScratch_,
+            linear::Simulation relaxed(program_, *relaxedPlan_, *relaxedScratch_, finder_,
                                        relaxedMemoryBytes_, subject);
             if (relaxed.run(start, {}) == SearchStatus::notFound)
                 return SearchStatus::notFound;
         }
         if (!scratch_)
             scratch_ = std::make_unique<linear::Scratch>();
-        linear::Simulation simulation(program_, *plan_, *scratch_,
+        linear::Simulation simulation(program_, *plan_, *scratch_, finder_,
                                       memoryBytes_ - relaxedMemoryBytes_, subject);
         return simulation.run(start, slots);
     } catch (const std::bad_alloc&) {

@@ -25,8 +25,6 @@ std::uint64_t combined(std::uint64_t left, std::uint64_t right) {
 // nullable, which is always safe (it only keeps more threads apart).
 constexpr std::uint64_t nullableWorkLimit = 4'000'000;
 constexpr std::uint64_t unreachableLength = std::uint64_t{1} << 62;
-// Past this many reachable first instructions the start filter is not worth building.
-constexpr std::size_t startFilterLeafLimit = 16;
 
 // Follows every edge from instruction 0, giving each instruction the loop whose body holds it.
 // False when the program is not one this executor can run exactly: backreferences, lookaround,
@@ -533,67 +531,6 @@ void assignKeys(const Program& program, Plan& plan, std::size_t memoryBytes) {
     plan.denseMarks = nextMark;
 }
 
-// The units a match can begin with, when no match can be empty of consumed units at its start.
-void buildStartFilter(const Program& program, Plan& plan) {
-    const auto& code = program.instructions;
-    std::vector<bool> seen(code.size(), false);
-    std::vector<std::uint32_t> pending{0};
-    std::vector<std::uint32_t> leaves;
-    while (!pending.empty()) {
-        const std::uint32_t pc = pending.back();
-        pending.pop_back();
-        if (seen[pc])
-            continue;
-        seen[pc] = true;
-        const Instruction& instruction = code[pc];
-        switch (instruction.opcode) {
-            case Opcode::match:
-            case Opcode::anyUnit:
-                return;  // no filter helps
-            case Opcode::unit:
-            case Opcode::unitClass:
-                leaves.push_back(pc);
-                if (leaves.size() > startFilterLeafLimit)
-                    return;
-                break;
-            case Opcode::split:
-            case Opcode::loopBranch:
-                pending.push_back(instruction.opcode == Opcode::split ? instruction.a : pc + 1);
-                pending.push_back(instruction.b);
-                break;
-            case Opcode::jump:
-            case Opcode::loopEnd:
-                pending.push_back(instruction.opcode == Opcode::jump ? instruction.a
-                                                                     : instruction.b);
-                break;
-            case Opcode::dispatch:
-                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
-                    pending.push_back(target);
-                break;
-            default:
-                pending.push_back(pc + 1);
-                break;
-        }
-    }
-    plan.startUnits.assign(1024, 0);
-    auto add = [&plan](std::uint32_t unit) {
-        plan.startUnits[unit >> 6] |= std::uint64_t{1} << (unit & 63);
-    };
-    for (const std::uint32_t pc : leaves) {
-        const Instruction& instruction = code[pc];
-        if (instruction.opcode == Opcode::unit) {
-            add(instruction.a & 0xFFFF);
-            continue;
-        }
-        const UnitClass& unitClass = program.classes[instruction.a];
-        for (std::uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
-            if (unitClass.contains(static_cast<char16_t>(unit)))
-                add(unit);
-        }
-    }
-    plan.hasStartFilter = true;
-}
-
 }  // namespace
 
 std::unique_ptr<const Plan> makePlan(const Program& program, const PlanOptions& options) noexcept {
@@ -617,8 +554,6 @@ std::unique_ptr<const Plan> makePlan(const Program& program, const PlanOptions& 
         findLoopsExitingToMatch(program, *plan);
         reduceRegisters(program, *plan);
         assignKeys(program, *plan, options.memoryBytes);
-        if (options.forSearching)
-            buildStartFilter(program, *plan);
         return plan;
     } catch (const std::bad_alloc&) {
         return nullptr;

@@ -1,7 +1,7 @@
 // What the linear-time executor learns from a program once, before any search: that the
 // program is structured so that the simulation is exact, what each counted loop's registers
 // reduce to (only the values that can still change an answer), where each instruction's visit
-// marks lie, and the units a match can begin with. LinearExecutor owns one per program.
+// marks lie. LinearExecutor owns one per program.
 #pragma once
 
 #include <cstddef>
@@ -73,9 +73,6 @@ struct Plan {
     bool hasBigKeys = false;       // some instruction has more than a few key combinations
     bool hasDominantKeys = false;  // some key comparesCount
     std::size_t stride = 0;        // values per state block: slots, then the kept registers
-    // Units that can begin a match, when every match consumes a first unit.
-    bool hasStartFilter = false;
-    std::vector<std::uint64_t> startUnits;
 
     // The loop whose count `key` compares, or noLoop. (Kept out of PcKey, which the executor
     // reads at every step, to keep that small.)
@@ -86,14 +83,9 @@ struct Plan {
             return key.branchLoop;
         return loops[key.bodyLoop].dominant;
     }
-
-    [[nodiscard]] bool startsWith(char16_t unit) const noexcept {
-        return (startUnits[unit >> 6] >> (unit & 63)) & 1u;
-    }
 };
 
 struct PlanOptions {
-    bool forSearching = false;    // build the start filter too
     std::size_t memoryBytes = 0;  // the visit marks may take up to a 64th of it
     // Run every counted loop as {0,}: a pattern of a bigger language, so a search that finds
     // no match in it proves that the program has none, at the cost of a plain simulation.

@@ -18,6 +18,7 @@
 #include "regexp/engine/Budget.h"
 #include "regexp/engine/Program.h"
 #include "regexp/engine/SearchStatus.h"
+#include "regexp/engine/StartFinder.h"
 
 namespace regexp::engine {
 
@@ -31,9 +32,14 @@ class BacktrackingExecutor {
     // Finds the leftmost match starting at or after `start` (the whole subject stays visible
     // to assertions and lookbehinds). On found, `slots` (program.slotCount() entries) holds the
     // match in slots 0 and 1 and each group's offsets, `unset` for groups that took no part.
-    // A subject of 2^32 - 1 units or more answers memoryExhausted.
+    // A subject of 2^32 - 1 units or more answers memoryExhausted. Attempts are made only where
+    // the start finder (StartFinder.h) allows; what it found in the subject serves the following
+    // searches from later positions of a subject at the same address and length.
     [[nodiscard]] SearchStatus search(std::u16string_view subject, std::size_t start,
                                       Budget& budget, std::span<std::size_t> slots);
+    // As search, with one attempt only: a match that begins exactly at `begin`.
+    [[nodiscard]] SearchStatus matchAt(std::u16string_view subject, std::size_t begin,
+                                       Budget& budget, std::span<std::size_t> slots);
 
   private:
     // Positions, counts and record indices are 32 bits wide, which halves the stack; subjects
@@ -47,18 +53,9 @@ class BacktrackingExecutor {
     };
     enum class Outcome : std::uint8_t { matched, failed, budgetExhausted, memoryExhausted };
 
-    // Where a match may begin, found once from the program's first instructions.
-    struct StartFilter {
-        bool anchored = false;   // only at position 0
-        bool byUnit = false;     // only where `first` accepts the unit
-        bool highUnits = false;  // with byUnit: units at or above 256 are accepted
-        bool wordStart = false;  // with byUnit: only where a word begins
-        std::array<std::uint64_t, 4> first{};
-        std::u16string prefix;  // every match begins with these units, when two or more
-    };
-
     void findShapes();
-    void findStartFilter();
+    SearchStatus attempt(std::u16string_view subject, std::size_t start, bool onlyAtStart,
+                         Budget& budget, std::span<std::size_t> slots);
     bool prepare();
     bool grow();
     Outcome run(std::u16string_view subject, std::size_t begin, std::uint64_t& steps,
@@ -67,7 +64,7 @@ class BacktrackingExecutor {
     const Program& program_;
     std::size_t memoryBytes_;
     std::vector<std::uint8_t> shapes_;  // per instruction: the single-unit repeat it begins
-    StartFilter filter_;
+    StartFinder finder_;                // where an attempt is worth making
     // Scratch kept between searches.
     std::vector<Position> slots_;
     std::vector<Position> registers_;

@@ -12,6 +12,7 @@
 
 #include "regexp/engine/Program.h"
 #include "regexp/engine/SearchStatus.h"
+#include "regexp/engine/StartFinder.h"
 
 namespace regexp::engine {
 
@@ -40,6 +41,7 @@ class LinearExecutor {
   private:
     const Program& program_;
     std::size_t memoryBytes_;
+    StartFinder finder_;  // where threads start
     // What the executor learnt from the program once (null when it cannot run it), and the
     // thread lists, state pool and visit marks it keeps between searches.
     std::unique_ptr<const linear::Plan> plan_;

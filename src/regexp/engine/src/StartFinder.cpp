@@ -1,0 +1,604 @@
+// The start finder's facts come from walks over the program from its first instruction that
+// step over lookarounds (they consume nothing) and enter a loop's exit only where the loop may
+// be left. Every fact is a necessary condition of a match beginning at a position, so the
+// answers never pass over one:
+// - the first units: the units the first consuming instruction of any way can take;
+// - a required literal: consecutive single-unit instructions, each taking a few units, at X,
+//   X+1, ... where no way from the start reaches the match without passing X. The units the
+//   ways consume before they first reach X make the set `before`; a match beginning at p then
+//   uses an occurrence of the literal at some q >= p with every unit in [p, q) in `before`, so
+//   the first occurrence at or after p, q0 <= q, has that property too: p lies in the run of
+//   `before` units that ends at q0.
+#include "regexp/engine/StartFinder.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "UnitScan.h"
+#include "regexp/dialect/CodeUnitSet.h"
+
+namespace regexp::engine {
+namespace {
+
+using dialect::CodeUnitSet;
+
+bool isLineTerminator(char16_t unit) noexcept {
+    return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
+}
+
+bool isWordUnit(char16_t unit) noexcept {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+           (unit >= u'0' && unit <= u'9') || unit == u'_';
+}
+
+CodeUnitSet setOf(const UnitClass& unitClass) {
+    CodeUnitSet set;
+    for (std::uint32_t unit = 0; unit < 256;) {
+        if (!unitClass.contains(static_cast<char16_t>(unit))) {
+            ++unit;
+            continue;
+        }
+        const std::uint32_t first = unit;
+        while (unit < 256 && unitClass.contains(static_cast<char16_t>(unit)))
+            ++unit;
+        set.addRange(first, unit - 1);
+    }
+    for (const auto& range : unitClass.highRanges())
+        set.addRange(range.first, range.last);
+    return set;
+}
+
+// What the walks below need of the program, with the per-class facts computed once.
+class ProgramView {
+  public:
+    explicit ProgramView(const Program& program)
+        : program_(program),
+          sets_(program.classes.size()),
+          variants_(program.classes.size()),
+          known_(program.classes.size()) {}
+
+    const std::vector<Instruction>& code() const { return program_.instructions; }
+    const std::vector<std::uint32_t>& dispatchAlternatives(const Instruction& dispatch) const {
+        return program_.dispatches[dispatch.a].alternatives;
+    }
+
+    // The units `instruction` (a consuming one) can take, added to `set`: every unit for
+    // anyUnit and for a backreference, whose text can be anything.
+    void addUnits(const Instruction& instruction, CodeUnitSet& set) const {
+        if (instruction.opcode == Opcode::unit)
+            set.add(instruction.a);
+        else if (instruction.opcode == Opcode::unitClass)
+            set.addSet(classSet(instruction.a));
+        else
+            set.addRange(0, CodeUnitSet::lastUnit);
+    }
+
+    // The few units a single-unit instruction takes, or none when it takes more.
+    std::optional<scan::Variants> variantsOf(const Instruction& instruction) {
+        if (instruction.backward)
+            return std::nullopt;
+        if (instruction.opcode == Opcode::unit) {
+            scan::Variants variants;
+            variants.units[0] = static_cast<char16_t>(instruction.a);
+            variants.count = 1;
+            return variants;
+        }
+        if (instruction.opcode != Opcode::unitClass)
+            return std::nullopt;
+        const std::uint32_t index = instruction.a;
+        if (!known_[index]) {
+            known_[index] = true;
+            scan::Variants variants;
+            bool few = true;
+            for (const auto& range : classSet(index).ranges()) {
+                for (std::uint32_t unit = range.first; few && unit <= range.last; ++unit) {
+                    few = variants.count < scan::Variants::capacity;
+                    if (few)
+                        variants.units[variants.count++] = static_cast<char16_t>(unit);
+                }
+            }
+            if (few && variants.count > 0)
+                variants_[index] = variants;
+        }
+        return variants_[index];
+    }
+
+  private:
+    const CodeUnitSet& classSet(std::uint32_t index) const {
+        if (!sets_[index])
+            sets_[index] = setOf(program_.classes[index]);
+        return *sets_[index];
+    }
+
+    const Program& program_;
+    mutable std::vector<std::optional<CodeUnitSet>> sets_;  // per class, made when first needed
+    std::vector<std::optional<scan::Variants>> variants_;   // per class
+    std::vector<bool> known_;
+};
+
+std::uint32_t firstRealInstruction(const std::vector<Instruction>& code) {
+    std::uint32_t pc = 0;
+    while (pc < code.size() &&
+           (code[pc].opcode == Opcode::save || code[pc].opcode == Opcode::clearSlots))
+        ++pc;
+    return pc;
+}
+
+// The units the first consuming instruction on any way from `roots` can take, or none when a
+// way may reach the match without consuming (or meets a backreference, which may be empty).
+// `consumers` receives those instructions.
+std::optional<CodeUnitSet> findNextUnits(const ProgramView& view,
+                                         const std::vector<std::uint32_t>& roots,
+                                         std::vector<std::uint32_t>* consumers = nullptr) {
+    const auto& code = view.code();
+    CodeUnitSet units;
+    std::vector<bool> visited(code.size(), false);
+    std::vector<std::uint32_t> work(roots.rbegin(), roots.rend());
+    while (!work.empty()) {
+        const std::uint32_t at = work.back();
+        work.pop_back();
+        if (at >= code.size() || visited[at])
+            continue;
+        visited[at] = true;
+        const Instruction& instruction = code[at];
+        if (instruction.backward)
+            return std::nullopt;
+        switch (instruction.opcode) {
+            case Opcode::unit:
+            case Opcode::unitClass:
+            case Opcode::anyUnit:
+                view.addUnits(instruction, units);
+                if (consumers != nullptr)
+                    consumers->push_back(at);
+                break;
+            case Opcode::split:
+                work.push_back(instruction.b);
+                work.push_back(instruction.a);
+                break;
+            case Opcode::jump:
+                work.push_back(instruction.a);
+                break;
+            case Opcode::loopBranch:
+                // A loop's count is below its minimum when it is reached other than from its
+                // loopEnd, so it is left only from there (below).
+                if (instruction.minimum == 0)
+                    work.push_back(instruction.b);
+                work.push_back(at + 1);
+                break;
+            case Opcode::loopEnd:
+                work.push_back(code[instruction.b].b);
+                work.push_back(instruction.b);
+                break;
+            case Opcode::lookStart:
+                work.push_back(instruction.b);  // the next unit comes after the lookaround
+                break;
+            case Opcode::dispatch: {
+                // Every alternative, whatever unit the dispatch sees.
+                const auto& alternatives = view.dispatchAlternatives(instruction);
+                work.insert(work.end(), alternatives.rbegin(), alternatives.rend());
+                break;
+            }
+            case Opcode::backreference:
+            case Opcode::match:
+            case Opcode::lookEnd:
+                return std::nullopt;
+            default:  // bookkeeping and assertions consume nothing
+                work.push_back(at + 1);
+                break;
+        }
+    }
+    return units;
+}
+
+// Longer literals are scanned for by their first units only: the executor checks the rest.
+constexpr std::size_t longestLiteral = 32;
+
+// The places tried for a required literal, the first of each run before the others.
+constexpr std::size_t maximumTries = 8;
+
+struct RequiredLiteral {
+    std::vector<scan::Variants> units;
+    CodeUnitSet before;  // what the ways consume before they reach it
+};
+
+// The set of the units consumed on the ways from the start that do not pass `avoided`, or none
+// when one of them reaches the match (or anything the walk cannot follow). `visits` counts the
+// instructions looked at, against a bound on the work for big programs.
+std::optional<CodeUnitSet> unitsBefore(const ProgramView& view, std::uint32_t avoided,
+                                       std::size_t& visits) {
+    const auto& code = view.code();
+    CodeUnitSet before;
+    std::vector<bool> visited(code.size(), false);
+    std::vector<std::uint32_t> classesSeen;
+    std::vector<std::uint32_t> work{0};
+    while (!work.empty()) {
+        const std::uint32_t at = work.back();
+        work.pop_back();
+        if (at >= code.size() || visited[at] || at == avoided)
+            continue;
+        visited[at] = true;
+        ++visits;
+        const Instruction& instruction = code[at];
+        if (instruction.backward)
+            return std::nullopt;
+        switch (instruction.opcode) {
+            case Opcode::unitClass:
+                classesSeen.push_back(instruction.a);  // added once each, below
+                work.push_back(at + 1);
+                break;
+            case Opcode::unit:
+            case Opcode::anyUnit:
+            case Opcode::backreference:
+                view.addUnits(instruction, before);
+                work.push_back(at + 1);
+                break;
+            case Opcode::split:
+                work.push_back(instruction.b);
+                work.push_back(instruction.a);
+                break;
+            case Opcode::jump:
+                work.push_back(instruction.a);
+                break;
+            case Opcode::loopBranch:
+                // A loop with a minimum is left only after an iteration, from its loopEnd.
+                if (instruction.minimum == 0)
+                    work.push_back(instruction.b);
+                work.push_back(at + 1);
+                break;
+            case Opcode::loopEnd:
+                work.push_back(code[instruction.b].b);
+                work.push_back(instruction.b);
+                break;
+            case Opcode::lookStart:
+                work.push_back(instruction.b);
+                break;
+            case Opcode::dispatch: {
+                const auto& alternatives = view.dispatchAlternatives(instruction);
+                work.insert(work.end(), alternatives.begin(), alternatives.end());
+                break;
+            }
+            case Opcode::match:
+            case Opcode::lookEnd:
+                return std::nullopt;
+            default:
+                work.push_back(at + 1);
+                break;
+        }
+    }
+    std::sort(classesSeen.begin(), classesSeen.end());
+    classesSeen.erase(std::unique(classesSeen.begin(), classesSeen.end()), classesSeen.end());
+    for (const std::uint32_t index : classesSeen)
+        view.addUnits({.opcode = Opcode::unitClass, .a = index}, before);
+    return before;
+}
+
+// The best literal every match contains: one it begins with, the longest first; else the
+// longest one with the fewest units allowed before it. None when there is no such literal.
+std::optional<RequiredLiteral> findRequiredLiteral(ProgramView& view) {
+    const auto& code = view.code();
+    // The places a literal may begin: single-unit instructions of few units on the walk from
+    // the start (lookaround bodies left out), the first of each run before the others.
+    std::vector<std::uint32_t> heads;
+    std::vector<std::uint32_t> others;
+    std::vector<bool> reached(code.size(), false);
+    std::vector<std::uint32_t> work{0};
+    while (!work.empty()) {
+        const std::uint32_t at = work.back();
+        work.pop_back();
+        if (at >= code.size() || reached[at])
+            continue;
+        reached[at] = true;
+        const Instruction& instruction = code[at];
+        if (instruction.backward)
+            return std::nullopt;
+        switch (instruction.opcode) {
+            case Opcode::split:
+                work.push_back(instruction.b);
+                work.push_back(instruction.a);
+                break;
+            case Opcode::jump:
+                work.push_back(instruction.a);
+                break;
+            case Opcode::loopBranch:
+                work.push_back(instruction.b);
+                work.push_back(at + 1);
+                break;
+            case Opcode::loopEnd:
+                work.push_back(instruction.b);
+                break;
+            case Opcode::lookStart:
+                work.push_back(instruction.b);
+                break;
+            case Opcode::dispatch: {
+                const auto& alternatives = view.dispatchAlternatives(instruction);
+                work.insert(work.end(), alternatives.begin(), alternatives.end());
+                break;
+            }
+            case Opcode::match:
+            case Opcode::lookEnd:
+                break;
+            default:
+                if (view.variantsOf(instruction)) {
+                    const bool head = at == 0 || !view.variantsOf(code[at - 1]);
+                    (head ? heads : others).push_back(at);
+                }
+                work.push_back(at + 1);
+                break;
+        }
+    }
+    std::sort(heads.begin(), heads.end());
+    std::sort(others.begin(), others.end());
+    heads.insert(heads.end(), others.begin(), others.end());
+    std::vector<bool> covered(code.size(), false);  // in the run of a literal found already
+
+    // Each try walks the program once: a few tries, and fewer for big programs.
+    const std::size_t visitBound = std::max<std::size_t>(100'000, 4 * code.size());
+    std::size_t visits = 0;
+    std::size_t tries = 0;
+    std::optional<RequiredLiteral> best;
+    std::size_t bestBeforeUnits = 0;
+    for (const std::uint32_t at : heads) {
+        if (covered[at])
+            continue;  // a longer literal with no more units before it holds this one
+        if (visits > visitBound || ++tries > maximumTries)
+            break;
+        std::optional<CodeUnitSet> before = unitsBefore(view, at, visits);
+        if (!before)
+            continue;
+        RequiredLiteral literal;
+        for (std::uint32_t pc = at; pc < code.size(); ++pc) {
+            const auto variants = view.variantsOf(code[pc]);
+            if (!variants)
+                break;
+            covered[pc] = true;
+            if (literal.units.size() < longestLiteral)
+                literal.units.push_back(*variants);
+        }
+        std::size_t beforeUnits = 0;
+        for (const auto& range : before->ranges())
+            beforeUnits += range.last - range.first + 1;
+        literal.before = std::move(*before);
+        const auto better = [&] {
+            if (!best)
+                return true;
+            if ((beforeUnits == 0) != (bestBeforeUnits == 0))
+                return beforeUnits == 0;
+            if (literal.units.size() != best->units.size())
+                return literal.units.size() > best->units.size();
+            return beforeUnits < bestBeforeUnits;
+        };
+        if (better()) {
+            best = std::move(literal);
+            bestBeforeUnits = beforeUnits;
+        }
+    }
+    return best;
+}
+
+// A set of units that most text is made of: scanning for it gains nothing.
+bool acceptsMostUnits(const CodeUnitSet& set) {
+    std::size_t lowerLetters = 0;
+    std::size_t printable = 0;
+    for (std::uint32_t unit = 0x20; unit < 0x7F; ++unit) {
+        if (set.contains(unit)) {
+            ++printable;
+            lowerLetters += unit >= u'a' && unit <= u'z';
+        }
+    }
+    return lowerLetters >= 13 || printable > 48;
+}
+
+std::optional<scan::RangeSet> asRanges(const CodeUnitSet& set) {
+    const auto& ranges = set.ranges();
+    if (ranges.empty() || ranges.size() > scan::RangeSet::capacity)
+        return std::nullopt;
+    scan::RangeSet result;
+    for (const auto& range : ranges) {
+        result.first[result.count] = static_cast<char16_t>(range.first);
+        result.last[result.count] = static_cast<char16_t>(range.last);
+        ++result.count;
+    }
+    return result;
+}
+
+scan::RangeSet lineTerminators() {
+    scan::RangeSet set;
+    set.count = 3;
+    set.first = {u'\n', u'\r', 0x2028};
+    set.last = {u'\n', u'\r', 0x2029};
+    return set;
+}
+
+}  // namespace
+
+struct StartFinder::Facts {
+    Kind kind = Kind::everywhere;
+    Checks checks;
+    std::size_t minimumLength = 0;
+    std::optional<UnitClass> first;
+    std::optional<UnitClass> second;  // the unit after the first, when every match has two
+    std::optional<scan::RangeSet> firstRanges;  // when few enough to scan for
+    scan::RangeSet terminators = lineTerminators();
+    // The required literal, and the units its run before it may hold (none: any unit).
+    std::vector<scan::Variants> literal;
+    std::optional<UnitClass> before;
+    bool beforeEmpty = false;
+
+    // The literal's occurrence found last: the first one at or after `searchedFrom` in the
+    // subject at `text` of `length` units (npos: none), and where its run of `before` units
+    // begins (not below searchedFrom).
+    const char16_t* text = nullptr;
+    std::size_t length = 0;
+    std::size_t searchedFrom = 0;
+    std::size_t found = npos;
+    std::size_t runStart = 0;
+    // Where the latest question began: an operation's searches ask from ever later positions,
+    // so a question from no later than the one before begins a new operation, and what was found
+    // is forgotten (its subject may be a new text at the old address).
+    std::size_t askedFrom = npos;
+
+    std::size_t literalCandidate(std::u16string_view subject, std::size_t from);
+    std::size_t next(std::u16string_view subject, std::size_t from);
+};
+
+// The first position at or after `from` that the literal allows.
+std::size_t StartFinder::Facts::literalCandidate(std::u16string_view subject, std::size_t from) {
+    const bool cached = text == subject.data() && length == subject.size() &&
+                        searchedFrom <= from && (found == npos || from <= found);
+    if (!cached) {
+        text = subject.data();
+        length = subject.size();
+        searchedFrom = from;
+        const std::size_t at = scan::findLiteral(text, from, length, literal);
+        found = at == length ? npos : at;
+        runStart = found;
+        if (found != npos && !beforeEmpty) {
+            if (!before) {
+                runStart = from;
+            } else {
+                while (runStart > from && before->contains(text[runStart - 1]))
+                    --runStart;
+            }
+        }
+    }
+    if (found == npos)
+        return npos;
+    return std::max(from, runStart);
+}
+
+std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t from) {
+    const std::size_t size = subject.size();
+    const char16_t* units = subject.data();
+    if (askedFrom == npos || from <= askedFrom)
+        text = nullptr;
+    askedFrom = from;
+    if (from > size || minimumLength > size)
+        return npos;
+    const std::size_t last = size - minimumLength;
+    const bool literalFirst = kind == Kind::literal || kind == Kind::requiredLiteral;
+    for (std::size_t at = from;; ++at) {
+        if (at > last)
+            return npos;
+        switch (kind) {
+            case Kind::everywhere:
+                break;
+            case Kind::inputStart:
+                if (at != 0)
+                    return npos;
+                break;
+            case Kind::literal:
+            case Kind::requiredLiteral:
+                at = literalCandidate(subject, at);
+                break;
+            case Kind::unitSet:
+                at = firstRanges ? scan::findInRanges(units, at, size, *firstRanges) : at;
+                while (!firstRanges && at < size && !first->contains(units[at]))
+                    ++at;
+                if (at == size)
+                    return npos;
+                break;
+            case Kind::lineStarts:
+                if (at != 0 && !isLineTerminator(units[at - 1])) {
+                    at = scan::findInRanges(units, at, size, terminators);
+                    if (at == size)
+                        return npos;
+                    ++at;
+                }
+                break;
+        }
+        if (at > last)  // npos too
+            return npos;
+        if (checks.lineStart && kind != Kind::lineStarts && at != 0 &&
+            !isLineTerminator(units[at - 1]))
+            continue;
+        if (checks.wordStart && at != 0 && isWordUnit(units[at - 1]))
+            continue;
+        if (checks.firstUnit && (at == size || !first->contains(units[at])))
+            continue;
+        if (checks.secondUnit && (size - at < 2 || !second->contains(units[at + 1])))
+            continue;
+        if (!literal.empty() && !literalFirst && literalCandidate(subject, at) == npos)
+            return npos;
+        return at;
+    }
+}
+
+StartFinder::StartFinder(const Program& program) : facts_(std::make_unique<Facts>()) {
+    Facts& facts = *facts_;
+    facts.minimumLength = program.minimumLength;
+    const auto& code = program.instructions;
+    if (code.empty())
+        return;
+    const std::uint32_t firstPc = firstRealInstruction(code);
+    if (firstPc < code.size() && code[firstPc].opcode == Opcode::inputStart) {
+        facts.kind = Kind::inputStart;
+        return;
+    }
+    ProgramView view(program);
+    std::vector<std::uint32_t> consumers;
+    const std::optional<CodeUnitSet> first = findNextUnits(view, {0}, &consumers);
+    const bool firstKnown = first && !first->full();
+    // What the unit after the first can be: every consuming instruction goes on at its next.
+    std::optional<CodeUnitSet> second;
+    if (first) {
+        for (std::uint32_t& at : consumers)
+            ++at;
+        second = findNextUnits(view, consumers);
+    }
+    facts.checks.lineStart = firstPc < code.size() && code[firstPc].opcode == Opcode::lineStart;
+    if (firstPc < code.size() && code[firstPc].opcode == Opcode::wordBoundary && first) {
+        // A match that begins at a word boundary with a word unit begins a word.
+        bool onlyWordUnits = !first->empty();
+        for (const auto& range : first->ranges())
+            for (std::uint32_t unit = range.first; onlyWordUnits && unit <= range.last; ++unit)
+                onlyWordUnits = unit < 128 && isWordUnit(static_cast<char16_t>(unit));
+        facts.checks.wordStart = onlyWordUnits;
+    }
+    if (firstKnown)
+        facts.first.emplace(*first);
+
+    if (std::optional<RequiredLiteral> literal = findRequiredLiteral(view)) {
+        facts.literal = std::move(literal->units);
+        facts.beforeEmpty = literal->before.empty();
+        if (!literal->before.full())
+            facts.before.emplace(literal->before);
+        if (facts.beforeEmpty)
+            facts.kind = Kind::literal;
+        else if (facts.before)
+            facts.kind = Kind::requiredLiteral;
+    }
+    if (facts.kind == Kind::everywhere) {
+        if (facts.checks.lineStart)
+            facts.kind = Kind::lineStarts;
+        else if (firstKnown && !acceptsMostUnits(*first)) {
+            facts.kind = Kind::unitSet;
+            facts.firstRanges = asRanges(*first);
+        }
+    }
+    facts.checks.firstUnit = firstKnown && facts.kind != Kind::unitSet;
+    // Worth a look where the first unit says little: a literal of two units or more says more.
+    if (second && !acceptsMostUnits(*second) &&
+        !(facts.kind == Kind::literal && facts.literal.size() >= 2)) {
+        facts.checks.secondUnit = true;
+        facts.second.emplace(*second);
+    }
+}
+
+StartFinder::~StartFinder() = default;
+StartFinder::StartFinder(StartFinder&&) noexcept = default;
+StartFinder& StartFinder::operator=(StartFinder&&) noexcept = default;
+
+std::size_t StartFinder::nextCandidate(std::u16string_view subject, std::size_t from) {
+    return facts_->next(subject, from);
+}
+
+StartFinder::Kind StartFinder::kind() const noexcept {
+    return facts_->kind;
+}
+
+StartFinder::Checks StartFinder::checks() const noexcept {
+    return facts_->checks;
+}
+
+}  // namespace regexp::engine

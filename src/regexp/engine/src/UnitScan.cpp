@@ -1,0 +1,171 @@
+#include "UnitScan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace regexp::engine::scan {
+namespace {
+
+bool inRanges(char16_t unit, const RangeSet& set) noexcept {
+    for (std::size_t r = 0; r < set.count; ++r)
+        if (unit >= set.first[r] && unit <= set.last[r])
+            return true;
+    return false;
+}
+
+bool literalAt(const char16_t* text, std::size_t at,
+               const std::vector<Variants>& literal) noexcept {
+    for (std::size_t i = 0; i < literal.size(); ++i)
+        if (!literal[i].contains(text[at + i]))
+            return false;
+    return true;
+}
+
+#if defined(__SSE2__)
+
+__m128i load(const char16_t* at) noexcept {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// The index of the first unit a byte mask of _mm_movemask_epi8 marks (two bits per unit).
+std::size_t firstMarked(unsigned mask) noexcept {
+    return static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+}
+
+// With the number of ranges fixed, the compiler keeps every bound in a register.
+template <std::size_t count>
+std::size_t findInRangesFast(const char16_t* text, std::size_t from, std::size_t length,
+                             const RangeSet& set) noexcept {
+    __m128i lows[count];
+    __m128i widths[count];
+    for (std::size_t r = 0; r < count; ++r) {
+        lows[r] = _mm_set1_epi16(static_cast<short>(set.first[r]));
+        widths[r] = _mm_set1_epi16(static_cast<short>(set.last[r] - set.first[r]));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const auto inside = [&](const char16_t* block) {
+        const __m128i units = load(block);
+        __m128i fits = zero;
+        for (std::size_t r = 0; r < count; ++r) {
+            // unit - first <= last - first, unsigned: the saturating difference is zero.
+            const __m128i offset = _mm_sub_epi16(units, lows[r]);
+            fits = _mm_or_si128(fits, _mm_cmpeq_epi16(_mm_subs_epu16(offset, widths[r]), zero));
+        }
+        return fits;
+    };
+    std::size_t at = from;
+    // Two blocks a round: one test of both for the common case of neither holding a fit.
+    for (; at + 16 <= length; at += 16) {
+        const __m128i first = inside(text + at);
+        const __m128i second = inside(text + at + 8);
+        if (_mm_movemask_epi8(_mm_or_si128(first, second)) == 0)
+            continue;
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(first)); mask != 0)
+            return at + firstMarked(mask);
+        return at + 8 + firstMarked(static_cast<unsigned>(_mm_movemask_epi8(second)));
+    }
+    for (; at + 8 <= length; at += 8) {
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(inside(text + at)));
+            mask != 0)
+            return at + firstMarked(mask);
+    }
+    return plain::findInRanges(text, at, length, set);
+}
+
+__m128i equalsAny(__m128i units, const __m128i* variants, std::size_t count) noexcept {
+    __m128i equal = _mm_cmpeq_epi16(units, variants[0]);
+    for (std::size_t i = 1; i < count; ++i)
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi16(units, variants[i]));
+    return equal;
+}
+
+#endif
+
+}  // namespace
+
+namespace plain {
+
+std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
+                         const RangeSet& set) noexcept {
+    std::size_t at = from;
+    while (at < length && !inRanges(text[at], set))
+        ++at;
+    return at < length ? at : length;
+}
+
+std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
+                        const std::vector<Variants>& literal) noexcept {
+    const std::size_t size = literal.size();
+    for (std::size_t at = from; size <= length && at <= length - size; ++at)
+        if (literalAt(text, at, literal))
+            return at;
+    return length;
+}
+
+}  // namespace plain
+
+std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
+                         const RangeSet& set) noexcept {
+#if defined(__SSE2__)
+    switch (set.count) {
+        case 1:
+            return findInRangesFast<1>(text, from, length, set);
+        case 2:
+            return findInRangesFast<2>(text, from, length, set);
+        case 3:
+            return findInRangesFast<3>(text, from, length, set);
+        case 4:
+            return findInRangesFast<4>(text, from, length, set);
+        case 5:
+            return findInRangesFast<5>(text, from, length, set);
+        case 6:
+            return findInRangesFast<6>(text, from, length, set);
+        default:
+            break;
+    }
+#endif
+    return plain::findInRanges(text, from, length, set);
+}
+
+std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
+                        const std::vector<Variants>& literal) noexcept {
+#if defined(__SSE2__)
+    const std::size_t size = literal.size();
+    if (size == 1) {  // a set of units: one load per block, not two
+        RangeSet set;
+        for (std::size_t i = 0; i < literal.front().count; ++i) {
+            set.first[i] = set.last[i] = literal.front().units[i];
+            ++set.count;
+        }
+        return findInRanges(text, from, length, set);
+    }
+    // Blocks of eight candidate positions: those whose first and last units both fit are
+    // checked in full.
+    const Variants& head = literal.front();
+    const Variants& tail = literal.back();
+    __m128i heads[Variants::capacity];
+    __m128i tails[Variants::capacity];
+    for (std::size_t i = 0; i < head.count; ++i)
+        heads[i] = _mm_set1_epi16(static_cast<short>(head.units[i]));
+    for (std::size_t i = 0; i < tail.count; ++i)
+        tails[i] = _mm_set1_epi16(static_cast<short>(tail.units[i]));
+    std::size_t at = from;
+    for (; at + size - 1 + 8 <= length; at += 8) {
+        const __m128i fits =
+            _mm_and_si128(equalsAny(load(text + at), heads, head.count),
+                          equalsAny(load(text + at + size - 1), tails, tail.count));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(fits)); mask != 0;) {
+            const std::size_t offset = firstMarked(mask);
+            if (literalAt(text, at + offset, literal))
+                return at + offset;
+            mask &= ~(3u << (2 * offset));
+        }
+    }
+    return plain::findLiteral(text, at, length, literal);
+#else
+    return plain::findLiteral(text, from, length, literal);
+#endif
+}
+
+}  // namespace regexp::engine::scan

@@ -1,0 +1,338 @@
+// The start finder never passes over a position where a match begins: for each pattern of the
+// table, over texts made to sit on its edges, every position where the backtracking executor
+// finds a match beginning exactly there must be a candidate, asked from every position and
+// asked in the increasing order of an operation's searches. Each row also says how the finder
+// scans for it, so that a finder which quietly tries every position shows. The fast scans
+// answer as their plain fallbacks do, over every length and offset around a block's width.
+#include "regexp/engine/StartFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineCases.h"
+#include "TestText.h"
+#include "UnitScan.h"
+#include "regexp/engine/BacktrackingExecutor.h"
+
+namespace regexp::engine::testing {
+namespace {
+
+using dialect::testing::printable;
+using Kind = StartFinder::Kind;
+
+struct FinderCase {
+    std::u16string pattern;
+    std::string flags;
+    Kind kind;
+    StartFinder::Checks checks;
+    std::vector<std::u16string> texts;
+};
+
+constexpr StartFinder::Checks none{};
+constexpr StartFinder::Checks firstUnit{.firstUnit = true};
+constexpr StartFinder::Checks lineStart{.lineStart = true};
+constexpr StartFinder::Checks lineStartFirstUnit{.lineStart = true, .firstUnit = true};
+constexpr StartFinder::Checks firstTwoUnits{.firstUnit = true, .secondUnit = true};
+constexpr StartFinder::Checks secondUnit{.secondUnit = true};
+constexpr StartFinder::Checks wordStartFirstUnit{.wordStart = true, .firstUnit = true};
+constexpr StartFinder::Checks wordStartFirstTwoUnits{
+    .wordStart = true, .firstUnit = true, .secondUnit = true};
+
+const std::u16string emoji = u"\U0001F600";  // a surrogate pair
+
+std::u16string lone(char16_t surrogate) {
+    return std::u16string(1, surrogate);
+}
+
+std::vector<FinderCase> finderCases() {
+    return {
+        {u"^ab", "g", Kind::inputStart, none, {u"abab", u"xab", u"", u"a"}},
+        {u"Lestrade",
+         "g",
+         Kind::literal,
+         firstUnit,
+         {u"Inspector Lestrade met Lestrad and LESTRADE, then Lestrade", u"Lestrade", u"Lestrad",
+          u"xxxxxxxxxxxxxxxxLestrade", u"LestradeLestrade", u""}},
+        {u"holmes",
+         "gi",
+         Kind::literal,
+         firstUnit,
+         {u"HOLMES holmes HoLmEs hol mes", u"holme\u017F and holmeS", u"Holmes",
+          u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxhOLMEs"}},
+        // Under ignore-case, U+00B5 and U+03BC both stand for U+039C; U+212A (Kelvin) and
+        // U+017F stay apart from k and s.
+        {u"x\u00B5s",
+         "gi",
+         Kind::literal,
+         firstUnit,
+         {u"X\u039CS x\u03BCs x\u00B5\u017F xms x\u00B5S", u"x\u039Cs"}},
+        {u"\u212Aelvin",
+         "gi",
+         Kind::literal,
+         firstUnit,
+         {u"\u212Aelvin kelvin KELVIN \u212AELVIN", u"\u212Ael"}},
+        {u"\\uD83D\\uDE00x",
+         "g",
+         Kind::literal,
+         firstUnit,
+         {emoji + u"x a" + emoji + u"y" + emoji, lone(0xD83D) + u"x" + emoji.substr(1) + u"x"}},
+        {u"[n|c]ow", "g", Kind::literal, firstUnit, {u"now cow |ow bow nOw", u"cow"}},
+        {u"^The.*",
+         "gm",
+         Kind::literal,
+         lineStartFirstUnit,
+         {u"The a\r\nThe b\u2028The c\rThe\nxThe d\u2029The", u"The", u"xThe\r\n"}},
+        {u"QEX$", "gm", Kind::literal, firstUnit, {u"QEX\r\nQEXa QEX\u2028QE", u"QEX"}},
+        {u"^\\d+",
+         "gm",
+         Kind::lineStarts,
+         lineStartFirstUnit,
+         {u"1\r\n22\n a\u20283\u20294x\r5", u"\n\n\n9", u"7"}},
+        {u"^", "gm", Kind::lineStarts, lineStart, {u"a\nb\r\n\rc\u2028", u""}},
+        {u"(\\d{2})-(\\d{3})",
+         "gi",
+         Kind::requiredLiteral,
+         firstTwoUnits,
+         {u"12-345 1-234 123-4567 -12 99-999 12-34", u"-", u"00-000"}},
+        {u"\\b(?:(?:25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\.){3}"
+         u"(?:25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\b",
+         "g",
+         Kind::requiredLiteral,
+         wordStartFirstTwoUnits,
+         {u"1.2.3.4 a1.2.3.4 255.255.255.255 999.1.1.1 1.2.3 _9.9.9.9 10.0.0.1.", u"0.0.0.0"}},
+        {u"[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}",
+         "g",
+         Kind::requiredLiteral,
+         firstUnit,
+         {u"mail john.doe@example.com or a@b.cd, not @x.yz nor q@r", u"x@y.zz"}},
+        {u"[a-z][a-z0-9+.-]*://[^\\s/?#]+[^\\s?#]*(?:\\?[^\\s#]*)?(?:#\\S*)?",
+         "g",
+         Kind::requiredLiteral,
+         firstUnit,
+         {u"see http://x.y/z?q#f and ftp://a, 9http://b X://c ://d", u"a://b"}},
+        {u"a?bc", "g", Kind::requiredLiteral, firstTwoUnits, {u"aaabc bc abbc abcbc", u"bc"}},
+        {u"x*QEX", "g", Kind::requiredLiteral, firstTwoUnits, {u"xxQEX QEX xQE xQEX", u"QEX"}},
+        {u"\".*?\"", "g", Kind::literal, firstUnit, {u"say \"hi\" and \"bye\r\n\" \"", u"\"\""}},
+        // Capitals followed by anything but a capital or a digit are passed over.
+        {u"([A-Z]|[A-Z]{2})([0-9]|[0-9]{2})\\s\\d[A-Z]{2}",
+         "gm",
+         Kind::unitSet,
+         secondUnit,
+         {u"Postcode SW1A 1AA, W1 2BB, EC12 3CD; AB 1CD, A1 2B", u"M1 1AA"}},
+        {u"[0-9]+", "g", Kind::unitSet, none, {u"abc 123 x4y\u0660 5", u"12345678901234567"}},
+        {u"[A-Z][a-z]", "g", Kind::unitSet, none, {u"Ab CD eF Gh\u00C0a", u"Zz"}},
+        {u"Sherlock|Holmes|Watson|Irene|Adler",
+         "g",
+         Kind::unitSet,
+         secondUnit,
+         {u"Sherlock Holmes met Dr Watson; Irene Adler; sherlock", u"Adler"}},
+        // More ranges than the fast scan takes: a unit at a time.
+        {u"[acegikmoqsuw][0-9]", "g", Kind::unitSet, secondUnit, {u"a1 b2 c3 w9 z0 k", u"u7"}},
+        {u"[\u0100-\u0105\u4E00-\u4E05]+",
+         "g",
+         Kind::unitSet,
+         none,
+         {u"abc\u0101\u0102 \u4E03x\u4E06", u"\u0105"}},
+        {u"\\w+", "g", Kind::everywhere, firstUnit, {u"a bc  _d-9", u"x"}},
+        {u"a*", "g", Kind::everywhere, none, {u"baaab", u""}},
+        {u".", "g", Kind::everywhere, firstUnit, {u"a\nb\r\u2028c", u"\n"}},
+        {u"(?<=\\$)\\d+", "g", Kind::unitSet, none, {u"$12 x34 $5 $", u"$1"}},
+        {u"\\bfoo\\b", "g", Kind::literal, wordStartFirstUnit, {u"foo xfoo foo_ afoo _foo foo"}},
+        {u"(?=\\d)\\w+", "g", Kind::everywhere, firstUnit, {u"a1 22 b", u"3"}},
+        {u"(?<!a)b(?=c)", "g", Kind::literal, firstUnit, {u"bc abc bbc b", u"bc"}},
+        {u"(a)\\1x", "gi", Kind::literal, firstUnit, {u"aax AAX aAx ax", u"aax"}},
+        {u"(?:ab)+c", "g", Kind::literal, firstUnit, {u"ababc abc ac bc", u"abc"}},
+        {u"abc", "g", Kind::literal, firstUnit, {u"ab", u"a", u"abc"}},
+        {u"(x)|ab", "g", Kind::unitSet, none, {u"ab x yab", u"x"}},
+        {u"", "g", Kind::everywhere, none, {u"abc", u""}},
+        // Parts that can never match.
+        {u"[]", "g", Kind::unitSet, none, {u"abc", u""}},
+        {u"a[]b|(a)", "g", Kind::unitSet, none, {u"ab a[]b", u"a"}},
+        {u"(?:x(?=[]))*y", "g", Kind::requiredLiteral, firstUnit, {u"xy y xxy", u"y"}},
+        {u"(?!)x|y", "g", Kind::unitSet, none, {u"xy", u"x"}},
+    };
+}
+
+// Every position where a match begins, by one attempt at each.
+std::vector<std::size_t> matchStarts(const Program& program, std::u16string_view text) {
+    BacktrackingExecutor executor(program);
+    std::vector<std::size_t> starts;
+    std::vector<std::size_t> slots(program.slotCount(), unset);
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        Budget budget(1'000'000);
+        const SearchStatus status = executor.matchAt(text, at, budget, slots);
+        EXPECT_NE(status, SearchStatus::budgetExhausted);
+        if (status == SearchStatus::found) {
+            EXPECT_EQ(slots[0], at);
+            starts.push_back(at);
+        }
+    }
+    return starts;
+}
+
+TEST(StartFinderTest, NeverPassesOverAMatchStart) {
+    for (const FinderCase& item : finderCases()) {
+        SCOPED_TRACE("/" + printable(item.pattern) + "/" + item.flags);
+        const auto program = compileCase(item.pattern, item.flags.find('i') != std::string::npos,
+                                         item.flags.find('m') != std::string::npos);
+        ASSERT_NE(program, nullptr);
+        StartFinder finder(*program);
+        EXPECT_EQ(finder.kind(), item.kind);
+        EXPECT_EQ(finder.checks().lineStart, item.checks.lineStart);
+        EXPECT_EQ(finder.checks().wordStart, item.checks.wordStart);
+        EXPECT_EQ(finder.checks().firstUnit, item.checks.firstUnit);
+        EXPECT_EQ(finder.checks().secondUnit, item.checks.secondUnit);
+        for (const std::u16string& text : item.texts) {
+            SCOPED_TRACE("on \"" + printable(text) + "\"");
+            const std::vector<std::size_t> starts = matchStarts(*program, text);
+            // Asked from every position, by a finder that saw other texts before, and by a
+            // fresh one.
+            StartFinder fresh(*program);
+            for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+                const auto match = std::lower_bound(starts.begin(), starts.end(), from);
+                const std::size_t expected = match == starts.end() ? StartFinder::npos : *match;
+                for (StartFinder* asked : {&finder, &fresh}) {
+                    const std::size_t candidate = asked->nextCandidate(text, from);
+                    EXPECT_GE(candidate, from);
+                    EXPECT_LE(candidate, expected) << "from " << from;
+                }
+            }
+            // As an operation's searches ask: from each candidate's next position.
+            StartFinder walking(*program);
+            std::vector<std::size_t> candidates;
+            for (std::size_t at = walking.nextCandidate(text, 0); at != StartFinder::npos;
+                 at = walking.nextCandidate(text, at + 1))
+                candidates.push_back(at);
+            for (const std::size_t start : starts)
+                EXPECT_TRUE(std::binary_search(candidates.begin(), candidates.end(), start))
+                    << "match at " << start << " passed over";
+        }
+    }
+}
+
+// Where the facts are exact, the candidates are the match starts themselves.
+TEST(StartFinderTest, LiteralsAreFoundWhereTheyOccur) {
+    struct Case {
+        std::u16string pattern;
+        bool ignoreCase;
+        std::u16string text;
+        std::vector<std::size_t> candidates;
+    };
+    const std::vector<Case> cases = {
+        {u"Lestrade", false, u"Lestrade, Lestrad, xLestrade", {0, 20}},
+        {u"holmes", true, u"HOLMES xx holmeS hol", {0, 10}},
+        {u"ab", false, u"aaaaaaaaaaaaaaaaaaaab", {19}},
+        {u"[0-9]", false, u"a1bbbbbbbbbbbbbbbbbbbbbbbbb2", {1, 27}},
+        {u"(\\d\\d)-", false, u"12-3 x-1 99-", {0, 9}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(printable(item.pattern));
+        const auto program = compileCase(item.pattern, item.ignoreCase, false);
+        ASSERT_NE(program, nullptr);
+        StartFinder finder(*program);
+        std::vector<std::size_t> candidates;
+        for (std::size_t at = finder.nextCandidate(item.text, 0); at != StartFinder::npos;
+             at = finder.nextCandidate(item.text, at + 1))
+            candidates.push_back(at);
+        EXPECT_EQ(candidates, item.candidates);
+    }
+}
+
+// A new operation asks from the start again, perhaps over a new text in the old one's memory:
+// what was found in the old text must not answer for it.
+TEST(StartFinderTest, StartsAfreshWhenAskedFromNoLaterAPosition) {
+    for (const char16_t* pattern : {u"abc", u"x*abc", u"[0-9]abc"}) {
+        SCOPED_TRACE(printable(pattern));
+        const auto program = compileCase(pattern, false, false);
+        ASSERT_NE(program, nullptr);
+        StartFinder finder(*program);
+        std::u16string text = u"yyyyyyyy1abc";
+        EXPECT_LE(finder.nextCandidate(text, 0), 9u);
+        text.replace(0, 4, u"1abc");  // the same address and length
+        EXPECT_LE(finder.nextCandidate(text, 0), 1u);
+        text.replace(0, 4, u"yyyy");
+        const std::size_t again = finder.nextCandidate(text, 0);
+        EXPECT_GE(again, 4u);
+        EXPECT_LE(again, 9u);
+    }
+}
+
+// The text for the scans: units below and above 256, the ones they look for near block edges.
+std::u16string scanText(std::size_t length, std::size_t seed) {
+    const std::u16string alphabet = u"abcxyzXQ\"-\r\n\u2028\u00E9\u4E00" + emoji;
+    std::u16string text;
+    std::size_t state = seed * 2654435761u + 1;
+    for (std::size_t i = 0; i < length; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        text += alphabet[(state >> 33) % alphabet.size()];
+    }
+    return text;
+}
+
+TEST(UnitScanTest, FastScansAnswerAsThePlainOnes) {
+    std::vector<scan::RangeSet> sets;
+    for (const std::u16string& bounds :
+         {std::u16string(u"QQ"), std::u16string(u"az"), std::u16string(u"\n\n\r\r\u2028\u2029"),
+          lone(0xD800) + lone(0xDFFF), std::u16string(u"--\"\"XXyy\u00E9\u00E9\u4E00\u4E00"),
+          std::u16string(u"aabbccddeeff")}) {
+        scan::RangeSet set;
+        for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
+            set.first[set.count] = bounds[i];
+            set.last[set.count] = bounds[i + 1];
+            ++set.count;
+        }
+        sets.push_back(set);
+    }
+    const auto variants = [](std::u16string units) {
+        scan::Variants result;
+        for (const char16_t unit : units)
+            result.units[result.count++] = unit;
+        return result;
+    };
+    const std::vector<std::vector<scan::Variants>> literals = {
+        {variants(u"x")},
+        {variants(u"aA"), variants(u"bB")},
+        {variants(u"x"), variants(u"y"), variants(u"z")},
+        {variants(u"\r"), variants(u"\n")},
+        {variants(lone(0xD83D)), variants(lone(0xDE00)), variants(u"aAbB")},
+        {variants(u"a"), variants(u"abcx"), variants(u"abcx"), variants(u"abcx"), variants(u"abcx"),
+         variants(u"abcx"), variants(u"abcx"), variants(u"abcx"), variants(u"abcx"),
+         variants(u"c")},
+    };
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t seed = 0; seed < 6; ++seed) {
+            const std::u16string text = scanText(length, seed);
+            SCOPED_TRACE("\"" + printable(text) + "\"");
+            for (std::size_t from = 0; from <= length; ++from) {
+                for (const scan::RangeSet& set : sets)
+                    EXPECT_EQ(scan::findInRanges(text.data(), from, length, set),
+                              scan::plain::findInRanges(text.data(), from, length, set))
+                        << "from " << from << ", " << set.count << " ranges";
+                for (const auto& literal : literals)
+                    EXPECT_EQ(scan::findLiteral(text.data(), from, length, literal),
+                              scan::plain::findLiteral(text.data(), from, length, literal))
+                        << "from " << from << ", literal of " << literal.size();
+            }
+        }
+    }
+}
+
+TEST(UnitScanTest, PlainScansFindTheFirstFit) {
+    const std::u16string text = u"xxab\u4E00AB";
+    scan::RangeSet high;
+    high.first[0] = 0x4000;
+    high.last[0] = 0x4FFF;
+    high.count = 1;
+    EXPECT_EQ(scan::plain::findInRanges(text.data(), 0, text.size(), high), 4u);
+    EXPECT_EQ(scan::plain::findInRanges(text.data(), 5, text.size(), high), text.size());
+    scan::Variants a{.units = {u'a', u'A'}, .count = 2};
+    scan::Variants b{.units = {u'b', u'B'}, .count = 2};
+    EXPECT_EQ(scan::plain::findLiteral(text.data(), 0, text.size(), {a, b}), 2u);
+    EXPECT_EQ(scan::plain::findLiteral(text.data(), 3, text.size(), {a, b}), 5u);
+    EXPECT_EQ(scan::plain::findLiteral(text.data(), 6, text.size(), {a, b}), text.size());
+}
+
+}  // namespace
+}  // namespace regexp::engine::testing
