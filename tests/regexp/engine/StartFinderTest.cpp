@@ -150,7 +150,7 @@ std::vector<FinderCase> finderCases() {
         // Parts that can never match.
         {u"[]", "g", Kind::unitSet, none, {u"abc", u""}},
         {u"a[]b|(a)", "g", Kind::unitSet, none, {u"ab a[]b", u"a"}},
-        {u"(?:x(?=[]))*y", "g", Kind::requiredLiteral, firstUnit, {u"xy y xxy", u"y"}},
+        {u"(?:x(?=[]))*y", "g", Kind::literal, firstUnit, {u"xy y xxy", u"y"}},
         {u"(?!)x|y", "g", Kind::unitSet, none, {u"xy", u"x"}},
     };
 }
