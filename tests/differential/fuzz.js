@@ -21,6 +21,10 @@ function parseArguments(argv) {
   const switches = { '--regular-only': 'regularOnly', '--family-report': 'familyReport' };
   for (let i = 0; i < argv.length; i++) {
     const name = argv[i];
+    if (name === '--help') {
+      options.help = true;
+      continue;
+    }
     if (switches[name]) {
       options[switches[name]] = true;
       continue;
@@ -37,6 +41,7 @@ function parseArguments(argv) {
     else if (name === '--skip-family') options.skipFamily = value;
     else throw new Error('unknown argument ' + name);
   }
+  if (options.help) return options;
   if (!options.probe) throw new Error('--probe <path to regexp-probe> is required');
   return options;
 }
@@ -92,6 +97,12 @@ function faultsToReduce(faults, count) {
 
 async function main() {
   const options = parseArguments(process.argv.slice(2));
+  if (options.help) {
+    // The usage is the opening comment's first lines.
+    const source = require('fs').readFileSync(__filename, 'utf8').split('\n');
+    console.log(source.slice(1, 9).map(line => line.replace(/^\/\/ ?/, '')).join('\n'));
+    return;
+  }
   checkProbeStarts(options.probe, options.probeArguments);
   const client = new ProbeClient(options.probe, { probeArguments: options.probeArguments });
   const generator = new PatternGenerator(new Random(options.seed), { regularOnly: options.regularOnly, family: options.family, skipFamily: options.skipFamily });
