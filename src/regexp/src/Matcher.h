@@ -3,8 +3,9 @@
 // (PCRE2, or our backtracking executor). When that spends its budget or reaches its memory
 // bound, the search goes on, for the rest of the operation, on the linear-time executor where
 // it can run the pattern, else from PCRE2 on our backtracking executor: every executor gives
-// the same answers, so escalating changes only the cost. Made by the operation on its stack;
-// borrows the compiled pattern.
+// the same answers, so escalating changes only the cost. Made by the operation on its stack,
+// with what the first stage needs, so a search on it does no more than the executor's own
+// work; borrows the compiled pattern.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,8 @@ namespace regexp {
 
 class Matcher {
   public:
-    // `subjectLength` sizes the budget: work linear in the text always completes.
+    // `subjectLength` sizes the budget: work linear in the text always completes. Throws
+    // std::bad_alloc when out of memory.
     Matcher(const CompiledPattern& pattern, std::size_t subjectLength);
 
     enum class SearchResult { found, notFound, stopped };
@@ -32,7 +34,7 @@ class Matcher {
     // offsets() holds (start, end) of the match and of each group, engine::unset for a group
     // that took no part, until the next search. Stopped: failure() tells why.
     [[nodiscard]] SearchResult search(std::u16string_view subject, std::size_t start);
-    [[nodiscard]] const std::size_t* offsets() const noexcept { return slots_.data(); }
+    [[nodiscard]] const std::size_t* offsets() const noexcept { return offsets_; }
     [[nodiscard]] const Failure& failure() const noexcept { return *failure_; }
 
   private:
@@ -53,7 +55,8 @@ class Matcher {
     engine::Budget pcre2Budget_;
     engine::Budget budget_;
     Stage stage_;
-    std::vector<std::size_t> slots_;
+    std::vector<std::size_t> slots_;  // our executors' offsets
+    const std::size_t* offsets_;      // the last match's: slots_, or PCRE2's in place
     std::unique_ptr<Pcre2Search> pcre2_;
     std::unique_ptr<engine::BacktrackingExecutor> backtracking_;
     std::unique_ptr<engine::LinearExecutor> linear_;
