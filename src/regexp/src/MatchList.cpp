@@ -3,6 +3,13 @@
 #include <algorithm>
 
 namespace regexp {
+namespace {
+
+// Pieces are weighed against the text searched so far once they hold this many units: fewer
+// say little about the rest of the text.
+constexpr std::size_t denseCheckLength = 4096;
+
+}  // namespace
 
 MatchList::MatchList(int groupCount)
     : groupCount_(groupCount), stride_(2 * (static_cast<std::size_t>(groupCount) + 1) + 1) {}
@@ -43,8 +50,11 @@ void MatchList::append(const std::size_t* offsets, std::u16string_view subject) 
     const std::int32_t copyFrom = extendsPiece ? pieceLast_ : first;
     const std::size_t copyLength = last > copyFrom ? static_cast<std::size_t>(last - copyFrom) : 0;
     // Pieces that would outgrow the subject (lookbehind groups reaching back over earlier
-    // matches copy some text twice) give way to one copy of the whole.
-    if (texts_.size() + copyLength > subject.size()) {
+    // matches copy some text twice) give way to one copy of the whole; so do pieces that cover
+    // most of the text searched so far, where one copy costs less than a copy per match.
+    const std::size_t piecesLength = texts_.size() + copyLength;
+    if (piecesLength > subject.size() ||
+        (piecesLength >= denseCheckLength && piecesLength > static_cast<std::size_t>(last) / 2)) {
         keepWholeSubject(subject);
         return;
     }

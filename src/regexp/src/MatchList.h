@@ -2,7 +2,8 @@
 // texts lie in the kept text, then the (start, end) code-unit offsets of its whole match and of
 // each group, -1 for a group that took no part; and the texts they cover. The texts are kept apart
 // from the caller's subject: the pieces of it the matches cover, copied while the search finds
-// them, or one copy of the whole subject once the pieces would take more. The match collection owns
+// them, or one copy of the whole subject once the pieces would take more or cover more than half
+// of the text searched so far. The match collection owns
 // the MatchList; its matches and their submatch lists read it through the collection they keep
 // alive, and make their objects only when asked.
 #pragma once

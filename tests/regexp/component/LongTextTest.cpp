@@ -92,11 +92,14 @@ TEST_F(LongTextTest, QuadraticSearchAnswers) {
               (std::vector<FoundMatch>{{601, u"abc", {u"b"}}}));
 }
 
-// The numbers first, first + 1, ... separated by spaces, listed by \d+: what each collection
-// must read back is known from how its text was made.
+// The numbers first, first + 1, ... each followed by `gap` spaces, listed by \\d+: what each
+// collection must read back is known from how its text was made. A narrow gap makes the matches
+// cover most of the text, so their texts are kept as one copy of the whole; a wide one keeps
+// them in pieces.
 struct NumberListing {
     std::int32_t first;
     std::int32_t count;
+    std::int32_t gap;
     bool releasesOldest;  // after this listing is checked, the oldest held one goes
 };
 
@@ -107,8 +110,9 @@ struct HeldListing {
 
 std::u16string numbersText(const NumberListing& listing) {
     std::string text;
+    const std::string gap(static_cast<std::size_t>(listing.gap), ' ');
     for (std::int32_t number = listing.first; number < listing.first + listing.count; ++number)
-        text += std::to_string(number) + ' ';
+        text += std::to_string(number) + gap;
     return com::toWide(text);
 }
 
@@ -131,7 +135,7 @@ void expectNumbers(const HeldListing& held) {
         ASSERT_EQ(match->get_FirstIndex(&firstIndex), com::S_OK);
         ASSERT_EQ(value.view(), expected) << "item " << item;
         ASSERT_EQ(firstIndex, expectedIndex) << "item " << item;
-        expectedIndex += static_cast<std::int32_t>(expected.size()) + 1;
+        expectedIndex += static_cast<std::int32_t>(expected.size()) + held.listing.gap;
     }
 }
 
@@ -141,8 +145,9 @@ void expectNumbers(const HeldListing& held) {
 // outgrows.
 TEST_F(LongTextTest, ConsecutiveLongListingsEachReadTheirOwnMatches) {
     const std::vector<NumberListing> listings = {
-        {0, 300000, false},      {500000, 300000, true},  {1000000, 100000, true},
-        {2000000, 100000, true}, {3000000, 700000, true}, {5000000, 20000, true},
+        {0, 300000, 1, false},       {500000, 300000, 1, true},  {1000000, 100000, 1, true},
+        {2000000, 100000, 12, true}, {3000000, 700000, 1, true}, {4000000, 300000, 12, true},
+        {5000000, 20000, 1, true},   {6000000, 20000, 12, true},
     };
     auto regExp = createRegExp();
     ASSERT_TRUE(regExp);
