@@ -14,37 +14,8 @@ constexpr std::size_t denseCheckLength = 4096;
 MatchList::MatchList(int groupCount)
     : groupCount_(groupCount), stride_(2 * (static_cast<std::size_t>(groupCount) + 1) + 1) {}
 
-std::u16string_view MatchList::text(std::size_t match, int group) const noexcept {
-    const std::int32_t first = start(match, group);
-    if (first < 0)
-        return {};
-    const std::int32_t shift = offsets_[match * stride_];
-    return {texts_.data() + (first - shift), static_cast<std::size_t>(end(match, group) - first)};
-}
-
-void MatchList::append(const std::size_t* offsets, std::u16string_view subject) {
-    std::int32_t* target = offsets_.extend(stride_);
-    // The stretch of the subject this match's texts lie in.
-    std::int32_t first = static_cast<std::int32_t>(offsets[0]);
-    std::int32_t last = static_cast<std::int32_t>(offsets[1]);
-    target[1] = first;
-    target[2] = last;
-    for (std::size_t i = 2; i + 1 < stride_; i += 2) {
-        if (offsets[i] == engine::unset) {
-            target[i + 1] = -1;
-            target[i + 2] = -1;
-            continue;
-        }
-        target[i + 1] = static_cast<std::int32_t>(offsets[i]);
-        target[i + 2] = static_cast<std::int32_t>(offsets[i + 1]);
-        first = std::min(first, target[i + 1]);
-        last = std::max(last, target[i + 2]);
-    }
-    ++size_;
-    target[0] = 0;
-    if (wholeSubject_)
-        return;
-
+void MatchList::keepTexts(std::int32_t* target, std::int32_t first, std::int32_t last,
+                          std::u16string_view subject) {
     const bool extendsPiece =
         pieceLast_ >= pieceFirst_ && first >= pieceFirst_ && first <= pieceLast_;
     const std::int32_t copyFrom = extendsPiece ? pieceLast_ : first;

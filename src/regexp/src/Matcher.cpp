@@ -41,11 +41,8 @@ Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
 
 engine::SearchStatus Matcher::searchOnStage(std::u16string_view subject, std::size_t start) {
     switch (stage_) {
-        case Stage::pcre2: {
-            const engine::SearchStatus status = pcre2_->search(subject, start, pcre2Budget_);
-            offsets_ = pcre2_->offsets();
-            return status;
-        }
+        case Stage::pcre2:
+            return searchOnPcre2(subject, start);
         case Stage::backtracking:
             if (!backtracking_)
                 backtracking_ = std::make_unique<engine::BacktrackingExecutor>(pattern_.program());
@@ -79,25 +76,21 @@ Matcher::SearchResult Matcher::stop(Failure failure) {
     return SearchResult::stopped;
 }
 
-Matcher::SearchResult Matcher::search(std::u16string_view subject, std::size_t start) {
+Matcher::SearchResult Matcher::continueAfter(engine::SearchStatus status,
+                                             std::u16string_view subject, std::size_t start) {
     while (true) {
-        const engine::SearchStatus status = searchOnStage(subject, start);
-        switch (status) {
-            case engine::SearchStatus::found:
-                return SearchResult::found;
-            case engine::SearchStatus::notFound:
-                return SearchResult::notFound;
-            case engine::SearchStatus::budgetExhausted:
-            case engine::SearchStatus::memoryExhausted:
-                break;
-        }
         if (stage_ == Stage::pcre2 && pcre2_->errorCode() != 0)
             return stop(Failure{matchFailedCode, messages::matchFailed(pcre2_->errorCode())});
-        if (escalate())
-            continue;
-        if (status == engine::SearchStatus::budgetExhausted)
-            return stop(Failure{matchTooComplexCode, messages::workLimitReached()});
-        return stop(Failure{matchTooComplexCode, messages::memoryLimitReached()});
+        if (!escalate()) {
+            if (status == engine::SearchStatus::budgetExhausted)
+                return stop(Failure{matchTooComplexCode, messages::workLimitReached()});
+            return stop(Failure{matchTooComplexCode, messages::memoryLimitReached()});
+        }
+        status = searchOnStage(subject, start);
+        if (status == engine::SearchStatus::found)
+            return SearchResult::found;
+        if (status == engine::SearchStatus::notFound)
+            return SearchResult::notFound;
     }
 }
 

@@ -33,7 +33,17 @@ class Matcher {
     // Searches `subject` for the leftmost match that starts at or after `start`. When found,
     // offsets() holds (start, end) of the match and of each group, engine::unset for a group
     // that took no part, until the next search. Stopped: failure() tells why.
-    [[nodiscard]] SearchResult search(std::u16string_view subject, std::size_t start);
+    [[nodiscard]] SearchResult search(std::u16string_view subject, std::size_t start) {
+        // Most searches find or miss on their first stage, PCRE2's most often: that path stays
+        // short.
+        const engine::SearchStatus status =
+            stage_ == Stage::pcre2 ? searchOnPcre2(subject, start) : searchOnStage(subject, start);
+        if (status == engine::SearchStatus::found)
+            return SearchResult::found;
+        if (status == engine::SearchStatus::notFound)
+            return SearchResult::notFound;
+        return continueAfter(status, subject, start);
+    }
     [[nodiscard]] const std::size_t* offsets() const noexcept { return offsets_; }
     [[nodiscard]] const Failure& failure() const noexcept { return *failure_; }
 
@@ -41,6 +51,16 @@ class Matcher {
     enum class Stage { pcre2, backtracking, linear };
     [[nodiscard]] engine::SearchStatus searchOnStage(std::u16string_view subject,
                                                      std::size_t start);
+    [[nodiscard]] engine::SearchStatus searchOnPcre2(std::u16string_view subject,
+                                                     std::size_t start) noexcept {
+        const engine::SearchStatus status = pcre2_->search(subject, start, pcre2Budget_);
+        offsets_ = pcre2_->offsets();
+        return status;
+    }
+    // Escalates after a stage ended with `status` (its budget spent or its memory bound
+    // reached) and searches on until an executor answers or none is left.
+    [[nodiscard]] SearchResult continueAfter(engine::SearchStatus status,
+                                             std::u16string_view subject, std::size_t start);
     // Moves on after a budget was spent or a memory bound reached: to the linear-time executor
     // when it can take the pattern, else from PCRE2 to our backtracking executor. False: the
     // search stops.
