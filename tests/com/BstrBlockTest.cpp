@@ -25,9 +25,11 @@ TEST(BstrBlock, ABlockMadeAfterAnotherCarriesItsOwnLengthContentAndTerminator) {
         std::uint32_t freedLength;
         std::uint32_t newLength;
     };
-    // Short and longer strings, each after a longer or equal one was freed.
-    const Case cases[] = {{7, 0},   {7, 7},   {8, 8},   {15, 9},  {16, 16},  {31, 17},
-                          {32, 32}, {63, 33}, {63, 63}, {64, 64}, {100, 100}};
+    // Short and longer strings, each after a longer or equal one was freed; and the longest
+    // string whose block is reused after the shortest one's, and around that length.
+    const Case cases[] = {{7, 0},     {7, 7},   {8, 8},   {15, 9},  {16, 16},
+                          {31, 17},   {32, 32}, {63, 33}, {63, 63}, {64, 64},
+                          {100, 100}, {0, 29},  {29, 29}, {30, 29}, {0, 30}};
     for (const Case& item : cases) {
         SCOPED_TRACE(testing::Message() << item.freedLength << " then " << item.newLength);
         const std::u16string filler(item.freedLength, u'x');
