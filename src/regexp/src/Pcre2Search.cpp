@@ -31,8 +31,8 @@ Pcre2Search::Pcre2Search(const CompiledPattern& pattern)
     }
 }
 
-int Pcre2Search::match(std::u16string_view subject, std::size_t start,
-                       std::uint64_t limit) noexcept {
+inline int Pcre2Search::match(std::u16string_view subject, std::size_t start,
+                              std::uint64_t limit) noexcept {
     if (limit != matchLimit_) {
         matchLimit_ = static_cast<std::uint32_t>(limit);
         pcre2_set_match_limit_16(matchContext_.get(), matchLimit_);
