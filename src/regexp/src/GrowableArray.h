@@ -9,7 +9,10 @@
 // Worth its code: listing the matches of a text of 300,000 short matches takes 35.4 ms with a
 // MatchList of these and 46.4 ms with std::vector (allocator-bench wholeCase_listMatches, best
 // of 24, the two builds run in turns), 24 % less, at 23.7 MB peak resident against 31.0 MB. The
-// arrays alone: 6.0 ms against 15.8 ms (matchListArrays_mremap, matchListArrays_vector).
+// arrays alone: 6.0 ms against 15.8 ms (matchListArrays_mremap, matchListArrays_vector). Keeping
+// released blocks for the next arrays brings the arrays of 300,000 matches from 6.0 ms to
+// 3.0 ms, of 3,000,000 from 53 ms to 34 ms (matchListArrays_mremap, the builds without and with
+// the kept blocks run in turns).
 #pragma once
 
 #include <algorithm>
