@@ -45,8 +45,11 @@ inline int Pcre2Search::match(std::u16string_view subject, std::size_t start,
 
 engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_t start,
                                          engine::Budget& budget) noexcept {
-    if (level_ > 0)
+    if (level_ > 0 && firstTries_ >= limits::pcre2FirstTriesBeforeLowerLimit) {
         --level_;
+        firstTries_ = 0;
+    }
+    bool firstTry = true;
     while (true) {
         std::uint64_t limit = limits::firstPcre2MatchLimit << level_;
         if (limit > budget.remaining()) {
@@ -58,6 +61,8 @@ engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_
             limit = UINT32_MAX;
         const int result = match(subject, start, limit);
         (void)budget.spend(limit);
+        if (result != PCRE2_ERROR_MATCHLIMIT)
+            firstTries_ = firstTry ? firstTries_ + 1 : 0;
         if (result >= 0)
             return engine::SearchStatus::found;
         switch (result) {
@@ -67,6 +72,7 @@ engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_
                 if (budget.exhausted())
                     return engine::SearchStatus::budgetExhausted;
                 ++level_;
+                firstTry = false;
                 break;
             case PCRE2_ERROR_JIT_STACKLIMIT:
             case PCRE2_ERROR_DEPTHLIMIT:

@@ -48,8 +48,11 @@ class Pcre2Search {
     // PCRE2 does not say how much work a search took, only whether it stayed within its match
     // limit. So each search gets a limit that doubles until the search completes, and the
     // budget is charged with the limits it used: an upper bound of the work, and the same on
-    // every machine. The next search starts one level lower than the last one needed.
+    // every machine. The searches of one operation tend to need alike, so the next search
+    // starts at the level the last one needed, and tries one lower only after searches that
+    // needed no more than their first try: a retry costs a search that much again.
     unsigned level_ = 0;
+    unsigned firstTries_ = 0;  // searches in a row done on their first try at level_
     int errorCode_ = 0;
 };
 
