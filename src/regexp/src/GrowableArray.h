@@ -3,8 +3,8 @@
 // grown by remapping them (never by copying), so that its resident size is what it holds,
 // whatever the allocator's thresholds. When it goes, a few such blocks are kept for the next
 // arrays of the thread (KeptBlocks.h), whose pages are then present already; the rest go back
-// to the system. An element appended is written once. The MatchList keeps its offsets and texts in these, Replace its
-// matches. Owns its block.
+// to the system. An element appended is written once. The MatchList keeps its offsets and texts in
+// these, Replace its matches. Owns its block.
 //
 // Worth its code: listing the matches of a text of 300,000 short matches takes 35.4 ms with a
 // MatchList of these and 46.4 ms with std::vector (allocator-bench wholeCase_listMatches, best
