@@ -1,6 +1,7 @@
 // BSTR blocks: one made after another of another length must carry exactly its own length,
-// content and terminator; a BSTR shrunk after filling reads its new length; and a BSTR may be
-// freed on another thread than the one that made it, also from a thread-end destructor.
+// content and terminator; short ones held together keep their own blocks; a BSTR shrunk after
+// filling reads its new length; and a BSTR may be freed on another thread than the one that
+// made it, also from a thread-end destructor.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,6 +49,24 @@ TEST(BstrBlock, ABlockMadeAfterAnotherCarriesItsOwnLengthContentAndTerminator) {
         EXPECT_EQ(copied.view(), expected);
         EXPECT_EQ(copied.get()[item.newLength], u'\0');
     }
+}
+
+// Short strings reuse the blocks freed before them: strings held at the same time must each
+// keep their own block.
+TEST(BstrBlock, ShortStringsHeldTogetherKeepTheirOwnContent) {
+    std::vector<com::BSTR> freed;
+    for (std::uint32_t length = 0; length < 40; ++length)
+        freed.push_back(com::SysAllocStringLen(nullptr, length % 30));
+    for (com::BSTR text : freed)
+        com::SysFreeString(text);
+    std::vector<com::Bstr> held;
+    std::vector<std::u16string> expected;
+    for (int index = 0; index < 40; ++index) {
+        expected.push_back(com::toWide("value " + std::to_string(index)));
+        held.emplace_back(expected.back());
+    }
+    for (std::size_t index = 0; index < held.size(); ++index)
+        EXPECT_EQ(held[index].view(), expected[index]) << "string " << index;
 }
 
 TEST(BstrBlock, AShrunkBstrReadsItsNewLength) {
