@@ -1,6 +1,7 @@
 // BSTR blocks: one made after another of another length must carry exactly its own length,
-// content and terminator; a BSTR shrunk after filling reads its new length; and a BSTR may be
-// freed on another thread than the one that made it, also from a thread-end destructor.
+// content and terminator; short ones held together keep their own blocks; a BSTR shrunk after
+// filling reads its new length; and a BSTR may be freed on another thread than the one that
+// made it, also from a thread-end destructor.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,9 +26,11 @@ TEST(BstrBlock, ABlockMadeAfterAnotherCarriesItsOwnLengthContentAndTerminator) {
         std::uint32_t freedLength;
         std::uint32_t newLength;
     };
-    // Short and longer strings, each after a longer or equal one was freed.
-    const Case cases[] = {{7, 0},   {7, 7},   {8, 8},   {15, 9},  {16, 16},  {31, 17},
-                          {32, 32}, {63, 33}, {63, 63}, {64, 64}, {100, 100}};
+    // Short and longer strings, each after a longer or equal one was freed; and the longest
+    // string whose block is reused after the shortest one's, and around that length.
+    const Case cases[] = {{7, 0},     {7, 7},   {8, 8},   {15, 9},  {16, 16},
+                          {31, 17},   {32, 32}, {63, 33}, {63, 63}, {64, 64},
+                          {100, 100}, {0, 29},  {29, 29}, {30, 29}, {0, 30}};
     for (const Case& item : cases) {
         SCOPED_TRACE(testing::Message() << item.freedLength << " then " << item.newLength);
         const std::u16string filler(item.freedLength, u'x');
@@ -46,6 +49,24 @@ TEST(BstrBlock, ABlockMadeAfterAnotherCarriesItsOwnLengthContentAndTerminator) {
         EXPECT_EQ(copied.view(), expected);
         EXPECT_EQ(copied.get()[item.newLength], u'\0');
     }
+}
+
+// Short strings reuse the blocks freed before them: strings held at the same time must each
+// keep their own block.
+TEST(BstrBlock, ShortStringsHeldTogetherKeepTheirOwnContent) {
+    std::vector<com::BSTR> freed;
+    for (std::uint32_t length = 0; length < 40; ++length)
+        freed.push_back(com::SysAllocStringLen(nullptr, length % 30));
+    for (com::BSTR text : freed)
+        com::SysFreeString(text);
+    std::vector<com::Bstr> held;
+    std::vector<std::u16string> expected;
+    for (int index = 0; index < 40; ++index) {
+        expected.push_back(com::toWide("value " + std::to_string(index)));
+        held.emplace_back(expected.back());
+    }
+    for (std::size_t index = 0; index < held.size(); ++index)
+        EXPECT_EQ(held[index].view(), expected[index]) << "string " << index;
 }
 
 TEST(BstrBlock, AShrunkBstrReadsItsNewLength) {

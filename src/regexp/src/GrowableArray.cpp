@@ -7,8 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "KeptBlocks.h"
+
 namespace regexp::detail {
 namespace {
+
+std::size_t pageSize() noexcept {
+    static const auto size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+// What a mapping of `bytes` spans: whole pages.
+std::size_t wholePages(std::size_t bytes) noexcept {
+    return (bytes + pageSize() - 1) & ~(pageSize() - 1);
+}
 
 bool isMapped(std::size_t bytes) noexcept {
     return isMappedBlock(bytes);
@@ -21,11 +33,25 @@ void* mapPages(std::size_t bytes) noexcept {
 
 }  // namespace
 
-void* allocateBlock(std::size_t bytes) noexcept {
-    return isMapped(bytes) ? mapPages(bytes) : std::malloc(bytes);
+void* allocateBlock(std::size_t& bytes) noexcept {
+    if (!isMapped(bytes))
+        return std::malloc(bytes);
+    std::size_t keptSize = bytes;
+    if (void* kept = takeKeptBlock(keptSize)) {
+        if (keptSize >= bytes) {
+            bytes = keptSize;
+            return kept;
+        }
+        // Too small: grown in place where it can be, so its present pages still serve.
+        void* grown = mremap(kept, keptSize, bytes, MREMAP_MAYMOVE);
+        if (grown != MAP_FAILED)
+            return grown;
+        munmap(kept, keptSize);
+    }
+    return mapPages(bytes);
 }
 
-void* resizeBlock(void* block, std::size_t oldBytes, std::size_t newBytes,
+void* resizeBlock(void* block, std::size_t oldBytes, std::size_t& newBytes,
                   std::size_t keptBytes) noexcept {
     if (!isMapped(oldBytes) && !isMapped(newBytes))
         return std::realloc(block, newBytes);
@@ -45,15 +71,18 @@ void* resizeBlock(void* block, std::size_t oldBytes, std::size_t newBytes,
 void freeBlock(void* block, std::size_t bytes) noexcept {
     if (block == nullptr)
         return;
-    if (isMapped(bytes))
-        munmap(block, bytes);
-    else
+    if (!isMapped(bytes)) {
         std::free(block);
+        return;
+    }
+    const std::size_t spanned = wholePages(bytes);
+    if (!keepBlock(block, spanned))
+        munmap(block, spanned);
 }
 
 void prefault(void* first, std::size_t bytes) noexcept {
-    static const std::uintptr_t pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(first) & ~(pageSize - 1);
+    const auto start =
+        reinterpret_cast<std::uintptr_t>(first) & ~static_cast<std::uintptr_t>(pageSize() - 1);
     const auto end = reinterpret_cast<std::uintptr_t>(first) + bytes;
     if (end <= start)
         return;

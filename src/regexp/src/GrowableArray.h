@@ -1,14 +1,18 @@
 // A growable array of trivially copyable elements for the component's large per-match data.
 // Small blocks come from malloc; from a megabyte on, a block is pages mapped for it alone,
-// grown by remapping them (never by copying) and given back to the system when it goes, so
-// that its resident size is what it holds, whatever the allocator's thresholds. An element
-// appended is written once. The MatchList keeps its offsets and texts in these, Replace its
-// matches. Owns its block.
+// grown by remapping them (never by copying), so that its resident size is what it holds,
+// whatever the allocator's thresholds. When it goes, a few such blocks are kept for the next
+// arrays of the thread (KeptBlocks.h), whose pages are then present already; the rest go back
+// to the system. An element appended is written once. The MatchList keeps its offsets and texts in
+// these, Replace its matches. Owns its block.
 //
 // Worth its code: listing the matches of a text of 300,000 short matches takes 35.4 ms with a
 // MatchList of these and 46.4 ms with std::vector (allocator-bench wholeCase_listMatches, best
 // of 24, the two builds run in turns), 24 % less, at 23.7 MB peak resident against 31.0 MB. The
-// arrays alone: 6.0 ms against 15.8 ms (matchListArrays_mremap, matchListArrays_vector).
+// arrays alone: 6.0 ms against 15.8 ms (matchListArrays_mremap, matchListArrays_vector). Keeping
+// released blocks for the next arrays brings the arrays of 300,000 matches from 6.0 ms to
+// 3.0 ms, of 3,000,000 from 53 ms to 34 ms (matchListArrays_mremap, the builds without and with
+// the kept blocks run in turns).
 #pragma once
 
 #include <algorithm>
@@ -21,11 +25,13 @@
 namespace regexp {
 
 namespace detail {
-// One block of `bytes` bytes: from malloc below mappedBlockBytes, else mapped pages. Each
-// returns null when out of memory; resizing keeps the first `keptBytes`.
+// One block of at least `bytes` bytes: from malloc below mappedBlockBytes, else mapped pages,
+// which may be a block an earlier array gave back on this thread (KeptBlocks.h) and so larger:
+// `bytes` is updated to the block's size. Each returns null when out of memory; resizing keeps
+// the first `keptBytes`.
 inline constexpr std::size_t mappedBlockBytes = std::size_t{1} << 20;
-[[nodiscard]] void* allocateBlock(std::size_t bytes) noexcept;
-[[nodiscard]] void* resizeBlock(void* block, std::size_t oldBytes, std::size_t newBytes,
+[[nodiscard]] void* allocateBlock(std::size_t& bytes) noexcept;
+[[nodiscard]] void* resizeBlock(void* block, std::size_t oldBytes, std::size_t& newBytes,
                                 std::size_t keptBytes) noexcept;
 void freeBlock(void* block, std::size_t bytes) noexcept;
 // Whether a block of `bytes` is mapped pages, and so worth prefaulting.
@@ -86,8 +92,9 @@ class GrowableArray {
     void shrinkToFit() noexcept {
         if (size_ == capacity_ || size_ == 0)
             return;
-        if (void* shrunk = detail::resizeBlock(elements_, capacity_ * sizeof(Element),
-                                               size_ * sizeof(Element), size_ * sizeof(Element))) {
+        std::size_t bytes = size_ * sizeof(Element);
+        if (void* shrunk =
+                detail::resizeBlock(elements_, capacity_ * sizeof(Element), bytes, bytes)) {
             elements_ = static_cast<Element*>(shrunk);
             capacity_ = size_;
             ready_ = size_;
@@ -141,14 +148,14 @@ void GrowableArray<Element>::grow(std::size_t needed) {
         capacity = needed;
     if (capacity < minimumCapacity)
         capacity = minimumCapacity;
-    void* grown = elements_ == nullptr
-                      ? detail::allocateBlock(capacity * sizeof(Element))
-                      : detail::resizeBlock(elements_, capacity_ * sizeof(Element),
-                                            capacity * sizeof(Element), size_ * sizeof(Element));
+    std::size_t bytes = capacity * sizeof(Element);
+    void* grown = elements_ == nullptr ? detail::allocateBlock(bytes)
+                                       : detail::resizeBlock(elements_, capacity_ * sizeof(Element),
+                                                             bytes, size_ * sizeof(Element));
     if (grown == nullptr)
         throw std::bad_alloc();
     elements_ = static_cast<Element*>(grown);
-    capacity_ = capacity;
+    capacity_ = bytes / sizeof(Element);
 }
 
 }  // namespace regexp

@@ -31,6 +31,10 @@ inline constexpr std::uint64_t pcre2UnitsPerCodeUnit = 16;
 
 // PCRE2's match limit for the first try of a search, doubled on each retry (Pcre2Search.h).
 inline constexpr std::uint64_t firstPcre2MatchLimit = 64;
+// Searches in a row that need no retry before the next one tries half the limit: fewer spend
+// a retry on most searches where each needs alike, more charge light searches long after a
+// heavy one.
+inline constexpr unsigned pcre2FirstTriesBeforeLowerLimit = 2;
 
 // Backtracking depth and heap of PCRE2's interpreter, used only when the JIT cannot take a
 // pattern.

@@ -1,5 +1,7 @@
 #include "Matcher.h"
 
+#include <new>
+
 #include "Limits.h"
 #include "Messages.h"
 #include "regexp/EngineOptions.h"
@@ -28,24 +30,28 @@ Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
       pcre2Budget_(pcre2BudgetFor(subjectLength)),
       budget_(budgetFor(pattern, subjectLength)),
       stage_(pattern.pcre2Code() != nullptr ? Stage::pcre2 : Stage::backtracking),
-      slots_(pattern.program().slotCount(), engine::unset) {}
+      slots_(pattern.program().slotCount(), engine::unset),
+      offsets_(slots_.data()) {
+    if (stage_ == Stage::pcre2) {
+        pcre2_ = std::make_unique<Pcre2Search>(pattern_);
+        if (pcre2_->failed())
+            throw std::bad_alloc();
+    }
+}
 
 engine::SearchStatus Matcher::searchOnStage(std::u16string_view subject, std::size_t start) {
     switch (stage_) {
         case Stage::pcre2:
-            if (!pcre2_) {
-                pcre2_ = std::make_unique<Pcre2Search>(pattern_);
-                if (pcre2_->failed())
-                    throw std::bad_alloc();
-            }
-            return pcre2_->search(subject, start, pcre2Budget_, slots_);
+            return searchOnPcre2(subject, start);
         case Stage::backtracking:
             if (!backtracking_)
                 backtracking_ = std::make_unique<engine::BacktrackingExecutor>(pattern_.program());
+            offsets_ = slots_.data();
             return backtracking_->search(subject, start, budget_, slots_);
         case Stage::linear:
             if (!linear_)
                 linear_ = std::make_unique<engine::LinearExecutor>(pattern_.program());
+            offsets_ = slots_.data();
             return linear_->search(subject, start, slots_);
     }
     return engine::SearchStatus::memoryExhausted;
@@ -70,25 +76,21 @@ Matcher::SearchResult Matcher::stop(Failure failure) {
     return SearchResult::stopped;
 }
 
-Matcher::SearchResult Matcher::search(std::u16string_view subject, std::size_t start) {
+Matcher::SearchResult Matcher::continueAfter(engine::SearchStatus status,
+                                             std::u16string_view subject, std::size_t start) {
     while (true) {
-        const engine::SearchStatus status = searchOnStage(subject, start);
-        switch (status) {
-            case engine::SearchStatus::found:
-                return SearchResult::found;
-            case engine::SearchStatus::notFound:
-                return SearchResult::notFound;
-            case engine::SearchStatus::budgetExhausted:
-            case engine::SearchStatus::memoryExhausted:
-                break;
-        }
         if (stage_ == Stage::pcre2 && pcre2_->errorCode() != 0)
             return stop(Failure{matchFailedCode, messages::matchFailed(pcre2_->errorCode())});
-        if (escalate())
-            continue;
-        if (status == engine::SearchStatus::budgetExhausted)
-            return stop(Failure{matchTooComplexCode, messages::workLimitReached()});
-        return stop(Failure{matchTooComplexCode, messages::memoryLimitReached()});
+        if (!escalate()) {
+            if (status == engine::SearchStatus::budgetExhausted)
+                return stop(Failure{matchTooComplexCode, messages::workLimitReached()});
+            return stop(Failure{matchTooComplexCode, messages::memoryLimitReached()});
+        }
+        status = searchOnStage(subject, start);
+        if (status == engine::SearchStatus::found)
+            return SearchResult::found;
+        if (status == engine::SearchStatus::notFound)
+            return SearchResult::notFound;
     }
 }
 

@@ -3,8 +3,9 @@
 // (PCRE2, or our backtracking executor). When that spends its budget or reaches its memory
 // bound, the search goes on, for the rest of the operation, on the linear-time executor where
 // it can run the pattern, else from PCRE2 on our backtracking executor: every executor gives
-// the same answers, so escalating changes only the cost. Made by the operation on its stack;
-// borrows the compiled pattern.
+// the same answers, so escalating changes only the cost. Made by the operation on its stack,
+// with what the first stage needs, so a search on it does no more than the executor's own
+// work; borrows the compiled pattern.
 #pragma once
 
 #include <cstddef>
@@ -24,21 +25,42 @@ namespace regexp {
 
 class Matcher {
   public:
-    // `subjectLength` sizes the budget: work linear in the text always completes.
+    // `subjectLength` sizes the budget: work linear in the text always completes. Throws
+    // std::bad_alloc when out of memory.
     Matcher(const CompiledPattern& pattern, std::size_t subjectLength);
 
     enum class SearchResult { found, notFound, stopped };
     // Searches `subject` for the leftmost match that starts at or after `start`. When found,
     // offsets() holds (start, end) of the match and of each group, engine::unset for a group
     // that took no part, until the next search. Stopped: failure() tells why.
-    [[nodiscard]] SearchResult search(std::u16string_view subject, std::size_t start);
-    [[nodiscard]] const std::size_t* offsets() const noexcept { return slots_.data(); }
+    [[nodiscard]] SearchResult search(std::u16string_view subject, std::size_t start) {
+        // Most searches find or miss on their first stage, PCRE2's most often: that path stays
+        // short.
+        const engine::SearchStatus status =
+            stage_ == Stage::pcre2 ? searchOnPcre2(subject, start) : searchOnStage(subject, start);
+        if (status == engine::SearchStatus::found)
+            return SearchResult::found;
+        if (status == engine::SearchStatus::notFound)
+            return SearchResult::notFound;
+        return continueAfter(status, subject, start);
+    }
+    [[nodiscard]] const std::size_t* offsets() const noexcept { return offsets_; }
     [[nodiscard]] const Failure& failure() const noexcept { return *failure_; }
 
   private:
     enum class Stage { pcre2, backtracking, linear };
     [[nodiscard]] engine::SearchStatus searchOnStage(std::u16string_view subject,
                                                      std::size_t start);
+    [[nodiscard]] engine::SearchStatus searchOnPcre2(std::u16string_view subject,
+                                                     std::size_t start) noexcept {
+        const engine::SearchStatus status = pcre2_->search(subject, start, pcre2Budget_);
+        offsets_ = pcre2_->offsets();
+        return status;
+    }
+    // Escalates after a stage ended with `status` (its budget spent or its memory bound
+    // reached) and searches on until an executor answers or none is left.
+    [[nodiscard]] SearchResult continueAfter(engine::SearchStatus status,
+                                             std::u16string_view subject, std::size_t start);
     // Moves on after a budget was spent or a memory bound reached: to the linear-time executor
     // when it can take the pattern, else from PCRE2 to our backtracking executor. False: the
     // search stops.
@@ -53,7 +75,8 @@ class Matcher {
     engine::Budget pcre2Budget_;
     engine::Budget budget_;
     Stage stage_;
-    std::vector<std::size_t> slots_;
+    std::vector<std::size_t> slots_;  // our executors' offsets
+    const std::size_t* offsets_;      // the last match's: slots_, or PCRE2's in place
     std::unique_ptr<Pcre2Search> pcre2_;
     std::unique_ptr<engine::BacktrackingExecutor> backtracking_;
     std::unique_ptr<engine::LinearExecutor> linear_;

@@ -1,17 +1,24 @@
 #include "Pcre2Search.h"
 
-#include <algorithm>
+#include <type_traits>
 
 #include "Limits.h"
 
 namespace regexp {
 
+// offsets() hands out PCRE2's ovector as the engine's offsets: the same type, the same mark
+// for a group that took no part.
+static_assert(std::is_same_v<PCRE2_SIZE, std::size_t>);
+static_assert(PCRE2_UNSET == engine::unset);
+
 Pcre2Search::Pcre2Search(const CompiledPattern& pattern)
-    : pattern_(pattern),
+    : code_(pattern.pcre2Code()),
+      usesJit_(pattern.pcre2UsesJit()),
       matchContext_(pcre2_match_context_create_16(nullptr)),
       matchData_(pcre2_match_data_create_from_pattern_16(pattern.pcre2Code(), nullptr)) {
     if (failed())
         return;
+    offsets_ = pcre2_get_ovector_pointer_16(matchData_.get());
     pcre2_set_depth_limit_16(matchContext_.get(), limits::interpreterDepth);
     pcre2_set_heap_limit_16(matchContext_.get(), limits::interpreterHeapKibibytes);
     if (pattern.pcre2UsesJit()) {
@@ -24,34 +31,40 @@ Pcre2Search::Pcre2Search(const CompiledPattern& pattern)
     }
 }
 
-int Pcre2Search::match(std::u16string_view subject, std::size_t start,
-                       std::uint64_t limit) noexcept {
-    pcre2_set_match_limit_16(matchContext_.get(), static_cast<std::uint32_t>(limit));
-    const pcre2_code_16* code = pattern_.pcre2Code();
-    return pattern_.pcre2UsesJit()
-               ? pcre2_jit_match_16(code, codeUnits(subject), subject.size(), start, 0,
-                                    matchData_.get(), matchContext_.get())
-               : pcre2_match_16(code, codeUnits(subject), subject.size(), start, 0,
-                                matchData_.get(), matchContext_.get());
+inline int Pcre2Search::match(std::u16string_view subject, std::size_t start,
+                              std::uint64_t limit) noexcept {
+    if (limit != matchLimit_) {
+        matchLimit_ = static_cast<std::uint32_t>(limit);
+        pcre2_set_match_limit_16(matchContext_.get(), matchLimit_);
+    }
+    return usesJit_ ? pcre2_jit_match_16(code_, codeUnits(subject), subject.size(), start, 0,
+                                         matchData_.get(), matchContext_.get())
+                    : pcre2_match_16(code_, codeUnits(subject), subject.size(), start, 0,
+                                     matchData_.get(), matchContext_.get());
 }
 
 engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_t start,
-                                         engine::Budget& budget,
-                                         std::span<std::size_t> slots) noexcept {
-    level_ = level_ > 0 ? level_ - 1 : 0;
+                                         engine::Budget& budget) noexcept {
+    if (level_ > 0 && firstTries_ >= limits::pcre2FirstTriesBeforeLowerLimit) {
+        --level_;
+        firstTries_ = 0;
+    }
+    bool firstTry = true;
     while (true) {
-        const std::uint64_t levelLimit = limits::firstPcre2MatchLimit << level_;
-        const std::uint64_t limit =
-            std::min({levelLimit, budget.remaining(), std::uint64_t{UINT32_MAX}});
-        if (limit == 0)
-            return engine::SearchStatus::budgetExhausted;
+        std::uint64_t limit = limits::firstPcre2MatchLimit << level_;
+        if (limit > budget.remaining()) {
+            limit = budget.remaining();
+            if (limit == 0)
+                return engine::SearchStatus::budgetExhausted;
+        }
+        if (limit > UINT32_MAX)
+            limit = UINT32_MAX;
         const int result = match(subject, start, limit);
         (void)budget.spend(limit);
-        if (result >= 0) {
-            const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer_16(matchData_.get());
-            std::copy_n(offsets, slots.size(), slots.begin());
+        if (result != PCRE2_ERROR_MATCHLIMIT)
+            firstTries_ = firstTry ? firstTries_ + 1 : 0;
+        if (result >= 0)
             return engine::SearchStatus::found;
-        }
         switch (result) {
             case PCRE2_ERROR_NOMATCH:
                 return engine::SearchStatus::notFound;
@@ -59,6 +72,7 @@ engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_
                 if (budget.exhausted())
                     return engine::SearchStatus::budgetExhausted;
                 ++level_;
+                firstTry = false;
                 break;
             case PCRE2_ERROR_JIT_STACKLIMIT:
             case PCRE2_ERROR_DEPTHLIMIT:

@@ -1,13 +1,15 @@
 // Searches whose start positions need more work than most: they are retried a few positions
 // at a time with a higher work limit and must find what a plain search finds. And matches
 // whose texts are kept apart from the subject, in pieces for a few matches in a long text,
-// with groups reaching outside the match through lookarounds.
+// with groups reaching outside the match through lookarounds, and in the storage an earlier
+// collection gave back.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ComponentFixture.h"
+#include "com/Bstr.h"
 #include "com/Text.h"
 
 namespace regexp::testing {
@@ -88,6 +90,81 @@ TEST_F(LongTextTest, QuadraticSearchAnswers) {
     ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(again));
     EXPECT_EQ(std::get<std::vector<FoundMatch>>(again),
               (std::vector<FoundMatch>{{601, u"abc", {u"b"}}}));
+}
+
+// The numbers first, first + 1, ... each followed by `gap` spaces, listed by \\d+: what each
+// collection must read back is known from how its text was made. A narrow gap makes the matches
+// cover most of the text, so their texts are kept as one copy of the whole; a wide one keeps
+// them in pieces.
+struct NumberListing {
+    std::int32_t first;
+    std::int32_t count;
+    std::int32_t gap;
+    bool releasesOldest;  // after this listing is checked, the oldest held one goes
+};
+
+struct HeldListing {
+    NumberListing listing;
+    com::ComPtr<VBScript_RegExp_55_TLB::IMatchCollection2> matches;
+};
+
+std::u16string numbersText(const NumberListing& listing) {
+    std::string text;
+    const std::string gap(static_cast<std::size_t>(listing.gap), ' ');
+    for (std::int32_t number = listing.first; number < listing.first + listing.count; ++number)
+        text += std::to_string(number) + gap;
+    return com::toWide(text);
+}
+
+void expectNumbers(const HeldListing& held) {
+    using VBScript_RegExp_55_TLB::IMatch2;
+    SCOPED_TRACE(::testing::Message() << "the listing from " << held.listing.first);
+    std::int32_t count = 0;
+    ASSERT_EQ(held.matches->get_Count(&count), com::S_OK);
+    ASSERT_EQ(count, held.listing.count);
+    std::int32_t expectedIndex = 0;
+    for (std::int32_t item = 0; item < count; ++item) {
+        com::ComPtr<com::IDispatch> dispatch;
+        com::ComPtr<IMatch2> match;
+        ASSERT_EQ(held.matches->get_Item(item, dispatch.put()), com::S_OK);
+        ASSERT_EQ(dispatch.as(match), com::S_OK);
+        const std::u16string expected = com::toWide(std::to_string(held.listing.first + item));
+        com::Bstr value;
+        std::int32_t firstIndex = -1;
+        ASSERT_EQ(match->get_Value(value.put()), com::S_OK);
+        ASSERT_EQ(match->get_FirstIndex(&firstIndex), com::S_OK);
+        ASSERT_EQ(value.view(), expected) << "item " << item;
+        ASSERT_EQ(firstIndex, expectedIndex) << "item " << item;
+        expectedIndex += static_cast<std::int32_t>(expected.size()) + held.listing.gap;
+    }
+}
+
+// Listings of some megabytes one after another, the source freed after each Execute: the
+// storage of a released collection serves the next ones, so each must read back its own
+// matches while earlier ones are held, from storage larger than it needs, and from storage it
+// outgrows.
+TEST_F(LongTextTest, ConsecutiveLongListingsEachReadTheirOwnMatches) {
+    const std::vector<NumberListing> listings = {
+        {0, 300000, 1, false},       {500000, 300000, 1, true},  {1000000, 100000, 1, true},
+        {2000000, 100000, 12, true}, {3000000, 700000, 1, true}, {4000000, 300000, 12, true},
+        {5000000, 20000, 1, true},   {6000000, 20000, 12, true},
+    };
+    auto regExp = createRegExp();
+    ASSERT_TRUE(regExp);
+    configure(*regExp, u"\\d+", "g");
+    std::vector<HeldListing> held;
+    for (const NumberListing& listing : listings) {
+        {
+            const com::Bstr source(numbersText(listing));
+            com::ComPtr<com::IDispatch> executed;
+            ASSERT_EQ(regExp->Execute(source.get(), executed.put()), com::S_OK);
+            ASSERT_EQ(executed.as(held.emplace_back(HeldListing{listing, {}}).matches), com::S_OK);
+        }
+        for (const HeldListing& each : held)
+            expectNumbers(each);
+        if (listing.releasesOldest)
+            held.erase(held.begin());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#include "KeptBlocks.h"
+
+#include <sys/mman.h>
+
+#include <array>
+#include <utility>
+
+namespace regexp::detail {
+namespace {
+
+// An Execute keeps two arrays (offsets and texts), a Replace one; room for both of two.
+constexpr std::size_t keptBlockCount = 4;
+constexpr std::size_t keptBytesTotal = std::size_t{64} << 20;
+
+struct Kept {
+    std::array<void*, keptBlockCount> blocks{};
+    std::array<std::size_t, keptBlockCount> sizes{};
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    bool closed = false;  // the thread is ending: blocks go straight back
+};
+
+// Constant-initialised and trivially destructible, so it stays usable while the thread's other
+// objects are destroyed; the Drain empties it first.
+Kept& kept() noexcept {
+    static constinit thread_local Kept list{};
+    return list;
+}
+
+struct Drain {
+    ~Drain() {
+        Kept& list = kept();
+        for (std::size_t index = 0; index < list.count; ++index)
+            munmap(list.blocks[index], list.sizes[index]);
+        list.count = 0;
+        list.bytes = 0;
+        list.closed = true;
+    }
+};
+
+void armDrain() noexcept {
+    static thread_local Drain drain;
+    static_cast<void>(&drain);
+}
+
+}  // namespace
+
+void* takeKeptBlock(std::size_t& bytes) noexcept {
+    Kept& list = kept();
+    if (list.count == 0)
+        return nullptr;
+    std::size_t chosen = 0;
+    for (std::size_t index = 1; index < list.count; ++index) {
+        const bool fits = list.sizes[index] >= bytes;
+        const bool chosenFits = list.sizes[chosen] >= bytes;
+        if (fits ? !chosenFits || list.sizes[index] < list.sizes[chosen]
+                 : !chosenFits && list.sizes[index] > list.sizes[chosen])
+            chosen = index;
+    }
+    void* block = list.blocks[chosen];
+    bytes = list.sizes[chosen];
+    list.bytes -= bytes;
+    --list.count;
+    list.blocks[chosen] = list.blocks[list.count];
+    list.sizes[chosen] = list.sizes[list.count];
+    return block;
+}
+
+bool keepBlock(void* block, std::size_t bytes) noexcept {
+    Kept& list = kept();
+    if (list.closed || list.count == keptBlockCount || list.bytes + bytes > keptBytesTotal)
+        return false;
+    if (list.count == 0)
+        armDrain();
+    list.blocks[list.count] = block;
+    list.sizes[list.count] = bytes;
+    ++list.count;
+    list.bytes += bytes;
+    return true;
+}
+
+}  // namespace regexp::detail

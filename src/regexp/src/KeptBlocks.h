@@ -1,0 +1,20 @@
+// Mapped blocks that growable arrays gave back on this thread, kept for the next arrays: their
+// pages are present, so an operation that follows another writes its matches without a fault
+// per page and without the system clearing pages for it first. A few blocks and a bounded total
+// are kept (what an operation over a text of some megabytes leaves); any other block goes back
+// to the system at once, and the kept ones when the thread ends. Used by GrowableArray's block
+// functions only.
+#pragma once
+
+#include <cstddef>
+
+namespace regexp::detail {
+
+// Takes the smallest kept block of at least `bytes`, else the largest kept one, and sets
+// `bytes` to its size (a multiple of the page size). Null when none is kept.
+[[nodiscard]] void* takeKeptBlock(std::size_t& bytes) noexcept;
+// Keeps the mapped block `block` of `bytes` (a multiple of the page size) for a later array.
+// False when the keep is full: the caller gives the block back to the system.
+[[nodiscard]] bool keepBlock(void* block, std::size_t bytes) noexcept;
+
+}  // namespace regexp::detail
