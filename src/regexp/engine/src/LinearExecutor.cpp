@@ -18,6 +18,7 @@
 #include <new>
 #include <vector>
 
+#include "LazyDfa.h"
 #include "LinearPlan.h"
 
 namespace regexp::engine {
@@ -89,7 +90,9 @@ class Simulation {
           slotCount_(program.slotCount()),
           minimumLength_(program.minimumLength) {}
 
-    SearchStatus run(std::size_t start, std::span<std::size_t> slots);
+    // Anchored: only a match that starts at `start`; no thread goes on past `stopAt`.
+    SearchStatus run(std::size_t start, std::span<std::size_t> slots, bool anchored = false,
+                     std::size_t stopAt = std::size_t(-1));
 
   private:
     using Thread = Scratch::Thread;
@@ -576,7 +579,8 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
     }
 }
 
-SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
+SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots, bool anchored,
+                             std::size_t stopAt) {
     const std::size_t length = subject_.size();
     if (start > length)
         return SearchStatus::notFound;
@@ -608,8 +612,9 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
         if (current.empty())
             newStep();  // no thread is at this position yet: no key is taken
         // A thread started here would come after a match already reached.
-        if (!matched && position <= lastStart && !endsInMatch(current)) {
-            if (current.empty() && plan_.hasStartFilter) {
+        if (!matched && position <= lastStart && !endsInMatch(current) &&
+            (!anchored || position == start)) {
+            if (current.empty() && plan_.hasStartFilter && !anchored) {
                 while (position < lastStart && !plan_.startsWith(subject_[position]))
                     ++position;
                 if (position == length || !plan_.startsWith(subject_[position]))
@@ -625,7 +630,7 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
                 break;
         }
         if (current.empty()) {
-            if (matched || position >= lastStart)
+            if (matched || position >= lastStart || anchored)
                 break;
             continue;
         }
@@ -666,7 +671,7 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
             break;
         current.swap(next);
         next.clear();
-        if (position >= length)
+        if (position >= length || position >= stopAt)
             break;
     }
     if (s_.exhausted) {
@@ -698,7 +703,8 @@ bool LinearExecutor::canRun(const Program& program) noexcept {
     return linear::makePlan(program, {}) != nullptr;
 }
 
-LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes)
+LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes,
+                               DfaOptions dfaOptions)
     : program_(program),
       memoryBytes_(memoryBytes),
       plan_(linear::makePlan(program, {.forSearching = true, .memoryBytes = memoryBytes})) {
@@ -711,6 +717,12 @@ LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes)
             program,
             {.forSearching = true, .memoryBytes = relaxedMemoryBytes_, .relaxLoops = true});
     }
+    if (plan_ && dfaOptions.enabled)
+        dfa_ = dfa::LazyDfa::make(program, std::min(dfaOptions.cacheBytes, memoryBytes / 4));
+}
+
+const dfa::DfaStatistics* LinearExecutor::dfaStatistics() const noexcept {
+    return dfa_ ? &dfa_->statistics() : nullptr;
 }
 
 LinearExecutor::~LinearExecutor() = default;
@@ -721,6 +733,19 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
     if (!plan_)
         return SearchStatus::memoryExhausted;
     try {
+        if (dfa_ && dfa_->enabled()) {
+            // The DFA says where the match lies; the simulation then finds its groups there.
+            const dfa::MatchBounds bounds = dfa_->find(subject, start);
+            if (bounds.outcome == dfa::MatchBounds::Outcome::notFound)
+                return SearchStatus::notFound;
+            if (bounds.outcome == dfa::MatchBounds::Outcome::found) {
+                if (!scratch_)
+                    scratch_ = std::make_unique<linear::Scratch>();
+                linear::Simulation simulation(program_, *plan_, *scratch_,
+                                              memoryBytes_ - relaxedMemoryBytes_, subject);
+                return simulation.run(bounds.begin, slots, true, bounds.end);
+            }
+        }
         if (relaxedPlan_) {
             if (!relaxedScratch_)
                 relaxedScratch_ = std::make_unique<linear::Scratch>();

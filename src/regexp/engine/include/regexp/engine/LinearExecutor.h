@@ -19,6 +19,17 @@ namespace linear {
 struct Plan;
 struct Scratch;
 }  // namespace linear
+namespace dfa {
+class LazyDfa;
+struct DfaStatistics;
+}  // namespace dfa
+
+// Whether the executor first finds a match's bounds with a lazily built DFA (for the programs
+// it takes; see src/LazyDfa.h), and the bytes its state cache may hold.
+struct DfaOptions {
+    bool enabled = true;
+    std::size_t cacheBytes = std::size_t{4} << 20;
+};
 
 class LinearExecutor {
   public:
@@ -27,7 +38,8 @@ class LinearExecutor {
     // True when the executor can run `program` exactly.
     [[nodiscard]] static bool canRun(const Program& program) noexcept;
 
-    explicit LinearExecutor(const Program& program, std::size_t memoryBytes = defaultMemoryBytes);
+    explicit LinearExecutor(const Program& program, std::size_t memoryBytes = defaultMemoryBytes,
+                            DfaOptions dfaOptions = {});
     ~LinearExecutor();
     LinearExecutor(const LinearExecutor&) = delete;
     LinearExecutor& operator=(const LinearExecutor&) = delete;
@@ -36,6 +48,9 @@ class LinearExecutor {
     // Answers found, notFound or memoryExhausted.
     [[nodiscard]] SearchStatus search(std::u16string_view subject, std::size_t start,
                                       std::span<std::size_t> slots);
+
+    // Whether the DFA takes the program, and what it did so far (null when it does not).
+    [[nodiscard]] const dfa::DfaStatistics* dfaStatistics() const noexcept;
 
   private:
     const Program& program_;
@@ -49,6 +64,8 @@ class LinearExecutor {
     std::unique_ptr<const linear::Plan> relaxedPlan_;
     std::unique_ptr<linear::Scratch> relaxedScratch_;
     std::size_t relaxedMemoryBytes_ = 0;
+    // Finds where a match lies, so the simulation runs only over it (null: not taken).
+    std::unique_ptr<dfa::LazyDfa> dfa_;
 };
 
 }  // namespace regexp::engine

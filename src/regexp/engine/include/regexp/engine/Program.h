@@ -89,6 +89,10 @@ class UnitClass {
     }
     // Whether any unit at or above 256 is in the class.
     [[nodiscard]] bool hasHighUnits() const noexcept { return !high_.empty(); }
+    // The class's ranges at or above 256, sorted and disjoint.
+    [[nodiscard]] const std::vector<dialect::CodeUnitSet::Range>& highRanges() const noexcept {
+        return high_;
+    }
 
   private:
     [[nodiscard]] bool containsHigh(char16_t unit) const noexcept;

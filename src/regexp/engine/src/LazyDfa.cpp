@@ -1,0 +1,407 @@
+// The lazy DFA (LazyDfa.h). A forward state is the priority-ordered list of automaton nodes the
+// live threads stand at, before their closure: assertions and dispatches depend on the unit
+// after the position too, so a state's closure is taken when that unit's class is known, as the
+// transition over it is computed. The closure follows the ways in the backtracking matcher's
+// order, keeps the first thread to reach each node, and ends at the first match: every way after
+// it has a lower priority. A new thread starts after the others at each position until a match
+// is seen (the leftmost start wins); the scan goes on while higher-priority threads live, and
+// the last match seen ends the leftmost-first match. The reverse states are sets of nodes from
+// which the text already read leads to a match; their closure goes from a node to those that
+// reach it, and whenever node 0 is among them a match starts at the position. Since no match
+// starts before the leftmost-first one's start, the leftmost such position is that start.
+#include "LazyDfa.h"
+
+#include <algorithm>
+#include <new>
+
+namespace regexp::engine::dfa {
+namespace {
+
+using Kind = AutomatonNode::Kind;
+
+constexpr std::size_t noPosition = static_cast<std::size_t>(-1);
+
+bool holds(Opcode test, UnitKind left, UnitKind right) noexcept {
+    switch (test) {
+        case Opcode::inputStart:
+            return left == UnitKind::edge;
+        case Opcode::inputEnd:
+            return right == UnitKind::edge;
+        case Opcode::lineStart:
+            return left == UnitKind::edge || left == UnitKind::lineTerminator;
+        case Opcode::lineEnd:
+            return right == UnitKind::edge || right == UnitKind::lineTerminator;
+        case Opcode::wordBoundary:
+            return (left == UnitKind::word) != (right == UnitKind::word);
+        case Opcode::notWordBoundary:
+            return (left == UnitKind::word) == (right == UnitKind::word);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<LazyDfa> LazyDfa::make(const Program& program, std::size_t cacheBytes) {
+    try {
+        std::optional<UnrolledAutomaton> automaton = UnrolledAutomaton::build(program);
+        if (!automaton)
+            return nullptr;
+        std::optional<UnitPartition> partition = UnitPartition::build(program);
+        if (!partition)
+            return nullptr;
+        return std::make_unique<LazyDfa>(program, std::move(*partition), std::move(*automaton),
+                                         cacheBytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+LazyDfa::LazyDfa(const Program& program, UnitPartition partition, UnrolledAutomaton automaton,
+                 std::size_t cacheBytes)
+    : program_(program),
+      partition_(std::move(partition)),
+      automaton_(std::move(automaton)),
+      forward_(partition_.classCount() + 1, cacheBytes / 2),
+      reverse_(partition_.classCount() + 1, cacheBytes / 2) {
+    buildPredecessors();
+    visited_.assign(automaton_.nodes.size(), 0);
+    queued_.assign(automaton_.nodes.size(), 0);
+}
+
+void LazyDfa::buildPredecessors() {
+    const auto& nodes = automaton_.nodes;
+    const std::size_t size = nodes.size();
+    // Two passes over every edge: count, then fill.
+    epsilonOffsets_.assign(size + 1, 0);
+    consumeOffsets_.assign(size + 1, 0);
+    const auto forEachEdge = [&](auto&& epsilon, auto&& consume) {
+        for (std::uint32_t source = 0; source < size; ++source) {
+            const AutomatonNode& node = nodes[source];
+            switch (node.kind) {
+                case Kind::consume:
+                    consume(source, node.next);
+                    break;
+                case Kind::epsilon:
+                case Kind::assertion:
+                    epsilon(source, node.next);
+                    break;
+                case Kind::split:
+                    for (std::uint32_t i = node.first; i < node.last; ++i)
+                        epsilon(source, automaton_.splitTargets[i]);
+                    break;
+                case Kind::dispatch: {
+                    // The language of a dispatch is its chain of alternatives'.
+                    const std::size_t end =
+                        node.last + program_.dispatches[node.operand].alternatives.size();
+                    for (std::size_t i = node.first; i < end; ++i)
+                        epsilon(source, automaton_.dispatchTargets[i]);
+                    break;
+                }
+                case Kind::match:
+                    matchNodes_.push_back(source);
+                    break;
+                case Kind::fail:
+                    break;
+            }
+        }
+    };
+    forEachEdge([&](std::uint32_t, std::uint32_t target) { ++epsilonOffsets_[target + 1]; },
+                [&](std::uint32_t, std::uint32_t target) { ++consumeOffsets_[target + 1]; });
+    for (std::size_t i = 0; i < size; ++i) {
+        epsilonOffsets_[i + 1] += epsilonOffsets_[i];
+        consumeOffsets_[i + 1] += consumeOffsets_[i];
+    }
+    epsilonSources_.assign(epsilonOffsets_[size], 0);
+    consumeSources_.assign(consumeOffsets_[size], 0);
+    std::vector<std::uint32_t> epsilonFill(epsilonOffsets_.begin(), epsilonOffsets_.end() - 1);
+    std::vector<std::uint32_t> consumeFill(consumeOffsets_.begin(), consumeOffsets_.end() - 1);
+    matchNodes_.clear();
+    forEachEdge([&](std::uint32_t source,
+                    std::uint32_t target) { epsilonSources_[epsilonFill[target]++] = source; },
+                [&](std::uint32_t source, std::uint32_t target) {
+                    consumeSources_[consumeFill[target]++] = source;
+                });
+}
+
+UnitKind LazyDfa::reduced(UnitKind kind) const noexcept {
+    // Facts no assertion reads would only split states that behave alike.
+    switch (kind) {
+        case UnitKind::word:
+            return automaton_.readsWordUnits ? kind : UnitKind::other;
+        case UnitKind::lineTerminator:
+            return automaton_.readsLineTerminators ? kind : UnitKind::other;
+        case UnitKind::edge:
+            return automaton_.readsEdges ? kind : UnitKind::other;
+        default:
+            return kind;
+    }
+}
+
+bool LazyDfa::accepts(const AutomatonNode& node, char16_t unit) const noexcept {
+    switch (node.test) {
+        case Opcode::unit:
+            return unit == node.operand;
+        case Opcode::unitClass:
+            return program_.classes[node.operand].contains(unit);
+        default:
+            return true;  // anyUnit
+    }
+}
+
+void LazyDfa::newStamp() {
+    if (++stamp_ == 0) {
+        std::fill(visited_.begin(), visited_.end(), 0);
+        std::fill(queued_.begin(), queued_.end(), 0);
+        stamp_ = 1;
+    }
+}
+
+std::optional<std::uint32_t> LazyDfa::intern(Direction direction, std::uint32_t flags) {
+    DfaStateCache& cache = cacheFor(direction);
+    if (std::optional<std::uint32_t> state = cache.find(flags, to_))
+        return state;
+    // Full. Clearing pays while the states built served enough units; otherwise, or when this
+    // one state does not fit in an empty cache, give up.
+    if (cache.stateCount() == 0 ||
+        cache.unitsSinceClear() < minimumUnitsPerState * cache.stateCount())
+        return std::nullopt;
+    cache.clear();
+    ++statistics_.cacheClears;
+    return cache.find(flags, to_);
+}
+
+std::optional<std::uint32_t> LazyDfa::startState(Direction direction, UnitKind kind) {
+    to_.clear();
+    std::uint32_t flags = static_cast<std::uint32_t>(reduced(kind));
+    if (direction == Direction::forward)
+        flags |= searchingFlag;
+    else
+        to_ = matchNodes_;
+    return intern(direction, flags);
+}
+
+// Follows the ways from `root` in priority order at a position whose sides are `left` and
+// `right`, appending to to_ the nodes the threads reach over a unit of `unitClass`. True when a
+// match is reached: the ways still pending are cut.
+bool LazyDfa::forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
+                             std::uint32_t unitClass) {
+    const bool atEdge = unitClass == partition_.edgeClass();
+    const char16_t unit = atEdge ? u'\0' : partition_.representative(unitClass);
+    stack_.clear();
+    stack_.push_back(root);
+    while (!stack_.empty()) {
+        const std::uint32_t at = stack_.back();
+        stack_.pop_back();
+        if (visited_[at] == stamp_)
+            continue;
+        visited_[at] = stamp_;
+        const AutomatonNode& node = automaton_.nodes[at];
+        switch (node.kind) {
+            case Kind::consume:
+                if (!atEdge && accepts(node, unit) && queued_[node.next] != stamp_) {
+                    queued_[node.next] = stamp_;
+                    to_.push_back(node.next);
+                }
+                break;
+            case Kind::epsilon:
+                stack_.push_back(node.next);
+                break;
+            case Kind::split:
+                for (std::uint32_t i = node.last; i-- > node.first;)
+                    stack_.push_back(automaton_.splitTargets[i]);
+                break;
+            case Kind::assertion:
+                if (holds(node.test, left, right))
+                    stack_.push_back(node.next);
+                break;
+            case Kind::dispatch: {
+                const DispatchTable& table = program_.dispatches[node.operand];
+                const DispatchTable::List list = atEdge ? table.otherList : table.listFor(unit);
+                for (std::uint32_t i = list.end; i-- > list.begin;)
+                    stack_.push_back(automaton_.dispatchTargets[node.first + i]);
+                break;
+            }
+            case Kind::match:
+                stack_.clear();
+                return true;
+            case Kind::fail:
+                break;
+        }
+    }
+    return false;
+}
+
+// The closure of from_ at a position whose sides are `left` and `right` (going backwards), and
+// into to_ the consuming nodes a unit of `unitClass` before the position leads from.
+void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitClass,
+                             bool& accepted) {
+    stack_.assign(from_.begin(), from_.end());
+    seen_.clear();
+    while (!stack_.empty()) {
+        const std::uint32_t at = stack_.back();
+        stack_.pop_back();
+        if (visited_[at] == stamp_)
+            continue;
+        visited_[at] = stamp_;
+        seen_.push_back(at);
+        if (at == 0)
+            accepted = true;
+        for (std::uint32_t i = epsilonOffsets_[at]; i < epsilonOffsets_[at + 1]; ++i) {
+            const std::uint32_t source = epsilonSources_[i];
+            const AutomatonNode& node = automaton_.nodes[source];
+            if (node.kind == Kind::assertion && !holds(node.test, left, right))
+                continue;
+            if (visited_[source] != stamp_)
+                stack_.push_back(source);
+        }
+    }
+    if (unitClass == partition_.edgeClass())
+        return;
+    const char16_t unit = partition_.representative(unitClass);
+    for (const std::uint32_t at : seen_) {
+        for (std::uint32_t i = consumeOffsets_[at]; i < consumeOffsets_[at + 1]; ++i) {
+            const std::uint32_t source = consumeSources_[i];
+            if (queued_[source] != stamp_ && accepts(automaton_.nodes[source], unit)) {
+                queued_[source] = stamp_;
+                to_.push_back(source);
+            }
+        }
+    }
+    std::sort(to_.begin(), to_.end());
+}
+
+std::optional<std::uint32_t> LazyDfa::step(Direction direction, std::uint32_t state,
+                                           std::uint32_t unitClass) {
+    DfaStateCache& cache = cacheFor(direction);
+    const std::span<const std::uint32_t> nodes = cache.nodes(state);
+    from_.assign(nodes.begin(), nodes.end());
+    const std::uint32_t flags = cache.flags(state);
+    const UnitKind known = static_cast<UnitKind>(flags & kindMask);
+    const UnitKind read = reduced(partition_.kindOf(unitClass));
+    newStamp();
+    to_.clear();
+    bool matched = false;
+    std::uint32_t nextFlags = static_cast<std::uint32_t>(read);
+    if (direction == Direction::forward) {
+        for (const std::uint32_t node : from_) {
+            if ((matched = forwardClosure(node, known, read, unitClass)))
+                break;
+        }
+        if (!matched && (flags & searchingFlag) != 0)
+            matched = forwardClosure(0, known, read, unitClass);
+        if (!matched && (flags & searchingFlag) != 0)
+            nextFlags |= searchingFlag;
+    } else {
+        reverseClosure(read, known, unitClass, matched);
+    }
+    std::uint32_t value = DfaStateCache::dead;
+    const std::uint64_t clears = statistics_.cacheClears;
+    if (unitClass != partition_.edgeClass() && (!to_.empty() || (nextFlags & searchingFlag))) {
+        const std::optional<std::uint32_t> next = intern(direction, nextFlags);
+        if (!next)
+            return std::nullopt;
+        value = *next;
+    }
+    if (matched)
+        value |= DfaStateCache::matchBit;
+    // A clear while interning took the state away; only the caller's next step needs the value.
+    if (statistics_.cacheClears == clears)
+        cache.setTransition(state, unitClass, value);
+    return value;
+}
+
+MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start) {
+    if (!enabled_)
+        return {};
+    const std::size_t length = subject.size();
+    if (start > length) {
+        ++statistics_.notFound;
+        return {.outcome = MatchBounds::Outcome::notFound};
+    }
+    const auto giveUp = [this] {
+        enabled_ = false;
+        ++statistics_.gaveUp;
+        return MatchBounds{};
+    };
+    const std::uint32_t edge = partition_.edgeClass();
+
+    // Forward: where the leftmost-first match ends.
+    const UnitKind before =
+        start == 0 ? UnitKind::edge : partition_.kindOf(partition_.classOf(subject[start - 1]));
+    std::optional<std::uint32_t> state = startState(Direction::forward, before);
+    if (!state)
+        return giveUp();
+    std::size_t end = noPosition;
+    {
+        std::uint32_t at = *state;
+        std::size_t counted = start;
+        for (std::size_t position = start;; ++position) {
+            const std::uint32_t unitClass =
+                position < length ? partition_.classOf(subject[position]) : edge;
+            std::uint32_t value = forward_.transition(at, unitClass);
+            if (value == DfaStateCache::unknown) {
+                forward_.addUnits(position - counted);
+                counted = position;
+                const std::optional<std::uint32_t> computed =
+                    step(Direction::forward, at, unitClass);
+                if (!computed)
+                    return giveUp();
+                value = *computed;
+            }
+            if (value & DfaStateCache::matchBit)
+                end = position;
+            at = value & ~DfaStateCache::matchBit;
+            if (position == length || at == DfaStateCache::dead) {
+                forward_.addUnits(position - counted);
+                break;
+            }
+        }
+    }
+    if (end == noPosition) {
+        ++statistics_.notFound;
+        return {.outcome = MatchBounds::Outcome::notFound};
+    }
+
+    // Backward from the end: the leftmost position, not before `start`, where a match ending
+    // there starts.
+    const UnitKind after =
+        end == length ? UnitKind::edge : partition_.kindOf(partition_.classOf(subject[end]));
+    state = startState(Direction::reverse, after);
+    if (!state)
+        return giveUp();
+    std::size_t begin = noPosition;
+    {
+        std::uint32_t at = *state;
+        std::size_t counted = end;
+        for (std::size_t position = end;; --position) {
+            const std::uint32_t unitClass =
+                position > 0 ? partition_.classOf(subject[position - 1]) : edge;
+            std::uint32_t value = reverse_.transition(at, unitClass);
+            if (value == DfaStateCache::unknown) {
+                reverse_.addUnits(counted - position);
+                counted = position;
+                const std::optional<std::uint32_t> computed =
+                    step(Direction::reverse, at, unitClass);
+                if (!computed)
+                    return giveUp();
+                value = *computed;
+            }
+            if (value & DfaStateCache::matchBit)
+                begin = position;
+            at = value & ~DfaStateCache::matchBit;
+            if (position == start || at == DfaStateCache::dead) {
+                reverse_.addUnits(counted - position);
+                break;
+            }
+        }
+    }
+    // The forward scan saw a match end here, so some match ends here: not finding its start
+    // would be a fault of ours, and then the simulation alone answers.
+    if (begin == noPosition)
+        return giveUp();
+    ++statistics_.found;
+    return {.outcome = MatchBounds::Outcome::found, .begin = begin, .end = end};
+}
+
+}  // namespace regexp::engine::dfa

@@ -1,0 +1,107 @@
+// Finds where the leftmost match of a program lies before any capture work, with two lazily
+// built DFAs over the program's UnrolledAutomaton: a forward one, unanchored and leftmost-first,
+// finds where the match ends (or that there is none), and one over the reversed automaton,
+// anchored at that end and longest, walks left to where it starts. The linear-time executor
+// then runs its thread simulation anchored at that start for the groups. States are made as the
+// text asks for them and kept in a bounded cache per direction; when the cache fills too often
+// for the units it serves, the DFA gives up and the executor simulates on its own. Which
+// programs it takes: those UnrolledAutomaton can write out (no backreferences or lookaround, no
+// loop body that can match empty past the loop's minimum, counted loops small enough to copy
+// out: UnrolledAutomaton::maximumNodes nodes in all) with at most
+// UnitPartition::maximumClasses unit classes. Borrows the program, which must outlive it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "DfaStateCache.h"
+#include "UnitPartition.h"
+#include "UnrolledAutomaton.h"
+#include "regexp/engine/Program.h"
+
+namespace regexp::engine::dfa {
+
+struct MatchBounds {
+    enum class Outcome : std::uint8_t { found, notFound, gaveUp };
+    Outcome outcome = Outcome::gaveUp;
+    std::size_t begin = 0;  // found: the leftmost match is [begin, end)
+    std::size_t end = 0;
+};
+
+struct DfaStatistics {
+    std::uint64_t found = 0;
+    std::uint64_t notFound = 0;
+    std::uint64_t cacheClears = 0;
+    std::uint64_t gaveUp = 0;
+};
+
+class LazyDfa {
+  public:
+    // Clearing the cache pays while each state built serves at least this many units on average.
+    static constexpr std::uint64_t minimumUnitsPerState = 10;
+
+    // The DFA for `program`, or null when it does not take the program. `cacheBytes` bounds
+    // both directions' caches together.
+    [[nodiscard]] static std::unique_ptr<LazyDfa> make(const Program& program,
+                                                       std::size_t cacheBytes);
+
+    // The leftmost match at or after `start` (the text before it still counts for assertions),
+    // as ECMAScript's matcher would choose it. After giving up once the DFA stays off:
+    // enabled() is false and every later call gives up at once.
+    [[nodiscard]] MatchBounds find(std::u16string_view subject, std::size_t start);
+    [[nodiscard]] bool enabled() const noexcept { return enabled_; }
+    [[nodiscard]] const DfaStatistics& statistics() const noexcept { return statistics_; }
+
+    LazyDfa(const Program& program, UnitPartition partition, UnrolledAutomaton automaton,
+            std::size_t cacheBytes);
+
+  private:
+    enum class Direction : std::uint8_t { forward, reverse };
+    // A state's flags: the kind of the unit already read next to the position (before it going
+    // forward, after it going back) and, going forward, whether new matches may still start.
+    static constexpr std::uint32_t kindMask = 3;
+    static constexpr std::uint32_t searchingFlag = 4;
+
+    void buildPredecessors();
+    [[nodiscard]] UnitKind reduced(UnitKind kind) const noexcept;
+    [[nodiscard]] bool accepts(const AutomatonNode& node, char16_t unit) const noexcept;
+    [[nodiscard]] std::optional<std::uint32_t> startState(Direction direction, UnitKind kind);
+    // The transition of `state` over `unitClass`, computed and stored; none when giving up.
+    [[nodiscard]] std::optional<std::uint32_t> step(Direction direction, std::uint32_t state,
+                                                    std::uint32_t unitClass);
+    bool forwardClosure(std::uint32_t root, UnitKind left, UnitKind right, std::uint32_t unitClass);
+    void reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitClass, bool& accepted);
+    [[nodiscard]] std::optional<std::uint32_t> intern(Direction direction, std::uint32_t flags);
+    [[nodiscard]] DfaStateCache& cacheFor(Direction direction) {
+        return direction == Direction::forward ? forward_ : reverse_;
+    }
+    void newStamp();
+
+    const Program& program_;
+    UnitPartition partition_;
+    UnrolledAutomaton automaton_;
+    DfaStateCache forward_;
+    DfaStateCache reverse_;
+    bool enabled_ = true;
+    DfaStatistics statistics_;
+    // Per node, in compressed rows: the nodes that reach it consuming nothing (assertions among
+    // them), and the consuming nodes whose unit leads to it.
+    std::vector<std::uint32_t> epsilonOffsets_;
+    std::vector<std::uint32_t> epsilonSources_;
+    std::vector<std::uint32_t> consumeOffsets_;
+    std::vector<std::uint32_t> consumeSources_;
+    std::vector<std::uint32_t> matchNodes_;
+    // Scratch of one transition's computation.
+    std::vector<std::uint32_t> from_;
+    std::vector<std::uint32_t> to_;
+    std::vector<std::uint32_t> stack_;
+    std::vector<std::uint32_t> seen_;
+    std::vector<std::uint32_t> visited_;  // per node: the stamp of the closure that reached it
+    std::vector<std::uint32_t> queued_;   // per node: the stamp of the list that holds it
+    std::uint32_t stamp_ = 0;
+};
+
+}  // namespace regexp::engine::dfa
