@@ -84,6 +84,7 @@ void DfaStateCache::clear() {
     table_.clear();
     bytes_ = 0;
     units_ = 0;
+    ++clears_;
 }
 
 }  // namespace regexp::engine::dfa

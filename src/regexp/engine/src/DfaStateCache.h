@@ -44,6 +44,7 @@ class DfaStateCache {
     // Units scanned since the last clear, as the owner reports them.
     void addUnits(std::uint64_t units) { units_ += units; }
     [[nodiscard]] std::uint64_t unitsSinceClear() const { return units_; }
+    [[nodiscard]] std::uint64_t clears() const { return clears_; }
 
   private:
     struct Record {
@@ -62,6 +63,7 @@ class DfaStateCache {
     std::size_t byteBound_;
     std::size_t bytes_ = 0;
     std::uint64_t units_ = 0;
+    std::uint64_t clears_ = 0;
     std::vector<Record> records_;
     std::vector<std::uint32_t> lists_;
     std::vector<std::uint32_t> transitions_;

@@ -161,10 +161,12 @@ std::optional<std::uint32_t> LazyDfa::intern(Direction direction, std::uint32_t 
     DfaStateCache& cache = cacheFor(direction);
     if (std::optional<std::uint32_t> state = cache.find(flags, to_))
         return state;
-    // Full. Clearing pays while the states built served enough units; otherwise, or when this
-    // one state does not fit in an empty cache, give up.
+    // Full. The first time, clear it; after that, clearing pays while the states built since
+    // the last clear served enough units. Otherwise, or when this one state does not fit in an
+    // empty cache, give up.
     if (cache.stateCount() == 0 ||
-        cache.unitsSinceClear() < minimumUnitsPerState * cache.stateCount())
+        (cache.clears() > 0 &&
+         cache.unitsSinceClear() < minimumUnitsPerState * cache.stateCount()))
         return std::nullopt;
     cache.clear();
     ++statistics_.cacheClears;

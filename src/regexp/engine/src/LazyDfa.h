@@ -20,6 +20,7 @@
 #include "DfaStateCache.h"
 #include "UnitPartition.h"
 #include "UnrolledAutomaton.h"
+#include "regexp/engine/LinearExecutor.h"
 #include "regexp/engine/Program.h"
 
 namespace regexp::engine::dfa {
@@ -29,13 +30,6 @@ struct MatchBounds {
     Outcome outcome = Outcome::gaveUp;
     std::size_t begin = 0;  // found: the leftmost match is [begin, end)
     std::size_t end = 0;
-};
-
-struct DfaStatistics {
-    std::uint64_t found = 0;
-    std::uint64_t notFound = 0;
-    std::uint64_t cacheClears = 0;
-    std::uint64_t gaveUp = 0;
 };
 
 class LazyDfa {

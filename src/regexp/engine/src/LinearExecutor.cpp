@@ -721,7 +721,7 @@ LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes,
         dfa_ = dfa::LazyDfa::make(program, std::min(dfaOptions.cacheBytes, memoryBytes / 4));
 }
 
-const dfa::DfaStatistics* LinearExecutor::dfaStatistics() const noexcept {
+const DfaStatistics* LinearExecutor::dfaStatistics() const noexcept {
     return dfa_ ? &dfa_->statistics() : nullptr;
 }
 

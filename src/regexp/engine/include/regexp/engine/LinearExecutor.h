@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -21,7 +22,6 @@ struct Scratch;
 }  // namespace linear
 namespace dfa {
 class LazyDfa;
-struct DfaStatistics;
 }  // namespace dfa
 
 // Whether the executor first finds a match's bounds with a lazily built DFA (for the programs
@@ -29,6 +29,15 @@ struct DfaStatistics;
 struct DfaOptions {
     bool enabled = true;
     std::size_t cacheBytes = std::size_t{4} << 20;
+};
+
+// What the DFA did over an executor's searches: the searches it answered each way, how often its
+// cache was cleared, and whether it gave up (it then stays off for the executor's later searches).
+struct DfaStatistics {
+    std::uint64_t found = 0;
+    std::uint64_t notFound = 0;
+    std::uint64_t cacheClears = 0;
+    std::uint64_t gaveUp = 0;
 };
 
 class LinearExecutor {
@@ -50,7 +59,7 @@ class LinearExecutor {
                                       std::span<std::size_t> slots);
 
     // Whether the DFA takes the program, and what it did so far (null when it does not).
-    [[nodiscard]] const dfa::DfaStatistics* dfaStatistics() const noexcept;
+    [[nodiscard]] const DfaStatistics* dfaStatistics() const noexcept;
 
   private:
     const Program& program_;
