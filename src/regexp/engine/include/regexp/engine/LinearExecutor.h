@@ -2,7 +2,9 @@
 // threads in priority order, so that its answer (the match and every group) is exactly the
 // backtracking one, in time linear in the subject's length. Only for programs without
 // backreferences and lookaround (Program::hasBackreferences, hasLookaround). Memory for the
-// thread lists is bounded. It borrows the program, which must outlive it.
+// thread lists is bounded. For most such programs a lazily built DFA first finds where the match
+// lies, or that there is none, so the simulation runs over the match alone. It borrows the
+// program, which must outlive it.
 #pragma once
 
 #include <cstddef>
