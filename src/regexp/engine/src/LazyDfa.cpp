@@ -65,6 +65,7 @@ LazyDfa::LazyDfa(const Program& program, UnitPartition partition, UnrolledAutoma
       forward_(partition_.classCount() + 1, cacheBytes / 2),
       reverse_(partition_.classCount() + 1, cacheBytes / 2) {
     buildPredecessors();
+    findFirstUnits();
     visited_.assign(automaton_.nodes.size(), 0);
     queued_.assign(automaton_.nodes.size(), 0);
 }
@@ -165,22 +166,113 @@ std::optional<std::uint32_t> LazyDfa::intern(Direction direction, std::uint32_t 
     // the last clear served enough units. Otherwise, or when this one state does not fit in an
     // empty cache, give up.
     if (cache.stateCount() == 0 ||
-        (cache.clears() > 0 &&
-         cache.unitsSinceClear() < minimumUnitsPerState * cache.stateCount()))
+        (cache.clears() > 0 && cache.unitsSinceClear() < minimumUnitsPerState * cache.stateCount()))
         return std::nullopt;
     cache.clear();
     ++statistics_.cacheClears;
+    if (direction == Direction::forward && !internIdleStates())
+        return std::nullopt;
     return cache.find(flags, to_);
 }
 
-std::optional<std::uint32_t> LazyDfa::startState(Direction direction, UnitKind kind) {
-    to_.clear();
-    std::uint32_t flags = static_cast<std::uint32_t>(reduced(kind));
-    if (direction == Direction::forward)
-        flags |= searchingFlag;
-    else
-        to_ = matchNodes_;
-    return intern(direction, flags);
+// The forward states without threads that still look for a match's start, one per kind of the
+// unit before the position, take the cache's first ids, so the scan tells them by one compare.
+bool LazyDfa::internIdleStates() {
+    for (std::uint32_t kind = 0; kind < idleIds_.size(); ++kind) {
+        const std::uint32_t flags =
+            static_cast<std::uint32_t>(reduced(static_cast<UnitKind>(kind))) | searchingFlag;
+        const std::optional<std::uint32_t> state = forward_.find(flags, {});
+        if (!state)
+            return false;
+        idleIds_[kind] = *state;
+    }
+    idleCount_ = static_cast<std::uint32_t>(forward_.stateCount());
+    return true;
+}
+
+std::optional<std::uint32_t> LazyDfa::reverseStart(UnitKind kind) {
+    if (reverseStartClears_ != reverse_.clears()) {
+        reverseStartIds_.fill(DfaStateCache::unknown);
+        reverseStartClears_ = reverse_.clears();
+    }
+    const auto index = static_cast<std::size_t>(kind);
+    if (reverseStartIds_[index] != DfaStateCache::unknown)
+        return reverseStartIds_[index];
+    to_ = matchNodes_;
+    const std::optional<std::uint32_t> state =
+        intern(Direction::reverse, static_cast<std::uint32_t>(reduced(kind)));
+    if (!state)
+        return std::nullopt;
+    // Interning may have cleared the cache, which forgets every id but this one.
+    if (reverseStartClears_ != reverse_.clears()) {
+        reverseStartIds_.fill(DfaStateCache::unknown);
+        reverseStartClears_ = reverse_.clears();
+    }
+    reverseStartIds_[index] = *state;
+    return state;
+}
+
+// The units some match can begin with, when every match begins with a unit and not every unit
+// begins one: the scan skips the others while no thread lives. Assertions are taken to hold,
+// which only lets more units in.
+void LazyDfa::findFirstUnits() {
+    const auto& nodes = automaton_.nodes;
+    std::vector<std::uint64_t> units(unitWords, 0);
+    std::vector<bool> seen(nodes.size(), false);
+    std::vector<std::uint32_t> stack{0};
+    seen[0] = true;
+    const auto push = [&](std::uint32_t node) {
+        if (!seen[node]) {
+            seen[node] = true;
+            stack.push_back(node);
+        }
+    };
+    const auto add = [&](std::uint32_t first, std::uint32_t last) {
+        for (std::uint32_t unit = first; unit <= last; ++unit)
+            units[unit >> 6] |= std::uint64_t{1} << (unit & 63);
+    };
+    while (!stack.empty()) {
+        const AutomatonNode& node = nodes[stack.back()];
+        stack.pop_back();
+        switch (node.kind) {
+            case Kind::consume:
+                if (node.test == Opcode::anyUnit)
+                    return;
+                if (node.test == Opcode::unit) {
+                    add(node.operand, node.operand);
+                    break;
+                }
+                for (std::uint32_t unit = 0; unit < 256; ++unit) {
+                    if (program_.classes[node.operand].contains(static_cast<char16_t>(unit)))
+                        add(unit, unit);
+                }
+                for (const auto& range : program_.classes[node.operand].highRanges())
+                    add(range.first, range.last);
+                break;
+            case Kind::epsilon:
+            case Kind::assertion:
+                push(node.next);
+                break;
+            case Kind::split:
+                for (std::uint32_t i = node.first; i < node.last; ++i)
+                    push(automaton_.splitTargets[i]);
+                break;
+            case Kind::dispatch: {
+                const std::size_t end =
+                    node.last + program_.dispatches[node.operand].alternatives.size();
+                for (std::size_t i = node.first; i < end; ++i)
+                    push(automaton_.dispatchTargets[i]);
+                break;
+            }
+            case Kind::match:
+                return;  // an empty match: any position may hold one
+            case Kind::fail:
+                break;
+        }
+    }
+    if (std::all_of(units.begin(), units.end(), [](std::uint64_t word) { return ~word == 0; }))
+        return;
+    firstUnits_ = std::move(units);
 }
 
 // Follows the ways from `root` in priority order at a position whose sides are `left` and
@@ -313,7 +405,7 @@ std::optional<std::uint32_t> LazyDfa::step(Direction direction, std::uint32_t st
     return value;
 }
 
-MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start) {
+MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool exactStart) {
     if (!enabled_)
         return {};
     const std::size_t length = subject.size();
@@ -329,16 +421,34 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start) {
     const std::uint32_t edge = partition_.edgeClass();
 
     // Forward: where the leftmost-first match ends.
-    const UnitKind before =
-        start == 0 ? UnitKind::edge : partition_.kindOf(partition_.classOf(subject[start - 1]));
-    std::optional<std::uint32_t> state = startState(Direction::forward, before);
-    if (!state)
+    if (forward_.stateCount() == 0 && !internIdleStates())
         return giveUp();
+    const auto kindBefore = [&](std::size_t position) {
+        return position == 0 ? UnitKind::edge
+                             : partition_.kindOf(partition_.classOf(subject[position - 1]));
+    };
     std::size_t end = noPosition;
+    // The last position where no thread lived: no match starts before it.
+    std::size_t idleAt = start;
     {
-        std::uint32_t at = *state;
+        std::uint32_t at = idleIds_[static_cast<std::size_t>(kindBefore(start))];
         std::size_t counted = start;
         for (std::size_t position = start;; ++position) {
+            if (at < idleCount_) {
+                if (!firstUnits_.empty()) {
+                    // No thread lives, and none starts before a unit that can begin a match.
+                    const std::size_t from = position;
+                    while (position < length && !beginsMatch(subject[position]))
+                        ++position;
+                    if (position == length) {
+                        forward_.addUnits(position - counted);
+                        break;
+                    }
+                    if (position != from)
+                        at = idleIds_[static_cast<std::size_t>(kindBefore(position))];
+                }
+                idleAt = position;
+            }
             const std::uint32_t unitClass =
                 position < length ? partition_.classOf(subject[position]) : edge;
             std::uint32_t value = forward_.transition(at, unitClass);
@@ -365,11 +475,17 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start) {
         return {.outcome = MatchBounds::Outcome::notFound};
     }
 
+    if (!exactStart && end - idleAt <= closeStart) {
+        ++statistics_.found;
+        return {
+            .outcome = MatchBounds::Outcome::found, .begin = idleAt, .end = end, .exact = false};
+    }
+
     // Backward from the end: the leftmost position, not before `start`, where a match ending
     // there starts.
     const UnitKind after =
         end == length ? UnitKind::edge : partition_.kindOf(partition_.classOf(subject[end]));
-    state = startState(Direction::reverse, after);
+    const std::optional<std::uint32_t> state = reverseStart(after);
     if (!state)
         return giveUp();
     std::size_t begin = noPosition;

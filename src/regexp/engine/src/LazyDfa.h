@@ -11,6 +11,7 @@
 // UnitPartition::maximumClasses unit classes. Borrows the program, which must outlive it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,8 +29,11 @@ namespace regexp::engine::dfa {
 struct MatchBounds {
     enum class Outcome : std::uint8_t { found, notFound, gaveUp };
     Outcome outcome = Outcome::gaveUp;
-    std::size_t begin = 0;  // found: the leftmost match is [begin, end)
+    // found: the leftmost match ends at `end` and starts at `begin` when `exact`, else at or
+    // after it (no match starts between the search's start and `begin`).
+    std::size_t begin = 0;
     std::size_t end = 0;
+    bool exact = true;
 };
 
 class LazyDfa {
@@ -43,9 +47,13 @@ class LazyDfa {
                                                        std::size_t cacheBytes);
 
     // The leftmost match at or after `start` (the text before it still counts for assertions),
-    // as ECMAScript's matcher would choose it. After giving up once the DFA stays off:
-    // enabled() is false and every later call gives up at once.
-    [[nodiscard]] MatchBounds find(std::u16string_view subject, std::size_t start);
+    // as ECMAScript's matcher would choose it. Unless `exactStart`, the backward scan for the
+    // start is left out where the forward scan already narrowed it to a few units (closeStart).
+    // After giving up once the DFA stays off: enabled() is false and every later call gives up
+    // at once.
+    [[nodiscard]] MatchBounds find(std::u16string_view subject, std::size_t start,
+                                   bool exactStart = true);
+    static constexpr std::size_t closeStart = 32;
     [[nodiscard]] bool enabled() const noexcept { return enabled_; }
     [[nodiscard]] const DfaStatistics& statistics() const noexcept { return statistics_; }
 
@@ -62,7 +70,12 @@ class LazyDfa {
     void buildPredecessors();
     [[nodiscard]] UnitKind reduced(UnitKind kind) const noexcept;
     [[nodiscard]] bool accepts(const AutomatonNode& node, char16_t unit) const noexcept;
-    [[nodiscard]] std::optional<std::uint32_t> startState(Direction direction, UnitKind kind);
+    void findFirstUnits();
+    [[nodiscard]] bool beginsMatch(char16_t unit) const noexcept {
+        return (firstUnits_[unit >> 6] >> (unit & 63)) & 1u;
+    }
+    [[nodiscard]] bool internIdleStates();
+    [[nodiscard]] std::optional<std::uint32_t> reverseStart(UnitKind kind);
     // The transition of `state` over `unitClass`, computed and stored; none when giving up.
     [[nodiscard]] std::optional<std::uint32_t> step(Direction direction, std::uint32_t state,
                                                     std::uint32_t unitClass);
@@ -88,6 +101,16 @@ class LazyDfa {
     std::vector<std::uint32_t> consumeOffsets_;
     std::vector<std::uint32_t> consumeSources_;
     std::vector<std::uint32_t> matchNodes_;
+    // A bit per unit that can begin a match; empty when any position may begin one.
+    static constexpr std::size_t unitWords = 0x10000 / 64;
+    std::vector<std::uint64_t> firstUnits_;
+    // The forward states that wait for a match to start, by the kind of the unit before
+    // (idleCount_ distinct ones, ids 0 and up), and the reverse scan's first states by the kind
+    // of the unit after, as of reverseStartClears_ clears.
+    std::array<std::uint32_t, 4> idleIds_{};
+    std::uint32_t idleCount_ = 0;
+    std::array<std::uint32_t, 4> reverseStartIds_{};
+    std::uint64_t reverseStartClears_ = std::uint64_t(-1);
     // Scratch of one transition's computation.
     std::vector<std::uint32_t> from_;
     std::vector<std::uint32_t> to_;

@@ -735,15 +735,23 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
     try {
         if (dfa_ && dfa_->enabled()) {
             // The DFA says where the match lies; the simulation then finds its groups there.
-            const dfa::MatchBounds bounds = dfa_->find(subject, start);
+            // With groups to find, a simulation from a start the forward scan narrowed to a few
+            // units costs less than the backward scan.
+            const bool groups = program_.groupCount > 0;
+            const dfa::MatchBounds bounds = dfa_->find(subject, start, !groups);
             if (bounds.outcome == dfa::MatchBounds::Outcome::notFound)
                 return SearchStatus::notFound;
             if (bounds.outcome == dfa::MatchBounds::Outcome::found) {
+                if (!groups) {  // the bounds are the whole answer
+                    const std::size_t whole[] = {bounds.begin, bounds.end};
+                    std::copy_n(whole, std::min<std::size_t>(slots.size(), 2), slots.begin());
+                    return SearchStatus::found;
+                }
                 if (!scratch_)
                     scratch_ = std::make_unique<linear::Scratch>();
                 linear::Simulation simulation(program_, *plan_, *scratch_,
                                               memoryBytes_ - relaxedMemoryBytes_, subject);
-                return simulation.run(bounds.begin, slots, true, bounds.end);
+                return simulation.run(bounds.begin, slots, bounds.exact, bounds.end);
             }
         }
         if (relaxedPlan_) {
