@@ -197,6 +197,32 @@ TEST(LazyDfaCache, ClearsWhenFullAndGivesUpWhenClearingDoesNotPay) {
     }
 }
 
+// Where the groups are wanted the simulation goes over each match again; over a text that is
+// nearly all matches the DFA saves it nothing and turns itself off, over one with few matches it
+// stays on. Either way the answers stay the backtracking executor's.
+TEST(LazyDfaCache, TurnsItselfOffWhereTheSimulationGoesOverNearlyEveryUnit) {
+    const struct {
+        const char16_t* pattern;
+        std::u16string text;
+        bool turnsOff;
+    } cases[] = {
+        {u"(?:(\\d)|[a-z])+", randomText(u"abcdefgh12 ", 100000, 4), true},
+        {u"(\\d+)-(\\d+)", randomText(u"abcdefgh12 -", 100000, 5), false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(dialect::testing::printable(item.pattern));
+        const auto program = testing::compileCase(item.pattern, false, false);
+        ASSERT_NE(program, nullptr);
+        LinearExecutor executor(*program);
+        EXPECT_EQ(linearMatches(executor, item.text, 0, program->slotCount()).matches,
+                  backtrackingMatches(*program, item.text, 0));
+        const DfaStatistics* statistics = executor.dfaStatistics();
+        ASSERT_NE(statistics, nullptr);
+        EXPECT_EQ(statistics->turnedOff, item.turnsOff ? 1u : 0u);
+        EXPECT_EQ(statistics->gaveUp, 0u);
+    }
+}
+
 // Each search from each start position, over texts where assertions meet the start: the text
 // before it counts for \b, ^ and $, and the match never starts before it.
 TEST(LazyDfaStart, AnswersFromEveryStartAsTheBacktrackingExecutor) {

@@ -405,6 +405,14 @@ std::optional<std::uint32_t> LazyDfa::step(Direction direction, std::uint32_t st
     return value;
 }
 
+void LazyDfa::noteSimulated(std::size_t units) {
+    simulated_ += units;
+    if (scanned_ >= judgedAfterUnits && scanned_ - simulated_ < sparedUnitsPerSearch * searches_) {
+        enabled_ = false;
+        statistics_.turnedOff = 1;
+    }
+}
+
 MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool exactStart) {
     if (!enabled_)
         return {};
@@ -430,6 +438,7 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
     std::size_t end = noPosition;
     // The last position where no thread lived: no match starts before it.
     std::size_t idleAt = start;
+    std::size_t stop = start;  // where the forward scan ended
     {
         std::uint32_t at = idleIds_[static_cast<std::size_t>(kindBefore(start))];
         std::size_t counted = start;
@@ -442,6 +451,7 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
                         ++position;
                     if (position == length) {
                         forward_.addUnits(position - counted);
+                        stop = position;
                         break;
                     }
                     if (position != from)
@@ -466,10 +476,13 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
             at = value & ~DfaStateCache::matchBit;
             if (position == length || at == DfaStateCache::dead) {
                 forward_.addUnits(position - counted);
+                stop = position;
                 break;
             }
         }
     }
+    scanned_ += stop - start + 1;
+    ++searches_;
     if (end == noPosition) {
         ++statistics_.notFound;
         return {.outcome = MatchBounds::Outcome::notFound};

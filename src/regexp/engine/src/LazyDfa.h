@@ -55,6 +55,13 @@ class LazyDfa {
                                    bool exactStart = true);
     static constexpr std::size_t closeStart = 32;
     [[nodiscard]] bool enabled() const noexcept { return enabled_; }
+    // Where the groups are wanted, the simulation then goes over each match (`units` from the
+    // bounds found on). When, judged over judgedAfterUnits units or more, the forward scans
+    // spared it fewer than sparedUnitsPerSearch units a search, the DFA costs more than it
+    // saves (a search of its own costs about that many units of simulation) and turns itself off.
+    void noteSimulated(std::size_t units);
+    static constexpr std::uint64_t judgedAfterUnits = 1 << 16;
+    static constexpr std::uint64_t sparedUnitsPerSearch = 8;
     [[nodiscard]] const DfaStatistics& statistics() const noexcept { return statistics_; }
 
     LazyDfa(const Program& program, UnitPartition partition, UnrolledAutomaton automaton,
@@ -93,6 +100,9 @@ class LazyDfa {
     DfaStateCache forward_;
     DfaStateCache reverse_;
     bool enabled_ = true;
+    std::uint64_t scanned_ = 0;    // units the forward scans went over
+    std::uint64_t simulated_ = 0;  // units handed to the simulation after them
+    std::uint64_t searches_ = 0;   // forward scans
     DfaStatistics statistics_;
     // Per node, in compressed rows: the nodes that reach it consuming nothing (assertions among
     // them), and the consuming nodes whose unit leads to it.

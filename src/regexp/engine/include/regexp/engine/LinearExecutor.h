@@ -34,12 +34,15 @@ struct DfaOptions {
 };
 
 // What the DFA did over an executor's searches: the searches it answered each way, how often its
-// cache was cleared, and whether it gave up (it then stays off for the executor's later searches).
+// cache was cleared, whether it gave up (its cache did not pay) and whether it turned itself off
+// (the simulation went over nearly every unit it read anyway). Either way it stays off for the
+// executor's later searches.
 struct DfaStatistics {
     std::uint64_t found = 0;
     std::uint64_t notFound = 0;
     std::uint64_t cacheClears = 0;
     std::uint64_t gaveUp = 0;
+    std::uint64_t turnedOff = 0;
 };
 
 class LinearExecutor {
