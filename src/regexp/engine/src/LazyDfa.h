@@ -1,13 +1,14 @@
 // Finds where the leftmost match of a program lies before any capture work, with two lazily
 // built DFAs over the program's UnrolledAutomaton: a forward one, unanchored and leftmost-first,
 // finds where the match ends (or that there is none), and one over the reversed automaton,
-// anchored at that end and longest, walks left to where it starts. The linear-time executor
-// then runs its thread simulation anchored at that start for the groups. States are made as the
-// text asks for them and kept in a bounded cache per direction; when the cache fills too often
-// for the units it serves, the DFA gives up and the executor simulates on its own. Which
-// programs it takes: those UnrolledAutomaton can write out (no backreferences or lookaround, no
-// loop body that can match empty past the loop's minimum, counted loops small enough to copy
-// out: UnrolledAutomaton::maximumNodes nodes in all) with at most
+// anchored at that end and longest, walks left to where it starts. Without groups that is the
+// whole answer; with groups the linear-time executor then runs its thread simulation anchored
+// at that start. States are made as the text asks for them and kept in a bounded cache per
+// direction; when the cache fills too often for the units it serves, the DFA gives up and the
+// executor simulates on its own, as it also does once the DFA spares the simulation too little.
+// Which programs it takes: those UnrolledAutomaton can write out (no backreferences or
+// lookaround, no loop body that can match empty past the loop's minimum, counted loops small
+// enough to copy out: UnrolledAutomaton::maximumNodes nodes in all) with at most
 // UnitPartition::maximumClasses unit classes. Borrows the program, which must outlive it.
 #pragma once
 
@@ -54,6 +55,7 @@ class LazyDfa {
     [[nodiscard]] MatchBounds find(std::u16string_view subject, std::size_t start,
                                    bool exactStart = true);
     static constexpr std::size_t closeStart = 32;
+
     [[nodiscard]] bool enabled() const noexcept { return enabled_; }
     // Where the groups are wanted, the simulation then goes over each match (`units` from the
     // bounds found on). When, judged over judgedAfterUnits units or more, the forward scans
@@ -62,8 +64,10 @@ class LazyDfa {
     void noteSimulated(std::size_t units);
     static constexpr std::uint64_t judgedAfterUnits = 1 << 16;
     static constexpr std::uint64_t sparedUnitsPerSearch = 8;
+
     [[nodiscard]] const DfaStatistics& statistics() const noexcept { return statistics_; }
 
+    // Use make(); public for it.
     LazyDfa(const Program& program, UnitPartition partition, UnrolledAutomaton automaton,
             std::size_t cacheBytes);
 
