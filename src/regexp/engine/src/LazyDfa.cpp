@@ -12,6 +12,7 @@
 #include "LazyDfa.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace regexp::engine::dfa {
@@ -273,6 +274,40 @@ void LazyDfa::findFirstUnits() {
     if (std::all_of(units.begin(), units.end(), [](std::uint64_t word) { return ~word == 0; }))
         return;
     firstUnits_ = std::move(units);
+    // A few first units (a literal's, or its two cases) are looked for four at a time.
+    std::size_t count = 0;
+    for (std::uint32_t unit = 0; unit < 0x10000 && count <= fewFirstUnits_.size(); ++unit) {
+        if (!beginsMatch(static_cast<char16_t>(unit)))
+            continue;
+        if (count < fewFirstUnits_.size())
+            fewFirstUnits_[count] = std::uint64_t{unit} * 0x0001000100010001ull;
+        ++count;
+    }
+    fewFirstCount_ = count <= fewFirstUnits_.size() ? count : 0;
+}
+
+std::size_t LazyDfa::skipToFirstUnit(std::u16string_view subject, std::size_t position) const {
+    const std::size_t length = subject.size();
+    if (fewFirstCount_ > 0) {
+        // A word of four units holds a first unit when its lanes, each compared with the
+        // unit, have a zero lane: (v - 1) & ~v has the top bit of such a lane set.
+        constexpr std::uint64_t ones = 0x0001000100010001ull;
+        constexpr std::uint64_t tops = 0x8000800080008000ull;
+        for (; position + 4 <= length; position += 4) {
+            std::uint64_t word;
+            std::memcpy(&word, subject.data() + position, sizeof word);
+            std::uint64_t found = 0;
+            for (std::size_t i = 0; i < fewFirstCount_; ++i) {
+                const std::uint64_t lanes = word ^ fewFirstUnits_[i];
+                found |= (lanes - ones) & ~lanes & tops;
+            }
+            if (found != 0)
+                break;
+        }
+    }
+    while (position < length && !beginsMatch(subject[position]))
+        ++position;
+    return position;
 }
 
 // Follows the ways from `root` in priority order at a position whose sides are `left` and
@@ -447,8 +482,7 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
                 if (!firstUnits_.empty()) {
                     // No thread lives, and none starts before a unit that can begin a match.
                     const std::size_t from = position;
-                    while (position < length && !beginsMatch(subject[position]))
-                        ++position;
+                    position = skipToFirstUnit(subject, position);
                     if (position == length) {
                         forward_.addUnits(position - counted);
                         stop = position;

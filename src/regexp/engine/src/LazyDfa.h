@@ -85,6 +85,9 @@ class LazyDfa {
     [[nodiscard]] bool beginsMatch(char16_t unit) const noexcept {
         return (firstUnits_[unit >> 6] >> (unit & 63)) & 1u;
     }
+    // The first position from `position` on whose unit can begin a match, or the subject's end.
+    [[nodiscard]] std::size_t skipToFirstUnit(std::u16string_view subject,
+                                              std::size_t position) const;
     [[nodiscard]] bool internIdleStates();
     [[nodiscard]] std::optional<std::uint32_t> reverseStart(UnitKind kind);
     // The transition of `state` over `unitClass`, computed and stored; none when giving up.
@@ -118,6 +121,9 @@ class LazyDfa {
     // A bit per unit that can begin a match; empty when any position may begin one.
     static constexpr std::size_t unitWords = 0x10000 / 64;
     std::vector<std::uint64_t> firstUnits_;
+    // When only a few units begin a match: each repeated in the four lanes of a word.
+    std::array<std::uint64_t, 3> fewFirstUnits_{};
+    std::size_t fewFirstCount_ = 0;
     // The forward states that wait for a match to start, by the kind of the unit before
     // (idleCount_ distinct ones, ids 0 and up), and the reverse scan's first states by the kind
     // of the unit after, as of reverseStartClears_ clears.
