@@ -1,10 +1,11 @@
 // A libFuzzer target for our own matching engine, without the component around it: each input
 // (FuzzInput.h's layout, so it shares the component's corpus) is parsed, compiled and searched
 // globally by the backtracking executor and, where it can run the program, by the linear-time
-// executor, with the loops both counted and written out, and once more by the backtracking
-// executor with one attempt at every position, which leaves out the start finder. Any crash or
-// sanitizer report is a finding; so are slots that contradict themselves and two executors that
-// answer differently, since each claims to give exactly ECMAScript's answer.
+// executor (with its DFA, with a DFA cache small enough to be cleared, and without the DFA), with
+// the loops both counted and written out, and once more by the backtracking executor with one
+// attempt at every position, which leaves out the start finder. Any crash or sanitizer report is
+// a finding; so are slots that contradict themselves and two executors that answer differently,
+// since each claims to give exactly ECMAScript's answer.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -99,16 +100,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     return SearchStatus::notFound;
                 });
         }
-        std::optional<std::vector<std::size_t>> linear;
+        // The linear-time executor three ways: with its DFA finding each match's bounds first,
+        // with a DFA cache so small that it is cleared (or given up) mid-search, and alone.
+        std::optional<std::vector<std::size_t>> linear[3];
         if (LinearExecutor::canRun(*program)) {
-            LinearExecutor executor(*program, memoryBytes);
-            linear =
-                allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
-                    return executor.search(text, start, slots);
-                });
+            const DfaOptions ways[] = {{}, {.cacheBytes = 1024}, {.enabled = false}};
+            for (std::size_t way = 0; way < 3; ++way) {
+                LinearExecutor executor(*program, memoryBytes, ways[way]);
+                linear[way] =
+                    allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
+                        return executor.search(text, start, slots);
+                    });
+            }
         }
         for (const std::optional<std::vector<std::size_t>>* result :
-             {&backtracked, &everyPosition, &linear}) {
+             {&backtracked, &everyPosition, &linear[0], &linear[1], &linear[2]}) {
             if (!*result)
                 continue;
             if (answer && **result != *answer)

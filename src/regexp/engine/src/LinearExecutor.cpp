@@ -18,6 +18,7 @@
 #include <new>
 #include <vector>
 
+#include "LazyDfa.h"
 #include "LinearPlan.h"
 
 namespace regexp::engine {
@@ -90,7 +91,9 @@ class Simulation {
           slotCount_(program.slotCount()),
           minimumLength_(program.minimumLength) {}
 
-    SearchStatus run(std::size_t start, std::span<std::size_t> slots);
+    // Anchored: only a match that starts at `start`; no thread goes on past `stopAt`.
+    SearchStatus run(std::size_t start, std::span<std::size_t> slots, bool anchored = false,
+                     std::size_t stopAt = std::size_t(-1));
 
   private:
     using Thread = Scratch::Thread;
@@ -578,7 +581,8 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
     }
 }
 
-SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
+SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots, bool anchored,
+                             std::size_t stopAt) {
     const std::size_t length = subject_.size();
     if (start > length)
         return SearchStatus::notFound;
@@ -612,10 +616,15 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
         if (current.empty())
             newStep();  // no thread is at this position yet: no key is taken
         // A thread started here would come after a match already reached.
-        if (!matched && position <= lastStart && !endsInMatch(current)) {
+        if (!matched && position <= lastStart && !endsInMatch(current) &&
+            (!anchored || position == start)) {
             // Threads start only where a match can begin; with none alive, the step jumps
-            // there at once.
-            if (candidate != StartFinder::npos && (!candidateKnown || position > candidate)) {
+            // there at once. Anchored, the search's own start is the one place.
+            if (anchored) {
+                candidate = start;
+                candidateKnown = true;
+            } else if (candidate != StartFinder::npos &&
+                       (!candidateKnown || position > candidate)) {
                 candidate = finder_.nextCandidate(subject_, position);
                 candidateKnown = true;
             }
@@ -635,7 +644,7 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
             }
         }
         if (current.empty()) {
-            if (matched || position >= lastStart)
+            if (matched || position >= lastStart || anchored)
                 break;
             continue;
         }
@@ -676,7 +685,7 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
             break;
         current.swap(next);
         next.clear();
-        if (position >= length)
+        if (position >= length || position >= stopAt)
             break;
     }
     if (s_.exhausted) {
@@ -708,7 +717,8 @@ bool LinearExecutor::canRun(const Program& program) noexcept {
     return linear::makePlan(program, {}) != nullptr;
 }
 
-LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes)
+LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes,
+                               DfaOptions dfaOptions)
     : program_(program),
       memoryBytes_(memoryBytes),
       finder_(program),
@@ -721,6 +731,12 @@ LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes)
         relaxedPlan_ =
             linear::makePlan(program, {.memoryBytes = relaxedMemoryBytes_, .relaxLoops = true});
     }
+    if (plan_ && dfaOptions.enabled)
+        dfa_ = dfa::LazyDfa::make(program, std::min(dfaOptions.cacheBytes, memoryBytes / 4));
+}
+
+const DfaStatistics* LinearExecutor::dfaStatistics() const noexcept {
+    return dfa_ ? &dfa_->statistics() : nullptr;
 }
 
 LinearExecutor::~LinearExecutor() = default;
@@ -731,6 +747,28 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
     if (!plan_)
         return SearchStatus::memoryExhausted;
     try {
+        if (dfa_ && dfa_->enabled()) {
+            // The DFA says where the match lies; the simulation then finds its groups there.
+            // With groups to find, a simulation from a start the forward scan narrowed to a few
+            // units costs less than the backward scan.
+            const bool groups = program_.groupCount > 0;
+            const dfa::MatchBounds bounds = dfa_->find(subject, start, !groups);
+            if (bounds.outcome == dfa::MatchBounds::Outcome::notFound)
+                return SearchStatus::notFound;
+            if (bounds.outcome == dfa::MatchBounds::Outcome::found) {
+                if (!groups) {  // the bounds are the whole answer
+                    const std::size_t whole[] = {bounds.begin, bounds.end};
+                    std::copy_n(whole, std::min<std::size_t>(slots.size(), 2), slots.begin());
+                    return SearchStatus::found;
+                }
+                if (!scratch_)
+                    scratch_ = std::make_unique<linear::Scratch>();
+                dfa_->noteSimulated(bounds.end - bounds.begin);
+                linear::Simulation simulation(program_, *plan_, *scratch_,
+                                              memoryBytes_ - relaxedMemoryBytes_, subject);
+                return simulation.run(bounds.begin, slots, bounds.exact, bounds.end);
+            }
+        }
         if (relaxedPlan_) {
             if (!relaxedScratch_)
                 relaxedScratch_ = std::make_unique<linear::Scratch>();

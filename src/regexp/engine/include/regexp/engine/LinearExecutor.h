@@ -2,10 +2,13 @@
 // threads in priority order, so that its answer (the match and every group) is exactly the
 // backtracking one, in time linear in the subject's length. Only for programs without
 // backreferences and lookaround (Program::hasBackreferences, hasLookaround). Memory for the
-// thread lists is bounded. It borrows the program, which must outlive it.
+// thread lists is bounded. For most such programs a lazily built DFA first finds where the match
+// lies, or that there is none, so the simulation runs over the match alone. It borrows the
+// program, which must outlive it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -20,6 +23,28 @@ namespace linear {
 struct Plan;
 struct Scratch;
 }  // namespace linear
+namespace dfa {
+class LazyDfa;
+}  // namespace dfa
+
+// Whether the executor first finds a match's bounds with a lazily built DFA (for the programs
+// it takes; see src/LazyDfa.h), and the bytes its state cache may hold.
+struct DfaOptions {
+    bool enabled = true;
+    std::size_t cacheBytes = std::size_t{4} << 20;
+};
+
+// What the DFA did over an executor's searches: the searches it answered each way, how often its
+// cache was cleared, whether it gave up (its cache did not pay) and whether it turned itself off
+// (the simulation went over nearly every unit it read anyway). Either way it stays off for the
+// executor's later searches.
+struct DfaStatistics {
+    std::uint64_t found = 0;
+    std::uint64_t notFound = 0;
+    std::uint64_t cacheClears = 0;
+    std::uint64_t gaveUp = 0;
+    std::uint64_t turnedOff = 0;
+};
 
 class LinearExecutor {
   public:
@@ -28,7 +53,8 @@ class LinearExecutor {
     // True when the executor can run `program` exactly.
     [[nodiscard]] static bool canRun(const Program& program) noexcept;
 
-    explicit LinearExecutor(const Program& program, std::size_t memoryBytes = defaultMemoryBytes);
+    explicit LinearExecutor(const Program& program, std::size_t memoryBytes = defaultMemoryBytes,
+                            DfaOptions dfaOptions = {});
     ~LinearExecutor();
     LinearExecutor(const LinearExecutor&) = delete;
     LinearExecutor& operator=(const LinearExecutor&) = delete;
@@ -37,6 +63,9 @@ class LinearExecutor {
     // Answers found, notFound or memoryExhausted.
     [[nodiscard]] SearchStatus search(std::u16string_view subject, std::size_t start,
                                       std::span<std::size_t> slots);
+
+    // Whether the DFA takes the program, and what it did so far (null when it does not).
+    [[nodiscard]] const DfaStatistics* dfaStatistics() const noexcept;
 
   private:
     const Program& program_;
@@ -51,6 +80,8 @@ class LinearExecutor {
     std::unique_ptr<const linear::Plan> relaxedPlan_;
     std::unique_ptr<linear::Scratch> relaxedScratch_;
     std::size_t relaxedMemoryBytes_ = 0;
+    // Finds where a match lies, so the simulation runs only over it (null: not taken).
+    std::unique_ptr<dfa::LazyDfa> dfa_;
 };
 
 }  // namespace regexp::engine
