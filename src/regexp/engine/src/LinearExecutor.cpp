@@ -764,7 +764,7 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
                 if (!scratch_)
                     scratch_ = std::make_unique<linear::Scratch>();
                 dfa_->noteSimulated(bounds.end - bounds.begin);
-                linear::Simulation simulation(program_, *plan_, *scratch_,
+                linear::Simulation simulation(program_, *plan_, *scratch_, finder_,
                                               memoryBytes_ - relaxedMemoryBytes_, subject);
                 return simulation.run(bounds.begin, slots, bounds.exact, bounds.end);
             }
