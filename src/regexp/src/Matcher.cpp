@@ -36,6 +36,12 @@ Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
         pcre2_ = std::make_unique<Pcre2Search>(pattern_);
         if (pcre2_->failed())
             throw std::bad_alloc();
+        // PCRE2 finds a match's first units and leading literal itself, as fast as we do; a
+        // literal inside the pattern, after a part that may be long, it does not: there our
+        // finder spares it an attempt at every position of the runs between matches.
+        pcre2Starts_.emplace(pattern_.program());
+        if (pcre2Starts_->kind() != engine::StartFinder::Kind::requiredLiteral)
+            pcre2Starts_.reset();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "regexp/engine/BacktrackingExecutor.h"
 #include "regexp/engine/Budget.h"
 #include "regexp/engine/LinearExecutor.h"
+#include "regexp/engine/StartFinder.h"
 
 namespace regexp {
 
@@ -52,7 +53,14 @@ class Matcher {
     [[nodiscard]] engine::SearchStatus searchOnStage(std::u16string_view subject,
                                                      std::size_t start);
     [[nodiscard]] engine::SearchStatus searchOnPcre2(std::u16string_view subject,
-                                                     std::size_t start) noexcept {
+                                                     std::size_t start) {
+        // PCRE2 searches on from the first place a match can begin: no match starts before it,
+        // and PCRE2 still sees the text before it for lookbehinds and word boundaries.
+        if (pcre2Starts_) {
+            start = pcre2Starts_->nextCandidate(subject, start);
+            if (start == engine::StartFinder::npos)
+                return engine::SearchStatus::notFound;
+        }
         const engine::SearchStatus status = pcre2_->search(subject, start, pcre2Budget_);
         offsets_ = pcre2_->offsets();
         return status;
@@ -78,6 +86,8 @@ class Matcher {
     std::vector<std::size_t> slots_;  // our executors' offsets
     const std::size_t* offsets_;      // the last match's: slots_, or PCRE2's in place
     std::unique_ptr<Pcre2Search> pcre2_;
+    // Where PCRE2's searches may begin, for patterns with a literal that every match holds.
+    std::optional<engine::StartFinder> pcre2Starts_;
     std::unique_ptr<engine::BacktrackingExecutor> backtracking_;
     std::unique_ptr<engine::LinearExecutor> linear_;
     std::optional<Failure> failure_;
