@@ -609,6 +609,9 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots, bo
     if (length - start < minimumLength_)
         return SearchStatus::notFound;
     const std::size_t lastStart = length - minimumLength_;
+    // A match found here ends by `stopAt`, so the finder need not look past it: left to the
+    // whole subject, it would scan on to the next candidate after the match, wherever that is.
+    const std::u16string_view findIn = stopAt < length ? subject_.substr(0, stopAt) : subject_;
     bool matched = false;
     std::size_t candidate = 0;  // the next position where a thread may start
     bool candidateKnown = false;
@@ -625,7 +628,7 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots, bo
                 candidateKnown = true;
             } else if (candidate != StartFinder::npos &&
                        (!candidateKnown || position > candidate)) {
-                candidate = finder_.nextCandidate(subject_, position);
+                candidate = finder_.nextCandidate(findIn, position);
                 candidateKnown = true;
             }
             if (candidate == StartFinder::npos && current.empty())
