@@ -22,6 +22,7 @@ namespace regexp::engine {
 namespace linear {
 struct Plan;
 struct Scratch;
+class OnePassMatcher;
 }  // namespace linear
 namespace dfa {
 class LazyDfa;
@@ -82,6 +83,9 @@ class LinearExecutor {
     std::size_t relaxedMemoryBytes_ = 0;
     // Finds where a match lies, so the simulation runs only over it (null: not taken).
     std::unique_ptr<dfa::LazyDfa> dfa_;
+    // Finds the groups of a match the DFA found, without thread lists, for programs where one
+    // thread at most lives after each unit (null: the simulation finds them).
+    std::unique_ptr<linear::OnePassMatcher> onePass_;
 };
 
 }  // namespace regexp::engine
