@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace regexp::engine::linear {
 namespace {
@@ -77,6 +78,8 @@ bool OnePassMatcher::addPlaces(const Program& program) {
         chain.clear();
         for (std::uint32_t at = lastWrite; at != none; at = links[at].previous)
             chain.push_back(links[at].write);
+        if (writes_.size() + chain.size() > maximumTableEntries)
+            return none;
         const auto begin = static_cast<std::uint32_t>(writes_.size());
         writes_.insert(writes_.end(), chain.rbegin(), chain.rend());
         wayList_.push_back({begin, static_cast<std::uint32_t>(writes_.size()), nextPlace});
@@ -125,12 +128,16 @@ bool OnePassMatcher::addPlaces(const Program& program) {
                             placeStarts.push_back(pc + 1);
                         }
                         const std::uint32_t way = addWay(lastWrite, placeOf[pc + 1]);
+                        if (way == none)
+                            return false;
                         consumers.push_back(way);
                         ends = true;
                         break;
                     }
                     case Opcode::match:
                         matchWay = addWay(lastWrite, matchPlace);
+                        if (matchWay == none)
+                            return false;
                         ends = true;
                         break;
                     default:

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -21,8 +20,10 @@ namespace regexp::engine::linear {
 
 class OnePassMatcher {
   public:
-    // Programs beyond these sizes are left to the simulation: the tables grow with both.
-    static constexpr std::size_t maximumInstructions = 4096;
+    // Programs beyond these sizes are left to the simulation: the work of building the tables
+    // grows with the square of the first (the executor builds them for each operation), their
+    // size with the second (table entries, and slot writes on all ways together).
+    static constexpr std::size_t maximumInstructions = 1024;
     static constexpr std::size_t maximumTableEntries = std::size_t{1} << 18;
 
     // The matcher for `program`, or null when the program is not one-pass: it holds
