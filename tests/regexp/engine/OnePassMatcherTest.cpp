@@ -42,7 +42,8 @@ TEST(OnePassMatcher, TakesOnlyProgramsWithOneThreadAfterEachUnit) {
 }
 
 // From each start where the backtracking executor's match begins, up to where it ends: the same
-// groups, also into fewer slots than the program has; and nothing past the end it is given.
+// groups, also into fewer slots than the program has; and, given an earlier end, the groups of
+// the match that ends there or none.
 TEST(OnePassMatcher, FindsTheGroupsOfTheMatchThatBeginsAtItsStart) {
     const struct {
         const char16_t* pattern;
@@ -79,9 +80,20 @@ TEST(OnePassMatcher, FindsTheGroupsOfTheMatchThatBeginsAtItsStart) {
             ASSERT_TRUE(matcher->match(item.text, start, expected[1], whole));
             EXPECT_EQ(whole[0], expected[0]);
             EXPECT_EQ(whole[1], expected[1]);
-            // Stopped one unit short, it finds the shorter match or none.
-            if (expected[1] > start && matcher->match(item.text, start, expected[1] - 1, slots)) {
-                EXPECT_LT(slots[1], expected[1]);
+            // Given an end one unit short, it answers as the text cut there would: with the
+            // match from `start` when that one ends there, else with none (these programs
+            // assert nothing, so the cut text differs only in its length).
+            if (expected[1] == start)
+                continue;
+            const std::u16string_view cut =
+                std::u16string_view(item.text).substr(0, expected[1] - 1);
+            std::vector<std::size_t> cutExpected(program->slotCount(), unset);
+            const bool endsThere =
+                executor.search(cut, start, budget, cutExpected) == SearchStatus::found &&
+                cutExpected[0] == start && cutExpected[1] == cut.size();
+            EXPECT_EQ(matcher->match(item.text, start, cut.size(), slots), endsThere);
+            if (endsThere) {
+                EXPECT_EQ(testing::spansOf(slots), testing::spansOf(cutExpected));
             }
         }
         EXPECT_GT(checked, 0u);

@@ -49,8 +49,7 @@ OnePassMatcher::OnePassMatcher(dfa::UnitPartition partition, std::size_t slotCou
     : partition_(std::move(partition)),
       slotCount_(slotCount),
       columns_(partition_.classCount()),
-      thread_(slotCount, unset),
-      answer_(slotCount, unset) {}
+      thread_(slotCount, unset) {}
 
 bool OnePassMatcher::addPlaces(const Program& program) {
     const auto& code = program.instructions;
@@ -175,33 +174,30 @@ void OnePassMatcher::apply(const Way& way, std::size_t position, std::size_t* va
     }
 }
 
-bool OnePassMatcher::match(std::u16string_view subject, std::size_t start, std::size_t stopAt,
+bool OnePassMatcher::match(std::u16string_view subject, std::size_t start, std::size_t end,
                            std::span<std::size_t> slots) {
+    if (end > subject.size() || end < start)
+        return false;
     std::fill(thread_.begin(), thread_.end(), unset);
     thread_[0] = start;
-    const std::size_t end = std::min(stopAt, subject.size());
-    bool matched = false;
     std::uint32_t place = 0;
-    for (std::size_t position = start;; ++position) {
-        if (const std::uint32_t way = matchWays_[place]; way != noWay) {
-            // The match's own writes go to the answer, not to the thread that goes on.
-            std::copy(thread_.begin(), thread_.end(), answer_.begin());
-            apply(wayList_[way], position, answer_.data());
-            answer_[1] = position;
-            matched = true;
-        }
-        if (position >= end)
-            break;
+    for (std::size_t position = start; position < end; ++position) {
         const std::uint32_t way =
             ways_[std::size_t{place} * columns_ + partition_.classOf(subject[position])];
         if (way == noWay)
-            break;
+            return false;
         apply(wayList_[way], position, thread_.data());
         place = wayList_[way].nextPlace;
     }
-    if (matched)
-        std::copy_n(answer_.begin(), std::min(slots.size(), slotCount_), slots.begin());
-    return matched;
+    // A match the thread passed on the way would be a later one's lower-priority rival only:
+    // the one at `end` is the answer.
+    const std::uint32_t way = matchWays_[place];
+    if (way == noWay)
+        return false;
+    apply(wayList_[way], end, thread_.data());
+    thread_[1] = end;
+    std::copy_n(thread_.begin(), std::min(slots.size(), slotCount_), slots.begin());
+    return true;
 }
 
 }  // namespace regexp::engine::linear

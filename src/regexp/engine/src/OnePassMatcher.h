@@ -31,9 +31,10 @@ class OnePassMatcher {
     // assertions, dispatches), or some unit could go on two ways from one place.
     [[nodiscard]] static std::unique_ptr<OnePassMatcher> make(const Program& program);
 
-    // The match that starts at `start`, ending by `stopAt`, as the simulation anchored there
-    // would find it; its slots go to `slots` (as many as fit). False when none does.
-    [[nodiscard]] bool match(std::u16string_view subject, std::size_t start, std::size_t stopAt,
+    // The groups of the match from `start` to `end`, when the simulation anchored at `start`
+    // and stopped at `end` would end its match there (as where the DFA found the match's
+    // bounds); its slots go to `slots` (as many as fit). False when it would not.
+    [[nodiscard]] bool match(std::u16string_view subject, std::size_t start, std::size_t end,
                              std::span<std::size_t> slots);
 
     // Use make(); public for it.
@@ -65,9 +66,7 @@ class OnePassMatcher {
     std::vector<std::uint32_t> matchWays_;  // per place: the way to the match, or noWay
     std::vector<Way> wayList_;
     std::vector<Write> writes_;
-    // The one thread's slots during a match, and the last match's.
-    std::vector<std::size_t> thread_;
-    std::vector<std::size_t> answer_;
+    std::vector<std::size_t> thread_;  // the one thread's slots during a match
 };
 
 }  // namespace regexp::engine::linear
