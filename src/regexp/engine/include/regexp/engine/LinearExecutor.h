@@ -3,8 +3,9 @@
 // backtracking one, in time linear in the subject's length. Only for programs without
 // backreferences and lookaround (Program::hasBackreferences, hasLookaround). Memory for the
 // thread lists is bounded. For most such programs a lazily built DFA first finds where the match
-// lies, or that there is none, so the simulation runs over the match alone. It borrows the
-// program, which must outlive it.
+// lies, or that there is none, so the simulation runs over the match alone (or, where one thread
+// at most lives after each unit, a one-pass matcher finds the groups). It borrows the program,
+// which must outlive it.
 #pragma once
 
 #include <cstddef>
