@@ -199,14 +199,17 @@ TEST(LazyDfaCache, ClearsWhenFullAndGivesUpWhenClearingDoesNotPay) {
 
 // Where the groups are wanted the simulation goes over each match again; over a text that is
 // nearly all matches the DFA saves it nothing and turns itself off, over one with few matches it
-// stays on. Either way the answers stay the backtracking executor's.
+// stays on. A program with one thread alive after each unit has its groups found in one pass
+// instead, which costs so little that the DFA stays on. Either way the answers stay the
+// backtracking executor's.
 TEST(LazyDfaCache, TurnsItselfOffWhereTheSimulationGoesOverNearlyEveryUnit) {
     const struct {
         const char16_t* pattern;
         std::u16string text;
         bool turnsOff;
     } cases[] = {
-        {u"(?:(\\d)|[a-z])+", randomText(u"abcdefgh12 ", 100000, 4), true},
+        {u"(?:(\\d)|[a-z]|1)+", randomText(u"abcdefgh12 ", 100000, 4), true},
+        {u"(?:(\\d)|[a-z])+", randomText(u"abcdefgh12 ", 100000, 4), false},
         {u"(\\d+)-(\\d+)", randomText(u"abcdefgh12 -", 100000, 5), false},
     };
     for (const auto& item : cases) {

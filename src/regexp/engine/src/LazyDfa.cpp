@@ -64,7 +64,12 @@ LazyDfa::LazyDfa(const Program& program, UnitPartition partition, UnrolledAutoma
       partition_(std::move(partition)),
       automaton_(std::move(automaton)),
       forward_(partition_.classCount() + 1, cacheBytes / 2),
-      reverse_(partition_.classCount() + 1, cacheBytes / 2) {
+      reverse_(partition_.classCount() + 1, cacheBytes / 2),
+      finder_(program) {
+    using FinderKind = StartFinder::Kind;
+    const FinderKind kind = finder_.kind();
+    asksFinder_ = kind == FinderKind::literal || kind == FinderKind::requiredLiteral ||
+                  kind == FinderKind::lineStarts || kind == FinderKind::inputStart;
     buildPredecessors();
     findFirstUnits();
     visited_.assign(automaton_.nodes.size(), 0);
@@ -479,7 +484,18 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
         std::size_t counted = start;
         for (std::size_t position = start;; ++position) {
             if (at < idleCount_) {
-                if (!firstUnits_.empty()) {
+                if (asksFinder_) {
+                    // No thread lives, and none starts before the finder's next candidate.
+                    const std::size_t from = position;
+                    position = finder_.nextCandidate(subject, position);
+                    if (position == StartFinder::npos) {
+                        forward_.addUnits(length - counted);
+                        stop = length;
+                        break;
+                    }
+                    if (position != from)
+                        at = idleIds_[static_cast<std::size_t>(kindBefore(position))];
+                } else if (!firstUnits_.empty()) {
                     // No thread lives, and none starts before a unit that can begin a match.
                     const std::size_t from = position;
                     position = skipToFirstUnit(subject, position);

@@ -24,6 +24,7 @@
 #include "UnrolledAutomaton.h"
 #include "regexp/engine/LinearExecutor.h"
 #include "regexp/engine/Program.h"
+#include "regexp/engine/StartFinder.h"
 
 namespace regexp::engine::dfa {
 
@@ -118,6 +119,10 @@ class LazyDfa {
     std::vector<std::uint32_t> consumeOffsets_;
     std::vector<std::uint32_t> consumeSources_;
     std::vector<std::uint32_t> matchNodes_;
+    // Where a match may begin, asked while no thread lives when it knows more than the first
+    // units do (a literal every match begins with or holds, line starts, the input's start).
+    StartFinder finder_;
+    bool asksFinder_ = false;
     // A bit per unit that can begin a match; empty when any position may begin one.
     static constexpr std::size_t unitWords = 0x10000 / 64;
     std::vector<std::uint64_t> firstUnits_;

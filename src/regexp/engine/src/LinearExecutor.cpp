@@ -20,6 +20,7 @@
 
 #include "LazyDfa.h"
 #include "LinearPlan.h"
+#include "OnePassMatcher.h"
 
 namespace regexp::engine {
 namespace linear {
@@ -609,6 +610,9 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots, bo
     if (length - start < minimumLength_)
         return SearchStatus::notFound;
     const std::size_t lastStart = length - minimumLength_;
+    // A match found here ends by `stopAt`, so the finder need not look past it: left to the
+    // whole subject, it would scan on to the next candidate after the match, wherever that is.
+    const std::u16string_view findIn = stopAt < length ? subject_.substr(0, stopAt) : subject_;
     bool matched = false;
     std::size_t candidate = 0;  // the next position where a thread may start
     bool candidateKnown = false;
@@ -625,7 +629,7 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots, bo
                 candidateKnown = true;
             } else if (candidate != StartFinder::npos &&
                        (!candidateKnown || position > candidate)) {
-                candidate = finder_.nextCandidate(subject_, position);
+                candidate = finder_.nextCandidate(findIn, position);
                 candidateKnown = true;
             }
             if (candidate == StartFinder::npos && current.empty())
@@ -733,6 +737,8 @@ LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes,
     }
     if (plan_ && dfaOptions.enabled)
         dfa_ = dfa::LazyDfa::make(program, std::min(dfaOptions.cacheBytes, memoryBytes / 4));
+    if (dfa_ && program.groupCount > 0)
+        onePass_ = linear::OnePassMatcher::make(program);
 }
 
 const DfaStatistics* LinearExecutor::dfaStatistics() const noexcept {
@@ -750,9 +756,10 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
         if (dfa_ && dfa_->enabled()) {
             // The DFA says where the match lies; the simulation then finds its groups there.
             // With groups to find, a simulation from a start the forward scan narrowed to a few
-            // units costs less than the backward scan.
+            // units costs less than the backward scan; the one-pass matcher needs the exact
+            // start, and costs so little that the backward scan pays.
             const bool groups = program_.groupCount > 0;
-            const dfa::MatchBounds bounds = dfa_->find(subject, start, !groups);
+            const dfa::MatchBounds bounds = dfa_->find(subject, start, !groups || onePass_);
             if (bounds.outcome == dfa::MatchBounds::Outcome::notFound)
                 return SearchStatus::notFound;
             if (bounds.outcome == dfa::MatchBounds::Outcome::found) {
@@ -761,6 +768,11 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
                     std::copy_n(whole, std::min<std::size_t>(slots.size(), 2), slots.begin());
                     return SearchStatus::found;
                 }
+                // It finds the match the DFA found, so this answers; the DFA stays on, as
+                // the pair costs less than the simulation over any text.
+                if (onePass_ && bounds.exact &&
+                    onePass_->match(subject, bounds.begin, bounds.end, slots))
+                    return SearchStatus::found;
                 if (!scratch_)
                     scratch_ = std::make_unique<linear::Scratch>();
                 dfa_->noteSimulated(bounds.end - bounds.begin);

@@ -101,6 +101,35 @@ const families = {
         ['\\b(?:(?:25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\.){3}(?:25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\b',
          '', '1.2.3.4 256.1.1.1 10.0.0.255', 0],
     ],
+    // While no thread lives the DFA jumps to where the start finder says a match may begin:
+    // a literal a match begins with or holds (also where the text around it cannot match),
+    // line starts, the input's start.
+    'skipping to where a match may begin': [
+        ['(\\d{2})-(\\d{3})', 'i', 'a-b 1-234 12-34 x12-345 9912-3456-', 0],
+        ['(\\d+)-(\\d+)', '', '--1- -2 3-4--56-7', 0],
+        ['foo(\\d)?', '', 'fo foo1 ffoo foo', 0],
+        ['(\\w+)@x', '', '@x a@x @ bb@xcc@y d@x', 0],
+        ['^(\\w)\\w*', 'm', 'ab\ncd\r\n\nef', 0],
+        ['^a(b)', '', 'abab', 0],
+        ['^a(b)', '', 'abab', 1],
+    ],
+    // Where the DFA found a match, a program with one thread alive after each unit has its
+    // groups found without thread lists; the others are left to the simulation.
+    'groups found in one pass, and where two threads live': [
+        ['(?:(\\d)|[a-z])+', '', 'ab1c23-x9 7', 0],
+        ['(\\w+)@(\\w+)\\.com', '', 'me@ex.com x@y.org a@b.com', 0],
+        ['(a)|b', '', 'ba', 0],
+        ['((a)|(b))+', '', 'abba ab', 0],
+        ['(x)?(y)?z', '', 'xz yz z xyz', 0],
+        ['(?:(a)|b)*c', '', 'xabac abc', 1],
+        ['(a)(?:b|(c))*', '', 'acb abc', 0],
+        ['(a+)(b*)c?', '', 'aab aac ab', 0],
+        ['(A)(b+)', 'i', 'aBB Ab', 0],
+        ['(\u00e9|\u0436)+', '', '\u00e9\u0436\u00e9 \u0436', 0],
+        ['(a|ab)(c|bcd)(d*)', '', 'abcd acd', 0],
+        ['([a-c]+?)(c)', '', 'abcc', 0],
+        ['(a*)b|(a*)c', '', 'aac ab', 0],
+    ],
     'programs the DFA leaves to the simulation': [
         ['(a*)*b', '', 'aab', 0, false],
         ['(?:a|)+x', '', 'aax', 0, false],

@@ -3,8 +3,9 @@
 // backtracking one, in time linear in the subject's length. Only for programs without
 // backreferences and lookaround (Program::hasBackreferences, hasLookaround). Memory for the
 // thread lists is bounded. For most such programs a lazily built DFA first finds where the match
-// lies, or that there is none, so the simulation runs over the match alone. It borrows the
-// program, which must outlive it.
+// lies, or that there is none, so the simulation runs over the match alone (or, where one thread
+// at most lives after each unit, a one-pass matcher finds the groups). It borrows the program,
+// which must outlive it.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@ namespace regexp::engine {
 namespace linear {
 struct Plan;
 struct Scratch;
+class OnePassMatcher;
 }  // namespace linear
 namespace dfa {
 class LazyDfa;
@@ -82,6 +84,9 @@ class LinearExecutor {
     std::size_t relaxedMemoryBytes_ = 0;
     // Finds where a match lies, so the simulation runs only over it (null: not taken).
     std::unique_ptr<dfa::LazyDfa> dfa_;
+    // Finds the groups of a match the DFA found, without thread lists, for programs where one
+    // thread at most lives after each unit (null: the simulation finds them).
+    std::unique_ptr<linear::OnePassMatcher> onePass_;
 };
 
 }  // namespace regexp::engine
