@@ -90,6 +90,12 @@ class Simulation {
           minimumLength_(program.minimumLength) {}
 
     SearchStatus run(std::size_t start, std::span<std::size_t> slots);
+    // Whether any match begins at or after `start`, not only the one with the priority: the
+    // simulation stops at the first thread to reach the match, wherever it is in the list.
+    SearchStatus findAnyMatch(std::size_t start) {
+        anyMatchSuffices_ = true;
+        return run(start, {});
+    }
 
   private:
     using Thread = Scratch::Thread;
@@ -151,6 +157,7 @@ class Simulation {
     std::u16string_view subject_;
     std::size_t slotCount_;
     std::size_t minimumLength_;
+    bool anyMatchSuffices_ = false;
 };
 
 std::uint32_t Simulation::allocate() {
@@ -203,15 +210,27 @@ void Simulation::newStep() {
 // from here on, as the unbounded loop's do. No thread can come back to the same instruction at
 // the same position with such a count changed (that would take an empty iteration begun at or
 // above the minimum), so merging them never cuts a thread off from its own continuation.
+//
+// Below the minimum of a loop whose body's first way is its only empty one (Plan::Loop's
+// emptyFirst), the counts that still owe more iterations than the rest of the subject has units
+// share one too. Such a thread must take its empty way at some iterations; every way but that
+// one consumes, so it stays that far from the minimum until it takes the empty way, which it
+// tries first at every iteration where it holds: then the priority path from the higher owed
+// count begins with empty iterations until it owes as many as the lower one. Both decide alike.
+// Inside the body, where the iteration under way is owed too, the counts share a value from one
+// further below. An empty iteration there comes back to the same key, so it skips past the
+// shared counts instead (loopEnd).
 std::uint64_t Simulation::countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
                                    std::size_t position) const {
     const std::uint64_t range = atBranch ? loop.branchCountValues : loop.bodyCountValues;
     if (range <= 1)
         return 0;
     const std::uint64_t count = values[loop.countRegister];
+    const std::uint64_t left = subject_.size() - position;
+    if (loop.emptyFirst && count < loop.minimum && loop.minimum - count >= left + 2)
+        return std::max<std::uint64_t>(count, loop.minimum - left - 2);
     if (!loop.bounded)
         return std::min<std::uint64_t>(count, range - 1);
-    const std::uint64_t left = subject_.size() - position;
     const std::uint64_t reach =
         (atBranch ? 0 : 1) + left / std::max<std::uint64_t>(loop.bodyMinimumLength, 1);
     return count >= loop.minimum && count + reach < loop.maximum ? loop.minimum : count;
@@ -554,6 +573,13 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                             if (loop.emptyLast && next < loop.minimum &&
                                 block(blockIndex)[loop.startRegister] == position)
                                 next = loop.minimum;
+                            // A count among those that share a key (countKey) would meet that
+                            // key again if the next iteration were empty, and be dropped at its
+                            // own mark: it goes on at the first count past them, which decides
+                            // as they do.
+                            const std::size_t left = subject_.size() - position;
+                            if (loop.emptyFirst && next + left + 2 <= loop.minimum)
+                                next = loop.minimum - left - 1;
                             blockIndex = writable(blockIndex);
                             if (blockIndex == noBlock)
                                 return;
@@ -648,6 +674,12 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots) {
                     break;
                 default: {
                     // The match: every thread after it has a lower priority and is cut off.
+                    // When any match will do, so are the ones before it.
+                    if (anyMatchSuffices_) {
+                        for (const Thread& before : next)
+                            release(before.block);
+                        next.clear();
+                    }
                     std::copy_n(block(thread.block), slotCount_, s_.matchSlots.begin());
                     s_.matchSlots[1] = position;
                     matched = true;
@@ -726,7 +758,7 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
                 relaxedScratch_ = std::make_unique<linear::Scratch>();
             linear::Simulation relaxed(program_, *relaxedPlan_, *relaxedScratch_,
                                        relaxedMemoryBytes_, subject);
-            if (relaxed.run(start, {}) == SearchStatus::notFound)
+            if (relaxed.findAnyMatch(start) == SearchStatus::notFound)
                 return SearchStatus::notFound;
         }
         if (!scratch_)

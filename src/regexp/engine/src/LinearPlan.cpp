@@ -289,51 +289,78 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
     return false;
 }
 
-// Finds the loops whose body's last way is its only empty one, free of assertions: the way
-// that takes the last choice at every split (and leaves every inner loop at once, which needs
-// it greedy and without a minimum), where every other choice must consume before the end.
-void findEmptyLastBodies(const Program& program, Plan& plan) {
+// Whether the way through the loop's body that takes the first (or the last) choice at every
+// split reaches its loopEnd consuming nothing while every other choice must consume before the
+// end. An inner loop on that way must be left at once: lazy and without a minimum for the first
+// choice, greedy and without a minimum for the last. The last way may meet no assertion (an
+// empty iteration there skips to the minimum wherever it happens); the first may.
+bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t index, bool firstWay,
+                       std::vector<std::uint32_t>& seen, std::uint32_t& visit,
+                       std::uint64_t& work) {
     const auto& code = program.instructions;
-    std::vector<std::uint32_t> seen(code.size(), 0);
+    std::uint32_t pc = plan.loops[index].branchPc + 1;
+    for (std::size_t steps = 0; steps < code.size() && work <= nullableWorkLimit; ++steps) {
+        ++work;
+        const Instruction& instruction = code[pc];
+        std::uint32_t other = noLoop;  // the choice the way does not take
+        switch (instruction.opcode) {
+            case Opcode::loopEnd:
+                return plan.loopAt[pc] == index;
+            case Opcode::split:
+                other = firstWay ? instruction.b : instruction.a;
+                pc = firstWay ? instruction.a : instruction.b;
+                break;
+            case Opcode::loopBranch:
+                if (instruction.lazy != firstWay || plan.loops[plan.loopAt[pc]].minimum > 0)
+                    return false;
+                other = pc + 1;
+                pc = instruction.b;
+                break;
+            case Opcode::jump:
+                pc = instruction.a;
+                break;
+            case Opcode::save:
+            case Opcode::clearSlots:
+            case Opcode::loopInit:
+                ++pc;
+                break;
+            case Opcode::inputStart:
+            case Opcode::inputEnd:
+            case Opcode::lineStart:
+            case Opcode::lineEnd:
+            case Opcode::wordBoundary:
+            case Opcode::notWordBoundary:
+                if (!firstWay)
+                    return false;
+                ++pc;
+                break;
+            default:
+                return false;  // consumes, or a dispatch
+        }
+        if (other != noLoop &&
+            reachesEndUnconsumed(program, plan, index, other, seen, ++visit, work))
+            return false;
+    }
+    return false;
+}
+
+// Finds the loops whose body's last or first way is its only empty one (Plan::Loop's emptyLast
+// and emptyFirst).
+void findEmptyEndedBodies(const Program& program, Plan& plan) {
+    std::vector<std::uint32_t> seen(program.instructions.size(), 0);
     std::uint32_t visit = 0;
     std::uint64_t work = 0;
     for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
         Plan::Loop& loop = plan.loops[index];
         loop.emptyLast = false;
+        loop.emptyFirst = false;
         if (loop.branchPc == noLoop || !loop.nullableBody || loop.minimum < 2)
             continue;
-        std::uint32_t pc = loop.branchPc + 1;
-        bool found = false;
-        for (std::size_t steps = 0; steps < code.size() && work <= nullableWorkLimit; ++steps) {
-            ++work;
-            const Instruction& instruction = code[pc];
-            std::uint32_t other = noLoop;  // the choice that comes before the last one
-            if (instruction.opcode == Opcode::loopEnd) {
-                found = plan.loopAt[pc] == index;
-                break;
-            }
-            if (instruction.opcode == Opcode::split) {
-                other = instruction.a;
-                pc = instruction.b;
-            } else if (instruction.opcode == Opcode::loopBranch) {
-                if (instruction.lazy || plan.loops[plan.loopAt[pc]].minimum > 0)
-                    break;
-                other = pc + 1;
-                pc = instruction.b;
-            } else if (instruction.opcode == Opcode::jump) {
-                pc = instruction.a;
-            } else if (instruction.opcode == Opcode::save ||
-                       instruction.opcode == Opcode::clearSlots ||
-                       instruction.opcode == Opcode::loopInit) {
-                ++pc;
-            } else {
-                break;  // consumes or asserts
-            }
-            if (other != noLoop &&
-                reachesEndUnconsumed(program, plan, index, other, seen, ++visit, work))
-                break;
-        }
-        loop.emptyLast = found && work <= nullableWorkLimit;
+        loop.emptyLast = hasOnlyEmptyWayAt(program, plan, index, false, seen, visit, work) &&
+                         work <= nullableWorkLimit;
+        if (!loop.emptyLast)
+            loop.emptyFirst = hasOnlyEmptyWayAt(program, plan, index, true, seen, visit, work) &&
+                              work <= nullableWorkLimit;
     }
 }
 
@@ -613,7 +640,7 @@ std::unique_ptr<const Plan> makePlan(const Program& program, const PlanOptions& 
             }
         }
         measureBodies(program, *plan);
-        findEmptyLastBodies(program, *plan);
+        findEmptyEndedBodies(program, *plan);
         findLoopsExitingToMatch(program, *plan);
         reduceRegisters(program, *plan);
         assignKeys(program, *plan, options.memoryBytes);

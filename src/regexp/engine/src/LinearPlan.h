@@ -30,6 +30,11 @@ struct Plan {
         // meets no assertion: then an empty iteration begun below the minimum goes on at the
         // minimum at once (LinearExecutor.cpp, loopEnd, says why that is exact).
         bool emptyLast = false;
+        // The body's first way, in priority order, is its only one that consumes nothing
+        // (assertions may lie on it): then below the minimum the counts that need more
+        // iterations than the rest of the subject has units decide alike (LinearExecutor.cpp,
+        // countKey, says why that is exact).
+        bool emptyFirst = false;
         // Units every iteration consumes at least (0 for a nullable body).
         std::uint64_t bodyMinimumLength = 0;
         // Leaving the loop reaches the match through no consuming instruction and no assertion:

@@ -50,6 +50,16 @@ const families = {
         ['(?:$)+', '', 'x'],
         ['(?:\\b)*x', '', 'x'],
         ['(a?)+?b', '', 'ab'],
+        // The body's first way is its only empty one, and the minimum is further than the text
+        // is long: an iteration that consumed, then one that did not, reach the same marks.
+        ['(?:$|(b)){5,8}\\b', '', 'bb'],
+        ['($|(a|b)){5,7}', '', 'x xxb'],
+        ['(?:\\B|\\b(a|b)){8,}', '', 'bxa '],
+        ['(\\B|b|.*?(a)){11,12}', '', 'ax'],
+        ['(?:(?:|a)\\b|(a|b)){6}(?:|a)', '', 'aa'],
+        ['(\\b|.|a$){9}?', '', ' a bbba'],
+        ['(?:|(a)|b){6}c', '', 'abac'],
+        ['(?:(.*?)|x){7,}y', '', 'xaxy'],
     ],
     'lookbehind': [
         // literal alternatives in a lookbehind, three or more: tried in the order of their first
