@@ -25,6 +25,7 @@ namespace linear {
 namespace {
 
 constexpr std::uint32_t noBlock = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t noResume = std::numeric_limits<std::uint32_t>::max();
 
 bool isLineTerminator(char16_t unit) noexcept {
     return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
@@ -46,6 +47,10 @@ struct Scratch {
         std::uint32_t pc;
         std::uint32_t block;
         bool entersLoop;  // resume by entering the body of the loopBranch at pc
+        // Not noResume: the iterations an empty one passed over at the loopBranch at pc (of an
+        // emptyFirst loop), from the block's count down to this one, are to take their
+        // other ways (loopEnd).
+        std::uint32_t resumesDownTo = noResume;
     };
     struct HashEntry {
         std::uint64_t hash;
@@ -134,6 +139,12 @@ class Simulation {
     std::uint64_t countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
                            std::size_t position) const;
     bool loopFlag(const Plan::Loop& loop, const std::size_t* values, std::size_t position) const;
+    // For an emptyFirst loop: the most iterations that can still consume, one per unit left,
+    // or one where a single iteration can take what several can.
+    std::uint64_t consumingIterations(const Plan::Loop& loop, std::size_t position) const {
+        const std::uint64_t left = subject_.size() - position;
+        return loop.emptyFirstStar ? std::min<std::uint64_t>(left, 1) : left;
+    }
     void addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
                    std::size_t position);
     std::uint32_t enterBody(const Plan::Loop& loop, std::uint32_t blockIndex, std::size_t position);
@@ -212,14 +223,15 @@ void Simulation::newStep() {
 // above the minimum), so merging them never cuts a thread off from its own continuation.
 //
 // Below the minimum of a loop whose body's first way is its only empty one (Plan::Loop's
-// emptyFirst), the counts that still owe more iterations than the rest of the subject has units
-// share one too. Such a thread must take its empty way at some iterations; every way but that
-// one consumes, so it stays that far from the minimum until it takes the empty way, which it
-// tries first at every iteration where it holds: then the priority path from the higher owed
-// count begins with empty iterations until it owes as many as the lower one. Both decide alike.
-// Inside the body, where the iteration under way is owed too, the counts share a value from one
-// further below. An empty iteration there comes back to the same key, so it skips past the
-// shared counts instead (loopEnd).
+// emptyFirst), the counts that still owe more iterations than can still consume (one per unit
+// left, or one for emptyFirstStar) share one too. Such a thread must take its empty way at some
+// iterations; every way but that one consumes, so it stays that far from the minimum until it
+// takes the empty way, which it tries first at every iteration where it holds: then the
+// priority path from the higher owed count begins with empty iterations until it owes as many
+// as the lower one. Both decide alike. Inside the body, where the iteration under way is owed
+// too, the counts share a value from one further below. An iteration that ends among the shared
+// counts goes on past them instead (loopEnd): were the next one empty, it would come back to
+// its own key.
 std::uint64_t Simulation::countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
                                    std::size_t position) const {
     const std::uint64_t range = atBranch ? loop.branchCountValues : loop.bodyCountValues;
@@ -227,8 +239,11 @@ std::uint64_t Simulation::countKey(const Plan::Loop& loop, const std::size_t* va
         return 0;
     const std::uint64_t count = values[loop.countRegister];
     const std::uint64_t left = subject_.size() - position;
-    if (loop.emptyFirst && count < loop.minimum && loop.minimum - count >= left + 2)
-        return std::max<std::uint64_t>(count, loop.minimum - left - 2);
+    if (loop.emptyFirst && count < loop.minimum) {
+        const std::uint64_t consuming = consumingIterations(loop, position);
+        if (loop.minimum - count >= consuming + 2)
+            return std::max<std::uint64_t>(count, loop.minimum - consuming - 2);
+    }
     if (!loop.bounded)
         return std::min<std::uint64_t>(count, range - 1);
     const std::uint64_t reach =
@@ -409,8 +424,9 @@ std::uint32_t Simulation::enterBody(const Plan::Loop& loop, std::uint32_t blockI
     const std::size_t* values = block(blockIndex);
     const std::size_t count = loop.countRegister == noRegister ? 0 : values[loop.countRegister];
     // Below the minimum the iteration is never checked, so its start need not be recorded,
-    // unless an empty iteration there skips to the minimum (loopEnd).
-    if ((count < loop.minimum && !loop.emptyLast) || values[loop.startRegister] == position)
+    // unless an empty iteration there goes on at the minimum (loopEnd).
+    if ((count < loop.minimum && !loop.emptyLast && !loop.emptyFirst) ||
+        values[loop.startRegister] == position)
         return blockIndex;
     blockIndex = writable(blockIndex);
     if (blockIndex != noBlock)
@@ -434,6 +450,26 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
         if (entry.entersLoop) {
             blockIndex = enterBody(plan_.loops[plan_.loopAt[pc]], blockIndex, position);
             ++pc;
+        }
+        // A resumed iteration goes through its loopBranch again for its other ways only: its
+        // empty way is where the thread it was left by went on already.
+        std::uint32_t resumedLoop = noLoop;
+        if (entry.resumesDownTo != noResume) {
+            resumedLoop = plan_.loopAt[pc];
+            const Plan::Loop& loop = plan_.loops[resumedLoop];
+            // The counts that share a key (countKey) decide as the highest of them, the first
+            // to come: the lower ones would end at its marks.
+            const std::size_t count = block(blockIndex)[loop.countRegister];
+            const std::uint64_t consuming = consumingIterations(loop, position);
+            const bool shared = count + consuming + 2 <= loop.minimum;
+            if (count > entry.resumesDownTo && !shared) {
+                const std::uint32_t lower = allocate();
+                if (lower == noBlock)
+                    return;
+                std::copy_n(block(blockIndex), plan_.stride, block(lower));
+                block(lower)[loop.countRegister] = count - 1;
+                pending.push_back({pc, lower, false, entry.resumesDownTo});
+            }
         }
         while (blockIndex != noBlock) {
             if (!visit(pc, blockIndex, position)) {
@@ -556,7 +592,8 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                 }
                 case Opcode::loopEnd: {
                     const Plan::Loop& loop = plan_.loops[plan_.loopAt[pc]];
-                    if (loop.checksEmpty && loopFlag(loop, block(blockIndex), position)) {
+                    if ((loop.checksEmpty && loopFlag(loop, block(blockIndex), position)) ||
+                        plan_.loopAt[pc] == resumedLoop) {
                         fails = true;
                         break;
                     }
@@ -577,9 +614,28 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                             // key again if the next iteration were empty, and be dropped at its
                             // own mark: it goes on at the first count past them, which decides
                             // as they do.
-                            const std::size_t left = subject_.size() - position;
-                            if (loop.emptyFirst && next + left + 2 <= loop.minimum)
-                                next = loop.minimum - left - 1;
+                            if (loop.emptyFirst) {
+                                const std::uint64_t consuming = consumingIterations(loop, position);
+                                if (next + consuming + 2 <= loop.minimum)
+                                    next = loop.minimum - consuming - 1;
+                            }
+                            // An empty iteration that the next ones would repeat up to the
+                            // minimum, each after leaving its other ways pending: the thread
+                            // goes on at the minimum now, and one entry resumes those ways in
+                            // the order they would have waited, when their turn comes.
+                            if (loop.emptyFirst && next < loop.minimum &&
+                                block(blockIndex)[loop.startRegister] == position) {
+                                if (!reserve(pending, pending.size() + 1))
+                                    return;
+                                const std::uint32_t resume = allocate();
+                                if (resume == noBlock)
+                                    return;
+                                std::copy_n(block(blockIndex), plan_.stride, block(resume));
+                                block(resume)[loop.countRegister] = loop.minimum - 1;
+                                pending.push_back({instruction.b, resume, false,
+                                                   static_cast<std::uint32_t>(next)});
+                                next = loop.minimum;
+                            }
                             blockIndex = writable(blockIndex);
                             if (blockIndex == noBlock)
                                 return;

@@ -295,8 +295,12 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
 // choice, greedy and without a minimum for the last. The last way may meet no assertion (an
 // empty iteration there skips to the minimum wherever it happens); the first may.
 bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t index, bool firstWay,
-                       std::vector<std::uint32_t>& seen, std::uint32_t& visit,
-                       std::uint64_t& work) {
+                       std::vector<std::uint32_t>& seen, std::uint32_t& visit, std::uint64_t& work,
+                       bool& onlyLazyStar) {
+    bool asserts = false;
+    std::size_t others = 0;
+    bool lazyStar = false;  // the last other choice enters a lazy loop without a maximum
+    onlyLazyStar = false;
     const auto& code = program.instructions;
     std::uint32_t pc = plan.loops[index].branchPc + 1;
     for (std::size_t steps = 0; steps < code.size() && work <= nullableWorkLimit; ++steps) {
@@ -305,14 +309,20 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
         std::uint32_t other = noLoop;  // the choice the way does not take
         switch (instruction.opcode) {
             case Opcode::loopEnd:
+                onlyLazyStar = firstWay && !asserts && others == 1 && lazyStar;
                 return plan.loopAt[pc] == index;
             case Opcode::split:
                 other = firstWay ? instruction.b : instruction.a;
+                // A star's split (split, body, jump back to it) when it enters right after.
+                lazyStar = firstWay && instruction.b == pc + 1 && instruction.a > 0 &&
+                           code[instruction.a - 1].opcode == Opcode::jump &&
+                           code[instruction.a - 1].a == pc;
                 pc = firstWay ? instruction.a : instruction.b;
                 break;
             case Opcode::loopBranch:
                 if (instruction.lazy != firstWay || plan.loops[plan.loopAt[pc]].minimum > 0)
                     return false;
+                lazyStar = firstWay && instruction.maximum == unboundedCount;
                 other = pc + 1;
                 pc = instruction.b;
                 break;
@@ -332,14 +342,17 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
             case Opcode::notWordBoundary:
                 if (!firstWay)
                     return false;
+                asserts = true;
                 ++pc;
                 break;
             default:
                 return false;  // consumes, or a dispatch
         }
-        if (other != noLoop &&
-            reachesEndUnconsumed(program, plan, index, other, seen, ++visit, work))
-            return false;
+        if (other != noLoop) {
+            ++others;
+            if (reachesEndUnconsumed(program, plan, index, other, seen, ++visit, work))
+                return false;
+        }
     }
     return false;
 }
@@ -354,13 +367,19 @@ void findEmptyEndedBodies(const Program& program, Plan& plan) {
         Plan::Loop& loop = plan.loops[index];
         loop.emptyLast = false;
         loop.emptyFirst = false;
+        loop.emptyFirstStar = false;
         if (loop.branchPc == noLoop || !loop.nullableBody || loop.minimum < 2)
             continue;
-        loop.emptyLast = hasOnlyEmptyWayAt(program, plan, index, false, seen, visit, work) &&
-                         work <= nullableWorkLimit;
-        if (!loop.emptyLast)
-            loop.emptyFirst = hasOnlyEmptyWayAt(program, plan, index, true, seen, visit, work) &&
-                              work <= nullableWorkLimit;
+        bool onlyLazyStar = false;
+        loop.emptyLast =
+            hasOnlyEmptyWayAt(program, plan, index, false, seen, visit, work, onlyLazyStar) &&
+            work <= nullableWorkLimit;
+        if (!loop.emptyLast) {
+            loop.emptyFirst =
+                hasOnlyEmptyWayAt(program, plan, index, true, seen, visit, work, onlyLazyStar) &&
+                work <= nullableWorkLimit;
+            loop.emptyFirstStar = loop.emptyFirst && onlyLazyStar;
+        }
     }
 }
 
@@ -472,7 +491,7 @@ void reduceRegisters(const Program& program, Plan& plan) {
         }
         if (loop.branchCountValues > 1)
             loop.countRegister = nextRegister++;
-        if (loop.checksEmpty || loop.emptyLast)
+        if (loop.checksEmpty || loop.emptyLast || loop.emptyFirst)
             loop.startRegister = nextRegister++;
         // Parents come before their children.
         std::uint32_t ancestor = loop.parent;

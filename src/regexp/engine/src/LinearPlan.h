@@ -35,6 +35,11 @@ struct Plan {
         // iterations than the rest of the subject has units decide alike (LinearExecutor.cpp,
         // countKey, says why that is exact).
         bool emptyFirst = false;
+        // emptyFirst, that way meets no assertion, and its only other choice enters a lazy
+        // loop without a maximum (`(.*?){n}`): whatever some iterations consume, one can, so
+        // the counts that owe more than one iteration decide alike (LinearExecutor.cpp,
+        // countKey).
+        bool emptyFirstStar = false;
         // Units every iteration consumes at least (0 for a nullable body).
         std::uint64_t bodyMinimumLength = 0;
         // Leaving the loop reaches the match through no consuming instruction and no assertion:
