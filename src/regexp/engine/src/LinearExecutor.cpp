@@ -147,6 +147,7 @@ class Simulation {
     }
     void addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
                    std::size_t position);
+    bool standsInFor(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex);
     std::uint32_t enterBody(const Plan::Loop& loop, std::uint32_t blockIndex, std::size_t position);
     bool holds(const Instruction& instruction, std::size_t position) const;
     // Whether the list's last thread is at the match: nothing added after it could decide.
@@ -434,6 +435,37 @@ std::uint32_t Simulation::enterBody(const Plan::Loop& loop, std::uint32_t blockI
     return blockIndex;
 }
 
+// Whether the thread at `pc` and the list's last thread, at the same instruction with only the
+// loop's count apart (Plan::straightToLoopEnd), were made one: the one whose count is lower
+// takes the first one's place. Each owes two iterations or more, all of which may be empty;
+// the current one ends without a choice, so the priority path of the rest takes as many empty
+// iterations first as it can spare and ends the same way from any owed count that allows it.
+// The one that owes more succeeds whenever the other does, and with the same answer.
+bool Simulation::standsInFor(std::vector<Thread>& list, std::uint32_t pc,
+                             std::uint32_t blockIndex) {
+    if (list.empty() || list.back().pc != pc || !plan_.straightToLoopEnd[pc])
+        return false;
+    const Plan::Loop& loop = plan_.loops[plan_.context[pc]];
+    const std::size_t* mine = block(blockIndex);
+    const std::size_t* theirs = block(list.back().block);
+    const std::size_t count = mine[loop.countRegister];
+    const std::size_t previous = theirs[loop.countRegister];
+    if (count + 2 > loop.minimum || previous + 2 > loop.minimum)
+        return false;
+    for (std::size_t index = 0; index < plan_.stride; ++index) {
+        if (index != loop.countRegister && index != loop.startRegister &&
+            mine[index] != theirs[index])
+            return false;
+    }
+    if (count < previous) {
+        release(list.back().block);
+        list.back().block = blockIndex;
+    } else {
+        release(blockIndex);
+    }
+    return true;
+}
+
 // Follows the epsilon instructions from `pc` in priority order, appending to `list` the threads
 // that reach a consuming instruction or the match; takes over the caller's reference.
 void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
@@ -485,6 +517,10 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                 case Opcode::match:
                     if (!reserve(list, list.size() + 1))
                         return;
+                    if (standsInFor(list, pc, blockIndex)) {
+                        blockIndex = noBlock;
+                        continue;
+                    }
                     list.push_back({pc, blockIndex});
                     blockIndex = noBlock;
                     if (instruction.opcode == Opcode::match) {
@@ -632,8 +668,17 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                                     return;
                                 std::copy_n(block(blockIndex), plan_.stride, block(resume));
                                 block(resume)[loop.countRegister] = loop.minimum - 1;
+                                // With otherWaysOneUnit, the iterations that owe two or more
+                                // decide as the one that owes the most, this one, whose other
+                                // ways wait right after: each of their other ways consumes the
+                                // same unit and ends the iteration there, the one that owes
+                                // more succeeds whenever one that owes less does
+                                // (Simulation::standsInFor), and the first to succeed gives
+                                // the answer. Only the last iteration is resumed.
+                                const std::size_t lowest =
+                                    loop.otherWaysOneUnit ? loop.minimum - 1 : next;
                                 pending.push_back({instruction.b, resume, false,
-                                                   static_cast<std::uint32_t>(next)});
+                                                   static_cast<std::uint32_t>(lowest)});
                                 next = loop.minimum;
                             }
                             blockIndex = writable(blockIndex);

@@ -296,8 +296,9 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
 // empty iteration there skips to the minimum wherever it happens); the first may.
 bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t index, bool firstWay,
                        std::vector<std::uint32_t>& seen, std::uint32_t& visit, std::uint64_t& work,
-                       bool& onlyLazyStar) {
-    bool asserts = false;
+                       bool& asserts, bool& oneOther, bool& onlyLazyStar) {
+    asserts = false;
+    oneOther = false;
     std::size_t others = 0;
     bool lazyStar = false;  // the last other choice enters a lazy loop without a maximum
     onlyLazyStar = false;
@@ -309,6 +310,7 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
         std::uint32_t other = noLoop;  // the choice the way does not take
         switch (instruction.opcode) {
             case Opcode::loopEnd:
+                oneOther = others == 1;
                 onlyLazyStar = firstWay && !asserts && others == 1 && lazyStar;
                 return plan.loopAt[pc] == index;
             case Opcode::split:
@@ -368,19 +370,93 @@ void findEmptyEndedBodies(const Program& program, Plan& plan) {
         loop.emptyLast = false;
         loop.emptyFirst = false;
         loop.emptyFirstStar = false;
+        loop.emptyFirstFree = false;
+        loop.otherWaysOneUnit = false;
         if (loop.branchPc == noLoop || !loop.nullableBody || loop.minimum < 2)
             continue;
+        bool asserts = false;
+        bool oneOther = false;
         bool onlyLazyStar = false;
-        loop.emptyLast =
-            hasOnlyEmptyWayAt(program, plan, index, false, seen, visit, work, onlyLazyStar) &&
-            work <= nullableWorkLimit;
+        loop.emptyLast = hasOnlyEmptyWayAt(program, plan, index, false, seen, visit, work, asserts,
+                                           oneOther, onlyLazyStar) &&
+                         work <= nullableWorkLimit;
         if (!loop.emptyLast) {
-            loop.emptyFirst =
-                hasOnlyEmptyWayAt(program, plan, index, true, seen, visit, work, onlyLazyStar) &&
-                work <= nullableWorkLimit;
+            loop.emptyFirst = hasOnlyEmptyWayAt(program, plan, index, true, seen, visit, work,
+                                                asserts, oneOther, onlyLazyStar) &&
+                              work <= nullableWorkLimit;
+            loop.emptyFirstFree = loop.emptyFirst && !asserts;
+            // Its other ways are looked at later (findStraightWaysToLoopEnd).
+            loop.otherWaysOneUnit = loop.emptyFirstFree && oneOther;
             loop.emptyFirstStar = loop.emptyFirst && onlyLazyStar;
         }
     }
+}
+
+// Plan::straightToLoopEnd for every instruction, and Loop::otherWaysOneUnit.
+void findStraightWaysToLoopEnd(const Program& program, Plan& plan) {
+    const auto& code = program.instructions;
+    plan.straightToLoopEnd.assign(code.size(), false);
+    std::vector<bool> oneUnitOnly(code.size(), false);  // and no other unit after it
+    for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
+        const std::uint32_t context = plan.context[pc];
+        const Opcode opcode = code[pc].opcode;
+        if (context == noLoop || context == unknownContext || !plan.loops[context].emptyFirstFree ||
+            (opcode != Opcode::unit && opcode != Opcode::unitClass && opcode != Opcode::anyUnit))
+            continue;
+        std::uint32_t at = pc + 1;
+        bool consumesAgain = false;
+        for (std::size_t steps = 0; steps < code.size(); ++steps) {
+            const Instruction& instruction = code[at];
+            if (instruction.opcode == Opcode::loopEnd) {
+                plan.straightToLoopEnd[pc] = plan.loopAt[at] == context;
+                oneUnitOnly[pc] = plan.straightToLoopEnd[pc] && !consumesAgain;
+                break;
+            }
+            if (instruction.opcode == Opcode::jump) {
+                at = instruction.a;
+            } else if (instruction.opcode == Opcode::unit ||
+                       instruction.opcode == Opcode::unitClass ||
+                       instruction.opcode == Opcode::anyUnit) {
+                consumesAgain = true;
+                ++at;
+            } else if (instruction.opcode == Opcode::save ||
+                       instruction.opcode == Opcode::clearSlots) {
+                ++at;
+            } else {
+                break;
+            }
+        }
+    }
+    // A body of splits, jumps, captures and such units only, with no loop inside.
+    std::vector<bool> simple(plan.loops.size(), true);
+    for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
+        const std::uint32_t context = plan.context[pc];
+        if (context == noLoop || context == unknownContext)
+            continue;
+        switch (code[pc].opcode) {
+            case Opcode::split:
+            case Opcode::jump:
+            case Opcode::save:
+            case Opcode::clearSlots:
+            case Opcode::loopEnd:
+                break;
+            case Opcode::unit:
+            case Opcode::unitClass:
+            case Opcode::anyUnit:
+                if (!oneUnitOnly[pc])
+                    simple[context] = false;
+                break;
+            default:
+                simple[context] = false;
+                break;
+        }
+    }
+    for (const Plan::Loop& loop : plan.loops) {
+        if (loop.parent != noLoop && loop.parent != unknownContext)
+            simple[loop.parent] = false;
+    }
+    for (std::uint32_t index = 0; index < plan.loops.size(); ++index)
+        plan.loops[index].otherWaysOneUnit = plan.loops[index].otherWaysOneUnit && simple[index];
 }
 
 // Whether the loop's loopInit can be reached again once the loop is left (a repeat written
@@ -660,6 +736,7 @@ std::unique_ptr<const Plan> makePlan(const Program& program, const PlanOptions& 
         }
         measureBodies(program, *plan);
         findEmptyEndedBodies(program, *plan);
+        findStraightWaysToLoopEnd(program, *plan);
         findLoopsExitingToMatch(program, *plan);
         reduceRegisters(program, *plan);
         assignKeys(program, *plan, options.memoryBytes);

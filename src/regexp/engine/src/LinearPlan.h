@@ -40,6 +40,13 @@ struct Plan {
         // the counts that owe more than one iteration decide alike (LinearExecutor.cpp,
         // countKey).
         bool emptyFirstStar = false;
+        // emptyFirst, and that way meets no assertion.
+        bool emptyFirstFree = false;
+        // emptyFirstFree, that way leaves one other choice only, and every other way of the
+        // body consumes one unit and goes straight to the loopEnd: the iterations an empty one
+        // passes over then decide together as the one that owes the most (LinearExecutor.cpp,
+        // loopEnd).
+        bool otherWaysOneUnit = false;
         // Units every iteration consumes at least (0 for a nullable body).
         std::uint64_t bodyMinimumLength = 0;
         // Leaving the loop reaches the match through no consuming instruction and no assertion:
@@ -79,6 +86,11 @@ struct Plan {
     std::vector<Loop> loops;
     std::vector<std::uint32_t> loopAt;  // per loopInit, loopBranch, loopEnd: its loop
     std::vector<PcKey> keys;
+    // Per instruction: it consumes inside the body of an emptyFirstFree loop and, after it,
+    // nothing but consuming and capture instructions lead to that loop's loopEnd: then of two
+    // threads in a row there that only the count tells apart, one can stand for both
+    // (LinearExecutor.cpp, standsInFor).
+    std::vector<bool> straightToLoopEnd;
     std::size_t denseMarks = 0;
     bool hasBigKeys = false;       // some instruction has more than a few key combinations
     bool hasDominantKeys = false;  // some key comparesCount

@@ -60,6 +60,17 @@ const families = {
         ['(\\b|.|a$){9}?', '', ' a bbba'],
         ['(?:|(a)|b){6}c', '', 'abac'],
         ['(?:(.*?)|x){7,}y', '', 'xaxy'],
+        // Its other ways each take one unit and end the iteration: the iterations an empty one
+        // passes over are resumed together, the last one apart, whose groups differ.
+        ['(?:()|(7)){4}x', '', '7x'],
+        ['(?:()|(7)){4}x', '', '77x'],
+        ['(?:()|(7)){4}x', '', '7777x'],
+        ['(?:()|(7)){4}x', '', '77777x'],
+        ['(?:()|(a)|b){6}c', '', 'abac'],
+        ['(?:|(a)|b){5,}?c', '', 'abbac'],
+        ['(?:|7(a)|(7)){5}x', '', '7a77ax'],
+        ['(?:|ab|(a)){6}x', '', 'abaabx'],
+        ['(?:|(a)){3}(?:|(a)){3}b', '', 'aaaab'],
     ],
     'lookbehind': [
         // literal alternatives in a lookbehind, three or more: tried in the order of their first
