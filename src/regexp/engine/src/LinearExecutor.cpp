@@ -7,8 +7,13 @@
 // plan (LinearPlan.h) says which registers a key holds at each instruction. Big counted loops
 // would still keep a thread per live count; what keeps them few: counts that the rest of the
 // subject can no longer tell apart share a key (countKey), counts that can no longer reach the
-// minimum fail, empty iterations below the minimum skip to it (loopEnd), and where leaving a
-// loop is a match the highest count at a key keeps the lower ones out (visitKeyed).
+// minimum fail, empty iterations below the minimum skip to it (loopEnd; where the empty way
+// comes first, the ways they pass are left to one entry that resumes them), threads in a row
+// that only such a count tells apart become one (standsInFor), and where leaving a loop is a
+// match the highest count at a key keeps the lower ones out (visitKeyed). What remains: a body
+// that must consume keeps a thread per live count, up to the loop's count or the text's length
+// per unit, as do the counts that empty ways with assertions or ways of different lengths
+// still tell apart.
 #include "regexp/engine/LinearExecutor.h"
 
 #include <algorithm>
