@@ -673,15 +673,15 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                                     return;
                                 std::copy_n(block(blockIndex), plan_.stride, block(resume));
                                 block(resume)[loop.countRegister] = loop.minimum - 1;
-                                // With otherWaysOneUnit, the iterations that owe two or more
+                                // With otherWaysOneLength, the iterations that owe two or more
                                 // decide as the one that owes the most, this one, whose other
                                 // ways wait right after: each of their other ways consumes the
-                                // same unit and ends the iteration there, the one that owes
+                                // same units and ends the iteration there, the one that owes
                                 // more succeeds whenever one that owes less does
                                 // (Simulation::standsInFor), and the first to succeed gives
                                 // the answer. Only the last iteration is resumed.
                                 const std::size_t lowest =
-                                    loop.otherWaysOneUnit ? loop.minimum - 1 : next;
+                                    loop.otherWaysOneLength ? loop.minimum - 1 : next;
                                 pending.push_back({instruction.b, resume, false,
                                                    static_cast<std::uint32_t>(lowest)});
                                 next = loop.minimum;

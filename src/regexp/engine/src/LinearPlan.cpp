@@ -296,9 +296,10 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
 // empty iteration there skips to the minimum wherever it happens); the first may.
 bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t index, bool firstWay,
                        std::vector<std::uint32_t>& seen, std::uint32_t& visit, std::uint64_t& work,
-                       bool& asserts, bool& oneOther, bool& onlyLazyStar) {
+                       bool& asserts, std::uint32_t& onlyOther, bool& onlyLazyStar) {
     asserts = false;
-    oneOther = false;
+    onlyOther = noLoop;
+    std::uint32_t lastOther = noLoop;
     std::size_t others = 0;
     bool lazyStar = false;  // the last other choice enters a lazy loop without a maximum
     onlyLazyStar = false;
@@ -310,7 +311,8 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
         std::uint32_t other = noLoop;  // the choice the way does not take
         switch (instruction.opcode) {
             case Opcode::loopEnd:
-                oneOther = others == 1;
+                if (others == 1)
+                    onlyOther = lastOther;
                 onlyLazyStar = firstWay && !asserts && others == 1 && lazyStar;
                 return plan.loopAt[pc] == index;
             case Opcode::split:
@@ -352,6 +354,7 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
         }
         if (other != noLoop) {
             ++others;
+            lastOther = other;
             if (reachesEndUnconsumed(program, plan, index, other, seen, ++visit, work))
                 return false;
         }
@@ -361,7 +364,11 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
 
 // Finds the loops whose body's last or first way is its only empty one (Plan::Loop's emptyLast
 // and emptyFirst).
-void findEmptyEndedBodies(const Program& program, Plan& plan) {
+// `onlyOthers` receives, per loop, where the only other choice of an emptyFirstFree body's
+// first way begins (noLoop where there is none or more than one).
+void findEmptyEndedBodies(const Program& program, Plan& plan,
+                          std::vector<std::uint32_t>& onlyOthers) {
+    onlyOthers.assign(plan.loops.size(), noLoop);
     std::vector<std::uint32_t> seen(program.instructions.size(), 0);
     std::uint32_t visit = 0;
     std::uint64_t work = 0;
@@ -371,92 +378,115 @@ void findEmptyEndedBodies(const Program& program, Plan& plan) {
         loop.emptyFirst = false;
         loop.emptyFirstStar = false;
         loop.emptyFirstFree = false;
-        loop.otherWaysOneUnit = false;
         if (loop.branchPc == noLoop || !loop.nullableBody || loop.minimum < 2)
             continue;
         bool asserts = false;
-        bool oneOther = false;
+        std::uint32_t onlyOther = noLoop;
         bool onlyLazyStar = false;
         loop.emptyLast = hasOnlyEmptyWayAt(program, plan, index, false, seen, visit, work, asserts,
-                                           oneOther, onlyLazyStar) &&
+                                           onlyOther, onlyLazyStar) &&
                          work <= nullableWorkLimit;
         if (!loop.emptyLast) {
             loop.emptyFirst = hasOnlyEmptyWayAt(program, plan, index, true, seen, visit, work,
-                                                asserts, oneOther, onlyLazyStar) &&
+                                                asserts, onlyOther, onlyLazyStar) &&
                               work <= nullableWorkLimit;
             loop.emptyFirstFree = loop.emptyFirst && !asserts;
-            // Its other ways are looked at later (findStraightWaysToLoopEnd).
-            loop.otherWaysOneUnit = loop.emptyFirstFree && oneOther;
+            if (loop.emptyFirstFree)
+                onlyOthers[index] = onlyOther;
             loop.emptyFirstStar = loop.emptyFirst && onlyLazyStar;
         }
     }
 }
 
-// Plan::straightToLoopEnd for every instruction, and Loop::otherWaysOneUnit.
-void findStraightWaysToLoopEnd(const Program& program, Plan& plan) {
+// Plan::straightToLoopEnd for every instruction, and Loop::otherWaysOneLength. Each
+// instruction's way is followed once: the lengths found are kept for the ways that join it.
+void findStraightWaysToLoopEnd(const Program& program, Plan& plan,
+                               const std::vector<std::uint32_t>& onlyOthers) {
     const auto& code = program.instructions;
-    plan.straightToLoopEnd.assign(code.size(), false);
-    std::vector<bool> oneUnitOnly(code.size(), false);  // and no other unit after it
-    for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
-        const std::uint32_t context = plan.context[pc];
+    constexpr std::uint32_t unresolved = noLoop;
+    constexpr std::uint32_t noLength = noLoop - 1;
+    auto consumes = [&code](std::uint32_t pc) {
         const Opcode opcode = code[pc].opcode;
-        if (context == noLoop || context == unknownContext || !plan.loops[context].emptyFirstFree ||
-            (opcode != Opcode::unit && opcode != Opcode::unitClass && opcode != Opcode::anyUnit))
-            continue;
-        std::uint32_t at = pc + 1;
-        bool consumesAgain = false;
-        for (std::size_t steps = 0; steps < code.size(); ++steps) {
+        return opcode == Opcode::unit || opcode == Opcode::unitClass || opcode == Opcode::anyUnit;
+    };
+    // Units consumed from an instruction to its loop's loopEnd along a way without a choice.
+    std::vector<std::uint32_t> length(code.size(), unresolved);
+    std::vector<std::uint32_t> chain;
+    auto lengthFrom = [&](std::uint32_t pc) {
+        chain.clear();
+        std::uint32_t result = noLength;
+        for (std::uint32_t at = pc;;) {
+            if (length[at] != unresolved) {
+                result = length[at];
+                break;
+            }
             const Instruction& instruction = code[at];
             if (instruction.opcode == Opcode::loopEnd) {
-                plan.straightToLoopEnd[pc] = plan.loopAt[at] == context;
-                oneUnitOnly[pc] = plan.straightToLoopEnd[pc] && !consumesAgain;
+                result = 0;
                 break;
             }
-            if (instruction.opcode == Opcode::jump) {
-                at = instruction.a;
-            } else if (instruction.opcode == Opcode::unit ||
-                       instruction.opcode == Opcode::unitClass ||
-                       instruction.opcode == Opcode::anyUnit) {
-                consumesAgain = true;
-                ++at;
-            } else if (instruction.opcode == Opcode::save ||
-                       instruction.opcode == Opcode::clearSlots) {
-                ++at;
-            } else {
+            if (chain.size() > code.size() ||
+                !(consumes(at) || instruction.opcode == Opcode::save ||
+                  instruction.opcode == Opcode::clearSlots || instruction.opcode == Opcode::jump))
                 break;
-            }
+            chain.push_back(at);
+            at = instruction.opcode == Opcode::jump ? instruction.a : at + 1;
         }
-    }
-    // A body of splits, jumps, captures and such units only, with no loop inside.
-    std::vector<bool> simple(plan.loops.size(), true);
+        for (std::size_t index = chain.size(); index-- > 0;) {
+            if (result != noLength && consumes(chain[index]))
+                ++result;
+            length[chain[index]] = result;
+        }
+        return result;
+    };
+    plan.straightToLoopEnd.assign(code.size(), false);
     for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
         const std::uint32_t context = plan.context[pc];
-        if (context == noLoop || context == unknownContext)
+        if (context != noLoop && context != unknownContext && plan.loops[context].emptyFirstFree &&
+            consumes(pc))
+            plan.straightToLoopEnd[pc] = lengthFrom(pc) != noLength;
+    }
+    // The ways from the only other choice: splits, jumps and captures up to their first units,
+    // then each of the same length straight to the loopEnd.
+    std::vector<std::uint32_t> pending;
+    std::vector<bool> seen(code.size(), false);
+    for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
+        Plan::Loop& loop = plan.loops[index];
+        loop.otherWaysOneLength = false;
+        if (onlyOthers[index] == noLoop)
             continue;
-        switch (code[pc].opcode) {
-            case Opcode::split:
-            case Opcode::jump:
-            case Opcode::save:
-            case Opcode::clearSlots:
-            case Opcode::loopEnd:
-                break;
-            case Opcode::unit:
-            case Opcode::unitClass:
-            case Opcode::anyUnit:
-                if (!oneUnitOnly[pc])
-                    simple[context] = false;
-                break;
-            default:
-                simple[context] = false;
-                break;
+        pending.assign(1, onlyOthers[index]);
+        std::uint32_t wayLength = unresolved;
+        bool alike = true;
+        std::vector<std::uint32_t> visited;
+        while (alike && !pending.empty()) {
+            const std::uint32_t pc = pending.back();
+            pending.pop_back();
+            if (seen[pc])
+                continue;
+            seen[pc] = true;
+            visited.push_back(pc);
+            const Instruction& instruction = code[pc];
+            if (consumes(pc)) {
+                const std::uint32_t found = lengthFrom(pc);
+                alike = found != noLength && (wayLength == unresolved || found == wayLength);
+                wayLength = found;
+            } else if (instruction.opcode == Opcode::split) {
+                pending.push_back(instruction.b);
+                pending.push_back(instruction.a);
+            } else if (instruction.opcode == Opcode::jump) {
+                pending.push_back(instruction.a);
+            } else if (instruction.opcode == Opcode::save ||
+                       instruction.opcode == Opcode::clearSlots) {
+                pending.push_back(pc + 1);
+            } else {
+                alike = false;
+            }
         }
+        for (const std::uint32_t pc : visited)
+            seen[pc] = false;
+        loop.otherWaysOneLength = alike && wayLength != unresolved;
     }
-    for (const Plan::Loop& loop : plan.loops) {
-        if (loop.parent != noLoop && loop.parent != unknownContext)
-            simple[loop.parent] = false;
-    }
-    for (std::uint32_t index = 0; index < plan.loops.size(); ++index)
-        plan.loops[index].otherWaysOneUnit = plan.loops[index].otherWaysOneUnit && simple[index];
 }
 
 // Whether the loop's loopInit can be reached again once the loop is left (a repeat written
@@ -735,8 +765,9 @@ std::unique_ptr<const Plan> makePlan(const Program& program, const PlanOptions& 
             }
         }
         measureBodies(program, *plan);
-        findEmptyEndedBodies(program, *plan);
-        findStraightWaysToLoopEnd(program, *plan);
+        std::vector<std::uint32_t> onlyOthers;
+        findEmptyEndedBodies(program, *plan, onlyOthers);
+        findStraightWaysToLoopEnd(program, *plan, onlyOthers);
         findLoopsExitingToMatch(program, *plan);
         reduceRegisters(program, *plan);
         assignKeys(program, *plan, options.memoryBytes);

@@ -42,11 +42,11 @@ struct Plan {
         bool emptyFirstStar = false;
         // emptyFirst, and that way meets no assertion.
         bool emptyFirstFree = false;
-        // emptyFirstFree, that way leaves one other choice only, and every other way of the
-        // body consumes one unit and goes straight to the loopEnd: the iterations an empty one
-        // passes over then decide together as the one that owes the most (LinearExecutor.cpp,
-        // loopEnd).
-        bool otherWaysOneUnit = false;
+        // emptyFirstFree, that way leaves one other choice only, and every way from there
+        // consumes the same number of units without a choice to the loopEnd: the iterations an
+        // empty one passes over then decide together as the one that owes the most
+        // (LinearExecutor.cpp, loopEnd).
+        bool otherWaysOneLength = false;
         // Units every iteration consumes at least (0 for a nullable body).
         std::uint64_t bodyMinimumLength = 0;
         // Leaving the loop reaches the match through no consuming instruction and no assertion:
