@@ -1,7 +1,8 @@
 // The linear-time executor's plan (LinearPlan.h): one pass over every edge of the program gives
 // each instruction the loop whose body holds it; then each loop's body is searched for a way to
-// its end that consumes nothing (only then can the empty check fail an iteration), the loop's
-// registers are reduced to the values its decisions read, and each instruction gets its marks.
+// its end that consumes nothing (only then can the empty check fail an iteration) and for the
+// way that is its only empty one, if any, the loop's registers are reduced to the values its
+// decisions read, and each instruction gets its marks.
 #include "LinearPlan.h"
 
 #include <algorithm>
