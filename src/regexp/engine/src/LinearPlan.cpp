@@ -410,6 +410,23 @@ void findStraightWaysToLoopEnd(const Program& program, Plan& plan,
         const Opcode opcode = code[pc].opcode;
         return opcode == Opcode::unit || opcode == Opcode::unitClass || opcode == Opcode::anyUnit;
     };
+    // What a way may pass without a choice: captures and assertions (which hold or fail alike
+    // for every thread at one position).
+    auto passes = [&code](std::uint32_t pc) {
+        switch (code[pc].opcode) {
+            case Opcode::save:
+            case Opcode::clearSlots:
+            case Opcode::inputStart:
+            case Opcode::inputEnd:
+            case Opcode::lineStart:
+            case Opcode::lineEnd:
+            case Opcode::wordBoundary:
+            case Opcode::notWordBoundary:
+                return true;
+            default:
+                return false;
+        }
+    };
     // Units consumed from an instruction to its loop's loopEnd along a way without a choice.
     std::vector<std::uint32_t> length(code.size(), unresolved);
     std::vector<std::uint32_t> chain;
@@ -427,8 +444,7 @@ void findStraightWaysToLoopEnd(const Program& program, Plan& plan,
                 break;
             }
             if (chain.size() > code.size() ||
-                !(consumes(at) || instruction.opcode == Opcode::save ||
-                  instruction.opcode == Opcode::clearSlots || instruction.opcode == Opcode::jump))
+                !(consumes(at) || passes(at) || instruction.opcode == Opcode::jump))
                 break;
             chain.push_back(at);
             at = instruction.opcode == Opcode::jump ? instruction.a : at + 1;
@@ -447,8 +463,8 @@ void findStraightWaysToLoopEnd(const Program& program, Plan& plan,
             consumes(pc))
             plan.straightToLoopEnd[pc] = lengthFrom(pc) != noLength;
     }
-    // The ways from the only other choice: splits, jumps and captures up to their first units,
-    // then each of the same length straight to the loopEnd.
+    // The ways from the only other choice: splits, jumps, captures and assertions up to their
+    // first units, then each of the same length straight to the loopEnd.
     std::vector<std::uint32_t> pending;
     std::vector<bool> seen(code.size(), false);
     for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
@@ -477,8 +493,7 @@ void findStraightWaysToLoopEnd(const Program& program, Plan& plan,
                 pending.push_back(instruction.a);
             } else if (instruction.opcode == Opcode::jump) {
                 pending.push_back(instruction.a);
-            } else if (instruction.opcode == Opcode::save ||
-                       instruction.opcode == Opcode::clearSlots) {
+            } else if (passes(pc)) {
                 pending.push_back(pc + 1);
             } else {
                 alike = false;

@@ -87,9 +87,9 @@ struct Plan {
     std::vector<std::uint32_t> loopAt;  // per loopInit, loopBranch, loopEnd: its loop
     std::vector<PcKey> keys;
     // Per instruction: it consumes inside the body of an emptyFirstFree loop and, after it,
-    // nothing but consuming and capture instructions lead to that loop's loopEnd: then of two
-    // threads in a row there that only the count tells apart, one can stand for both
-    // (LinearExecutor.cpp, standsInFor).
+    // nothing but consuming, capture and assertion instructions lead to that loop's loopEnd
+    // (a way without a choice): then of two threads in a row there that only the count tells
+    // apart, one can stand for both (LinearExecutor.cpp, standsInFor).
     std::vector<bool> straightToLoopEnd;
     std::size_t denseMarks = 0;
     bool hasBigKeys = false;       // some instruction has more than a few key combinations
