@@ -144,10 +144,10 @@ class Simulation {
     std::uint64_t countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
                            std::size_t position) const;
     bool loopFlag(const Plan::Loop& loop, const std::size_t* values, std::size_t position) const;
-    // For an emptyFirst loop: the most iterations that can still consume, one per unit left,
-    // or one where a single iteration can take what several can.
+    // For an emptyFirst loop: the most iterations that can still consume, each taking its
+    // fewest units of those left, or one where a single iteration can take what several can.
     std::uint64_t consumingIterations(const Plan::Loop& loop, std::size_t position) const {
-        const std::uint64_t left = subject_.size() - position;
+        const std::uint64_t left = (subject_.size() - position) / loop.consumingMinimumLength;
         return loop.emptyFirstStar ? std::min<std::uint64_t>(left, 1) : left;
     }
     void addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
@@ -229,12 +229,12 @@ void Simulation::newStep() {
 // above the minimum), so merging them never cuts a thread off from its own continuation.
 //
 // Below the minimum of a loop whose body's first way is its only empty one (Plan::Loop's
-// emptyFirst), the counts that still owe more iterations than can still consume (one per unit
-// left, or one for emptyFirstStar) share one too. Such a thread must take its empty way at some
-// iterations; every way but that one consumes, so it stays that far from the minimum until it
-// takes the empty way, which it tries first at every iteration where it holds: then the
-// priority path from the higher owed count begins with empty iterations until it owes as many
-// as the lower one. Both decide alike. Inside the body, where the iteration under way is owed
+// emptyFirst), the counts that still owe more iterations than can still consume (one per
+// consumingMinimumLength units left, or one for emptyFirstStar) share one too. Such a thread must
+// take its empty way at some iterations; every way but that one consumes, so it stays that far from
+// the minimum until it takes the empty way, which it tries first at every iteration where it holds:
+// then the priority path from the higher owed count begins with empty iterations until it owes as
+// many as the lower one. Both decide alike. Inside the body, where the iteration under way is owed
 // too, the counts share a value from one further below. An iteration that ends among the shared
 // counts goes on past them instead (loopEnd): were the next one empty, it would come back to
 // its own key.

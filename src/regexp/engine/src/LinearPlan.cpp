@@ -297,8 +297,10 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
 // empty iteration there skips to the minimum wherever it happens); the first may.
 bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t index, bool firstWay,
                        std::vector<std::uint32_t>& seen, std::uint32_t& visit, std::uint64_t& work,
-                       bool& asserts, std::uint32_t& onlyOther, bool& onlyLazyStar) {
+                       bool& asserts, std::uint32_t& onlyOther, bool& onlyLazyStar,
+                       std::vector<std::uint32_t>& otherStarts) {
     asserts = false;
+    otherStarts.clear();
     onlyOther = noLoop;
     std::uint32_t lastOther = noLoop;
     std::size_t others = 0;
@@ -356,6 +358,7 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
         if (other != noLoop) {
             ++others;
             lastOther = other;
+            otherStarts.push_back(other);
             if (reachesEndUnconsumed(program, plan, index, other, seen, ++visit, work))
                 return false;
         }
@@ -365,11 +368,80 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
 
 // Finds the loops whose body's last or first way is its only empty one (Plan::Loop's emptyLast
 // and emptyFirst).
+// The fewest units a way from `starts` to the loop's loopEnd consumes, found breadth first as
+// measureBodies does (under-estimated, so at least 1 when every such way must consume); 1 past
+// the work limit.
+std::uint64_t shortestWayToEnd(const Program& program, const Plan& plan, std::uint32_t index,
+                               const std::vector<std::uint32_t>& starts,
+                               std::vector<std::uint32_t>& seen, std::uint32_t visit,
+                               std::vector<std::uint64_t>& distance, std::uint64_t& work) {
+    const auto& code = program.instructions;
+    std::deque<std::pair<std::uint32_t, std::uint64_t>> pending;
+    auto reach = [&](std::uint32_t pc, std::uint64_t length, bool consumed) {
+        if (seen[pc] == visit && distance[pc] <= length)
+            return;
+        seen[pc] = visit;
+        distance[pc] = length;
+        if (consumed)
+            pending.emplace_back(pc, length);
+        else
+            pending.emplace_front(pc, length);
+    };
+    for (const std::uint32_t start : starts)
+        reach(start, 0, false);
+    while (!pending.empty()) {
+        const auto [pc, length] = pending.front();
+        pending.pop_front();
+        if (distance[pc] < length)
+            continue;
+        if (++work > nullableWorkLimit)
+            return 1;
+        const Instruction& instruction = code[pc];
+        switch (instruction.opcode) {
+            case Opcode::unit:
+            case Opcode::unitClass:
+            case Opcode::anyUnit:
+                reach(pc + 1, length + 1, true);
+                break;
+            case Opcode::match:
+                break;
+            case Opcode::split:
+                reach(instruction.a, length, false);
+                reach(instruction.b, length, false);
+                break;
+            case Opcode::loopBranch:
+                reach(pc + 1, length, false);
+                reach(instruction.b, length, false);
+                break;
+            case Opcode::jump:
+                reach(instruction.a, length, false);
+                break;
+            case Opcode::dispatch:
+                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
+                    reach(target, length, false);
+                break;
+            case Opcode::loopEnd:
+                if (plan.loopAt[pc] == index)
+                    return std::max<std::uint64_t>(length, 1);
+                reach(instruction.b, length, false);
+                break;
+            default:
+                reach(pc + 1, length, false);
+                break;
+        }
+    }
+    return 1;
+}
+
 // `onlyOthers` receives, per loop, where the only other choice of an emptyFirstFree body's
 // first way begins (noLoop where there is none or more than one).
 void findEmptyEndedBodies(const Program& program, Plan& plan,
                           std::vector<std::uint32_t>& onlyOthers) {
     onlyOthers.assign(plan.loops.size(), noLoop);
+    std::vector<std::uint32_t> otherStarts;
+    std::vector<std::uint32_t> measured(program.instructions.size(), 0);
+    std::vector<std::uint64_t> distance(program.instructions.size(), 0);
+    std::uint32_t measure = 0;
     std::vector<std::uint32_t> seen(program.instructions.size(), 0);
     std::uint32_t visit = 0;
     std::uint64_t work = 0;
@@ -385,16 +457,19 @@ void findEmptyEndedBodies(const Program& program, Plan& plan,
         std::uint32_t onlyOther = noLoop;
         bool onlyLazyStar = false;
         loop.emptyLast = hasOnlyEmptyWayAt(program, plan, index, false, seen, visit, work, asserts,
-                                           onlyOther, onlyLazyStar) &&
+                                           onlyOther, onlyLazyStar, otherStarts) &&
                          work <= nullableWorkLimit;
         if (!loop.emptyLast) {
             loop.emptyFirst = hasOnlyEmptyWayAt(program, plan, index, true, seen, visit, work,
-                                                asserts, onlyOther, onlyLazyStar) &&
+                                                asserts, onlyOther, onlyLazyStar, otherStarts) &&
                               work <= nullableWorkLimit;
             loop.emptyFirstFree = loop.emptyFirst && !asserts;
             if (loop.emptyFirstFree)
                 onlyOthers[index] = onlyOther;
             loop.emptyFirstStar = loop.emptyFirst && onlyLazyStar;
+            if (loop.emptyFirst)
+                loop.consumingMinimumLength = shortestWayToEnd(program, plan, index, otherStarts,
+                                                               measured, ++measure, distance, work);
         }
     }
 }

@@ -40,6 +40,9 @@ struct Plan {
         // the counts that owe more than one iteration decide alike (LinearExecutor.cpp,
         // countKey).
         bool emptyFirstStar = false;
+        // For emptyFirst: the fewest units an iteration that does not take the empty way
+        // consumes (at least 1).
+        std::uint64_t consumingMinimumLength = 1;
         // emptyFirst, and that way meets no assertion.
         bool emptyFirstFree = false;
         // emptyFirstFree, that way leaves one other choice only, and every way from there

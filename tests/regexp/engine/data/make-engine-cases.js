@@ -76,6 +76,11 @@ const families = {
         ['(?:()|777){4}x', '', '777777777777x'],
         ['(?:|7\\b7|(7\\B7)){4}x', '', '7777 77x'],
         ['(?:|(7$)|7){4}', '', '7777'],
+        // Every way but the empty one takes two units or more: the counts are told apart only
+        // as far as the units left can hold such iterations.
+        ['(?:|(77)|777){8}x', '', '7777777x'],
+        ['(?:|77(7)?){9}x', '', '77777777x'],
+        ['(?:|a(b)+a){6}x', '', 'abbaabax'],
         ['(?:|(a)){3}(?:|(a)){3}b', '', 'aaaab'],
     ],
     'lookbehind': [
