@@ -76,10 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     std::optional<std::vector<std::size_t>> answer;
+    std::uint32_t countedLoops = 0;
     for (const std::size_t expand : {std::size_t{0}, std::size_t{256}}) {
         const std::unique_ptr<Program> program = compile(*pattern, CompileOptions{expand});
         if (!program)
             finding(input, "the compiler ran out of memory");
+        // No loop written out: the same program again, which would only repeat the searches.
+        if (expand != 0 && program->loopCount == countedLoops)
+            break;
+        countedLoops = program->loopCount;
         BacktrackingExecutor backtracking(*program, memoryBytes);
         Budget budget(backtrackingSteps);
         std::optional<std::vector<std::size_t>> backtracked =

@@ -7,8 +7,13 @@
 // plan (LinearPlan.h) says which registers a key holds at each instruction. Big counted loops
 // would still keep a thread per live count; what keeps them few: counts that the rest of the
 // subject can no longer tell apart share a key (countKey), counts that can no longer reach the
-// minimum fail, empty iterations below the minimum skip to it (loopEnd), and where leaving a
-// loop is a match the highest count at a key keeps the lower ones out (visitKeyed).
+// minimum fail, empty iterations below the minimum skip to it (loopEnd; where the empty way
+// comes first, the ways they pass are left to one entry that resumes them), threads in a row
+// that only such a count tells apart become one (standsInFor), and where leaving a loop is a
+// match the highest count at a key keeps the lower ones out (visitKeyed). What remains: a body
+// that must consume keeps a thread per live count, up to the loop's count or the text's length
+// per unit, as do the counts that empty ways with assertions or ways of different lengths
+// still tell apart.
 #include "regexp/engine/LinearExecutor.h"
 
 #include <algorithm>
@@ -27,6 +32,7 @@ namespace linear {
 namespace {
 
 constexpr std::uint32_t noBlock = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t noResume = std::numeric_limits<std::uint32_t>::max();
 
 bool isLineTerminator(char16_t unit) noexcept {
     return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
@@ -48,6 +54,10 @@ struct Scratch {
         std::uint32_t pc;
         std::uint32_t block;
         bool entersLoop;  // resume by entering the body of the loopBranch at pc
+        // Not noResume: the iterations an empty one passed over at the loopBranch at pc (of an
+        // emptyFirst loop), from the block's count down to this one, are to take their
+        // other ways (loopEnd).
+        std::uint32_t resumesDownTo = noResume;
     };
     struct HashEntry {
         std::uint64_t hash;
@@ -95,6 +105,12 @@ class Simulation {
     // Anchored: only a match that starts at `start`; no thread goes on past `stopAt`.
     SearchStatus run(std::size_t start, std::span<std::size_t> slots, bool anchored = false,
                      std::size_t stopAt = std::size_t(-1));
+    // Whether any match begins at or after `start`, not only the one with the priority: the
+    // simulation stops at the first thread to reach the match, wherever it is in the list.
+    SearchStatus findAnyMatch(std::size_t start) {
+        anyMatchSuffices_ = true;
+        return run(start, {});
+    }
 
   private:
     using Thread = Scratch::Thread;
@@ -133,8 +149,15 @@ class Simulation {
     std::uint64_t countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
                            std::size_t position) const;
     bool loopFlag(const Plan::Loop& loop, const std::size_t* values, std::size_t position) const;
+    // For an emptyFirst loop: the most iterations that can still consume, each taking its
+    // fewest units of those left, or one where a single iteration can take what several can.
+    std::uint64_t consumingIterations(const Plan::Loop& loop, std::size_t position) const {
+        const std::uint64_t left = (subject_.size() - position) / loop.consumingMinimumLength;
+        return loop.emptyFirstStar ? std::min<std::uint64_t>(left, 1) : left;
+    }
     void addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
                    std::size_t position);
+    bool standsInFor(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex);
     std::uint32_t enterBody(const Plan::Loop& loop, std::uint32_t blockIndex, std::size_t position);
     bool holds(const Instruction& instruction, std::size_t position) const;
     // Whether the list's last thread is at the match: nothing added after it could decide.
@@ -157,6 +180,7 @@ class Simulation {
     std::u16string_view subject_;
     std::size_t slotCount_;
     std::size_t minimumLength_;
+    bool anyMatchSuffices_ = false;
 };
 
 std::uint32_t Simulation::allocate() {
@@ -209,15 +233,31 @@ void Simulation::newStep() {
 // from here on, as the unbounded loop's do. No thread can come back to the same instruction at
 // the same position with such a count changed (that would take an empty iteration begun at or
 // above the minimum), so merging them never cuts a thread off from its own continuation.
+//
+// Below the minimum of a loop whose body's first way is its only empty one (Plan::Loop's
+// emptyFirst), the counts that still owe more iterations than can still consume (one per
+// consumingMinimumLength units left, or one for emptyFirstStar) share one too. Such a thread must
+// take its empty way at some iterations; every way but that one consumes, so it stays that far from
+// the minimum until it takes the empty way, which it tries first at every iteration where it holds:
+// then the priority path from the higher owed count begins with empty iterations until it owes as
+// many as the lower one. Both decide alike. Inside the body, where the iteration under way is owed
+// too, the counts share a value from one further below. An iteration that ends among the shared
+// counts goes on past them instead (loopEnd): were the next one empty, it would come back to
+// its own key.
 std::uint64_t Simulation::countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
                                    std::size_t position) const {
     const std::uint64_t range = atBranch ? loop.branchCountValues : loop.bodyCountValues;
     if (range <= 1)
         return 0;
     const std::uint64_t count = values[loop.countRegister];
+    const std::uint64_t left = subject_.size() - position;
+    if (loop.emptyFirst && count < loop.minimum) {
+        const std::uint64_t consuming = consumingIterations(loop, position);
+        if (loop.minimum - count >= consuming + 2)
+            return std::max<std::uint64_t>(count, loop.minimum - consuming - 2);
+    }
     if (!loop.bounded)
         return std::min<std::uint64_t>(count, range - 1);
-    const std::uint64_t left = subject_.size() - position;
     const std::uint64_t reach =
         (atBranch ? 0 : 1) + left / std::max<std::uint64_t>(loop.bodyMinimumLength, 1);
     return count >= loop.minimum && count + reach < loop.maximum ? loop.minimum : count;
@@ -396,13 +436,45 @@ std::uint32_t Simulation::enterBody(const Plan::Loop& loop, std::uint32_t blockI
     const std::size_t* values = block(blockIndex);
     const std::size_t count = loop.countRegister == noRegister ? 0 : values[loop.countRegister];
     // Below the minimum the iteration is never checked, so its start need not be recorded,
-    // unless an empty iteration there skips to the minimum (loopEnd).
-    if ((count < loop.minimum && !loop.emptyLast) || values[loop.startRegister] == position)
+    // unless an empty iteration there goes on at the minimum (loopEnd).
+    if ((count < loop.minimum && !loop.emptyLast && !loop.emptyFirst) ||
+        values[loop.startRegister] == position)
         return blockIndex;
     blockIndex = writable(blockIndex);
     if (blockIndex != noBlock)
         block(blockIndex)[loop.startRegister] = position;
     return blockIndex;
+}
+
+// Whether the thread at `pc` and the list's last thread, at the same instruction with only the
+// loop's count apart (Plan::straightToLoopEnd), were made one: the one whose count is lower
+// takes the first one's place. Each owes two iterations or more, all of which may be empty;
+// the current one ends without a choice, so the priority path of the rest takes as many empty
+// iterations first as it can spare and ends the same way from any owed count that allows it.
+// The one that owes more succeeds whenever the other does, and with the same answer.
+bool Simulation::standsInFor(std::vector<Thread>& list, std::uint32_t pc,
+                             std::uint32_t blockIndex) {
+    if (list.empty() || list.back().pc != pc || !plan_.straightToLoopEnd[pc])
+        return false;
+    const Plan::Loop& loop = plan_.loops[plan_.context[pc]];
+    const std::size_t* mine = block(blockIndex);
+    const std::size_t* theirs = block(list.back().block);
+    const std::size_t count = mine[loop.countRegister];
+    const std::size_t previous = theirs[loop.countRegister];
+    if (count + 2 > loop.minimum || previous + 2 > loop.minimum)
+        return false;
+    for (std::size_t index = 0; index < plan_.stride; ++index) {
+        if (index != loop.countRegister && index != loop.startRegister &&
+            mine[index] != theirs[index])
+            return false;
+    }
+    if (count < previous) {
+        release(list.back().block);
+        list.back().block = blockIndex;
+    } else {
+        release(blockIndex);
+    }
+    return true;
 }
 
 // Follows the epsilon instructions from `pc` in priority order, appending to `list` the threads
@@ -422,6 +494,26 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
             blockIndex = enterBody(plan_.loops[plan_.loopAt[pc]], blockIndex, position);
             ++pc;
         }
+        // A resumed iteration goes through its loopBranch again for its other ways only: its
+        // empty way is where the thread it was left by went on already.
+        std::uint32_t resumedLoop = noLoop;
+        if (entry.resumesDownTo != noResume) {
+            resumedLoop = plan_.loopAt[pc];
+            const Plan::Loop& loop = plan_.loops[resumedLoop];
+            // The counts that share a key (countKey) decide as the highest of them, the first
+            // to come: the lower ones would end at its marks.
+            const std::size_t count = block(blockIndex)[loop.countRegister];
+            const std::uint64_t consuming = consumingIterations(loop, position);
+            const bool shared = count + consuming + 2 <= loop.minimum;
+            if (count > entry.resumesDownTo && !shared) {
+                const std::uint32_t lower = allocate();
+                if (lower == noBlock)
+                    return;
+                std::copy_n(block(blockIndex), plan_.stride, block(lower));
+                block(lower)[loop.countRegister] = count - 1;
+                pending.push_back({pc, lower, false, entry.resumesDownTo});
+            }
+        }
         while (blockIndex != noBlock) {
             if (!visit(pc, blockIndex, position)) {
                 release(blockIndex);
@@ -436,6 +528,10 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                 case Opcode::match:
                     if (!reserve(list, list.size() + 1))
                         return;
+                    if (standsInFor(list, pc, blockIndex)) {
+                        blockIndex = noBlock;
+                        continue;
+                    }
                     list.push_back({pc, blockIndex});
                     blockIndex = noBlock;
                     if (instruction.opcode == Opcode::match) {
@@ -543,7 +639,8 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                 }
                 case Opcode::loopEnd: {
                     const Plan::Loop& loop = plan_.loops[plan_.loopAt[pc]];
-                    if (loop.checksEmpty && loopFlag(loop, block(blockIndex), position)) {
+                    if ((loop.checksEmpty && loopFlag(loop, block(blockIndex), position)) ||
+                        plan_.loopAt[pc] == resumedLoop) {
                         fails = true;
                         break;
                     }
@@ -560,6 +657,41 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                             if (loop.emptyLast && next < loop.minimum &&
                                 block(blockIndex)[loop.startRegister] == position)
                                 next = loop.minimum;
+                            // A count among those that share a key (countKey) would meet that
+                            // key again if the next iteration were empty, and be dropped at its
+                            // own mark: it goes on at the first count past them, which decides
+                            // as they do.
+                            if (loop.emptyFirst) {
+                                const std::uint64_t consuming = consumingIterations(loop, position);
+                                if (next + consuming + 2 <= loop.minimum)
+                                    next = loop.minimum - consuming - 1;
+                            }
+                            // An empty iteration that the next ones would repeat up to the
+                            // minimum, each after leaving its other ways pending: the thread
+                            // goes on at the minimum now, and one entry resumes those ways in
+                            // the order they would have waited, when their turn comes.
+                            if (loop.emptyFirst && next < loop.minimum &&
+                                block(blockIndex)[loop.startRegister] == position) {
+                                if (!reserve(pending, pending.size() + 1))
+                                    return;
+                                const std::uint32_t resume = allocate();
+                                if (resume == noBlock)
+                                    return;
+                                std::copy_n(block(blockIndex), plan_.stride, block(resume));
+                                block(resume)[loop.countRegister] = loop.minimum - 1;
+                                // With otherWaysOneLength, the iterations that owe two or more
+                                // decide as the one that owes the most, this one, whose other
+                                // ways wait right after: each of their other ways consumes the
+                                // same units and ends the iteration there, the one that owes
+                                // more succeeds whenever one that owes less does
+                                // (Simulation::standsInFor), and the first to succeed gives
+                                // the answer. Only the last iteration is resumed.
+                                const std::size_t lowest =
+                                    loop.otherWaysOneLength ? loop.minimum - 1 : next;
+                                pending.push_back({instruction.b, resume, false,
+                                                   static_cast<std::uint32_t>(lowest)});
+                                next = loop.minimum;
+                            }
                             blockIndex = writable(blockIndex);
                             if (blockIndex == noBlock)
                                 return;
@@ -671,6 +803,12 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots, bo
                     break;
                 default: {
                     // The match: every thread after it has a lower priority and is cut off.
+                    // When any match will do, so are the ones before it.
+                    if (anyMatchSuffices_) {
+                        for (const Thread& before : next)
+                            release(before.block);
+                        next.clear();
+                    }
                     std::copy_n(block(thread.block), slotCount_, s_.matchSlots.begin());
                     s_.matchSlots[1] = position;
                     matched = true;
@@ -786,7 +924,7 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
                 relaxedScratch_ = std::make_unique<linear::Scratch>();
             linear::Simulation relaxed(program_, *relaxedPlan_, *relaxedScratch_, finder_,
                                        relaxedMemoryBytes_, subject);
-            if (relaxed.run(start, {}) == SearchStatus::notFound)
+            if (relaxed.findAnyMatch(start) == SearchStatus::notFound)
                 return SearchStatus::notFound;
         }
         if (!scratch_)

@@ -1,7 +1,8 @@
 // The linear-time executor's plan (LinearPlan.h): one pass over every edge of the program gives
 // each instruction the loop whose body holds it; then each loop's body is searched for a way to
-// its end that consumes nothing (only then can the empty check fail an iteration), the loop's
-// registers are reduced to the values its decisions read, and each instruction gets its marks.
+// its end that consumes nothing (only then can the empty check fail an iteration) and for the
+// way that is its only empty one, if any, the loop's registers are reduced to the values its
+// decisions read, and each instruction gets its marks.
 #include "LinearPlan.h"
 
 #include <algorithm>
@@ -287,51 +288,293 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
     return false;
 }
 
-// Finds the loops whose body's last way is its only empty one, free of assertions: the way
-// that takes the last choice at every split (and leaves every inner loop at once, which needs
-// it greedy and without a minimum), where every other choice must consume before the end.
-void findEmptyLastBodies(const Program& program, Plan& plan) {
+// Whether the way through the loop's body that takes the first (or the last) choice at every
+// split reaches its loopEnd consuming nothing while every other choice must consume before the
+// end. An inner loop on that way must be left at once: lazy and without a minimum for the first
+// choice, greedy and without a minimum for the last. The last way may meet no assertion (an
+// empty iteration there skips to the minimum wherever it happens); the first may.
+bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t index, bool firstWay,
+                       std::vector<std::uint32_t>& seen, std::uint32_t& visit, std::uint64_t& work,
+                       bool& asserts, std::uint32_t& onlyOther, bool& onlyLazyStar,
+                       std::vector<std::uint32_t>& otherStarts) {
+    asserts = false;
+    otherStarts.clear();
+    onlyOther = noLoop;
+    std::uint32_t lastOther = noLoop;
+    std::size_t others = 0;
+    bool lazyStar = false;  // the last other choice enters a lazy loop without a maximum
+    onlyLazyStar = false;
     const auto& code = program.instructions;
-    std::vector<std::uint32_t> seen(code.size(), 0);
+    std::uint32_t pc = plan.loops[index].branchPc + 1;
+    for (std::size_t steps = 0; steps < code.size() && work <= nullableWorkLimit; ++steps) {
+        ++work;
+        const Instruction& instruction = code[pc];
+        std::uint32_t other = noLoop;  // the choice the way does not take
+        switch (instruction.opcode) {
+            case Opcode::loopEnd:
+                if (others == 1)
+                    onlyOther = lastOther;
+                onlyLazyStar = firstWay && !asserts && others == 1 && lazyStar;
+                return plan.loopAt[pc] == index;
+            case Opcode::split:
+                other = firstWay ? instruction.b : instruction.a;
+                // A star's split (split, body, jump back to it) when it enters right after.
+                lazyStar = firstWay && instruction.b == pc + 1 && instruction.a > 0 &&
+                           code[instruction.a - 1].opcode == Opcode::jump &&
+                           code[instruction.a - 1].a == pc;
+                pc = firstWay ? instruction.a : instruction.b;
+                break;
+            case Opcode::loopBranch:
+                if (instruction.lazy != firstWay || plan.loops[plan.loopAt[pc]].minimum > 0)
+                    return false;
+                lazyStar = firstWay && instruction.maximum == unboundedCount;
+                other = pc + 1;
+                pc = instruction.b;
+                break;
+            case Opcode::jump:
+                pc = instruction.a;
+                break;
+            case Opcode::save:
+            case Opcode::clearSlots:
+            case Opcode::loopInit:
+                ++pc;
+                break;
+            case Opcode::inputStart:
+            case Opcode::inputEnd:
+            case Opcode::lineStart:
+            case Opcode::lineEnd:
+            case Opcode::wordBoundary:
+            case Opcode::notWordBoundary:
+                if (!firstWay)
+                    return false;
+                asserts = true;
+                ++pc;
+                break;
+            default:
+                return false;  // consumes, or a dispatch
+        }
+        if (other != noLoop) {
+            ++others;
+            lastOther = other;
+            otherStarts.push_back(other);
+            if (reachesEndUnconsumed(program, plan, index, other, seen, ++visit, work))
+                return false;
+        }
+    }
+    return false;
+}
+
+// Finds the loops whose body's last or first way is its only empty one (Plan::Loop's emptyLast
+// and emptyFirst).
+// The fewest units a way from `starts` to the loop's loopEnd consumes, found breadth first as
+// measureBodies does (under-estimated, so at least 1 when every such way must consume); 1 past
+// the work limit.
+std::uint64_t shortestWayToEnd(const Program& program, const Plan& plan, std::uint32_t index,
+                               const std::vector<std::uint32_t>& starts,
+                               std::vector<std::uint32_t>& seen, std::uint32_t visit,
+                               std::vector<std::uint64_t>& distance, std::uint64_t& work) {
+    const auto& code = program.instructions;
+    std::deque<std::pair<std::uint32_t, std::uint64_t>> pending;
+    auto reach = [&](std::uint32_t pc, std::uint64_t length, bool consumed) {
+        if (seen[pc] == visit && distance[pc] <= length)
+            return;
+        seen[pc] = visit;
+        distance[pc] = length;
+        if (consumed)
+            pending.emplace_back(pc, length);
+        else
+            pending.emplace_front(pc, length);
+    };
+    for (const std::uint32_t start : starts)
+        reach(start, 0, false);
+    while (!pending.empty()) {
+        const auto [pc, length] = pending.front();
+        pending.pop_front();
+        if (distance[pc] < length)
+            continue;
+        if (++work > nullableWorkLimit)
+            return 1;
+        const Instruction& instruction = code[pc];
+        switch (instruction.opcode) {
+            case Opcode::unit:
+            case Opcode::unitClass:
+            case Opcode::anyUnit:
+                reach(pc + 1, length + 1, true);
+                break;
+            case Opcode::match:
+                break;
+            case Opcode::split:
+                reach(instruction.a, length, false);
+                reach(instruction.b, length, false);
+                break;
+            case Opcode::loopBranch:
+                reach(pc + 1, length, false);
+                reach(instruction.b, length, false);
+                break;
+            case Opcode::jump:
+                reach(instruction.a, length, false);
+                break;
+            case Opcode::dispatch:
+                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
+                    reach(target, length, false);
+                break;
+            case Opcode::loopEnd:
+                if (plan.loopAt[pc] == index)
+                    return std::max<std::uint64_t>(length, 1);
+                reach(instruction.b, length, false);
+                break;
+            default:
+                reach(pc + 1, length, false);
+                break;
+        }
+    }
+    return 1;
+}
+
+// `onlyOthers` receives, per loop, where the only other choice of an emptyFirstFree body's
+// first way begins (noLoop where there is none or more than one).
+void findEmptyEndedBodies(const Program& program, Plan& plan,
+                          std::vector<std::uint32_t>& onlyOthers) {
+    onlyOthers.assign(plan.loops.size(), noLoop);
+    std::vector<std::uint32_t> otherStarts;
+    std::vector<std::uint32_t> measured(program.instructions.size(), 0);
+    std::vector<std::uint64_t> distance(program.instructions.size(), 0);
+    std::uint32_t measure = 0;
+    std::vector<std::uint32_t> seen(program.instructions.size(), 0);
     std::uint32_t visit = 0;
     std::uint64_t work = 0;
     for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
         Plan::Loop& loop = plan.loops[index];
         loop.emptyLast = false;
+        loop.emptyFirst = false;
+        loop.emptyFirstStar = false;
+        loop.emptyFirstFree = false;
         if (loop.branchPc == noLoop || !loop.nullableBody || loop.minimum < 2)
             continue;
-        std::uint32_t pc = loop.branchPc + 1;
-        bool found = false;
-        for (std::size_t steps = 0; steps < code.size() && work <= nullableWorkLimit; ++steps) {
-            ++work;
-            const Instruction& instruction = code[pc];
-            std::uint32_t other = noLoop;  // the choice that comes before the last one
-            if (instruction.opcode == Opcode::loopEnd) {
-                found = plan.loopAt[pc] == index;
-                break;
-            }
-            if (instruction.opcode == Opcode::split) {
-                other = instruction.a;
-                pc = instruction.b;
-            } else if (instruction.opcode == Opcode::loopBranch) {
-                if (instruction.lazy || plan.loops[plan.loopAt[pc]].minimum > 0)
-                    break;
-                other = pc + 1;
-                pc = instruction.b;
-            } else if (instruction.opcode == Opcode::jump) {
-                pc = instruction.a;
-            } else if (instruction.opcode == Opcode::save ||
-                       instruction.opcode == Opcode::clearSlots ||
-                       instruction.opcode == Opcode::loopInit) {
-                ++pc;
-            } else {
-                break;  // consumes or asserts
-            }
-            if (other != noLoop &&
-                reachesEndUnconsumed(program, plan, index, other, seen, ++visit, work))
-                break;
+        bool asserts = false;
+        std::uint32_t onlyOther = noLoop;
+        bool onlyLazyStar = false;
+        loop.emptyLast = hasOnlyEmptyWayAt(program, plan, index, false, seen, visit, work, asserts,
+                                           onlyOther, onlyLazyStar, otherStarts) &&
+                         work <= nullableWorkLimit;
+        if (!loop.emptyLast) {
+            loop.emptyFirst = hasOnlyEmptyWayAt(program, plan, index, true, seen, visit, work,
+                                                asserts, onlyOther, onlyLazyStar, otherStarts) &&
+                              work <= nullableWorkLimit;
+            loop.emptyFirstFree = loop.emptyFirst && !asserts;
+            if (loop.emptyFirstFree)
+                onlyOthers[index] = onlyOther;
+            loop.emptyFirstStar = loop.emptyFirst && onlyLazyStar;
+            if (loop.emptyFirst)
+                loop.consumingMinimumLength = shortestWayToEnd(program, plan, index, otherStarts,
+                                                               measured, ++measure, distance, work);
         }
-        loop.emptyLast = found && work <= nullableWorkLimit;
+    }
+}
+
+// Plan::straightToLoopEnd for every instruction, and Loop::otherWaysOneLength. Each
+// instruction's way is followed once: the lengths found are kept for the ways that join it.
+void findStraightWaysToLoopEnd(const Program& program, Plan& plan,
+                               const std::vector<std::uint32_t>& onlyOthers) {
+    const auto& code = program.instructions;
+    constexpr std::uint32_t unresolved = noLoop;
+    constexpr std::uint32_t noLength = noLoop - 1;
+    auto consumes = [&code](std::uint32_t pc) {
+        const Opcode opcode = code[pc].opcode;
+        return opcode == Opcode::unit || opcode == Opcode::unitClass || opcode == Opcode::anyUnit;
+    };
+    // What a way may pass without a choice: captures and assertions (which hold or fail alike
+    // for every thread at one position).
+    auto passes = [&code](std::uint32_t pc) {
+        switch (code[pc].opcode) {
+            case Opcode::save:
+            case Opcode::clearSlots:
+            case Opcode::inputStart:
+            case Opcode::inputEnd:
+            case Opcode::lineStart:
+            case Opcode::lineEnd:
+            case Opcode::wordBoundary:
+            case Opcode::notWordBoundary:
+                return true;
+            default:
+                return false;
+        }
+    };
+    // Units consumed from an instruction to its loop's loopEnd along a way without a choice.
+    std::vector<std::uint32_t> length(code.size(), unresolved);
+    std::vector<std::uint32_t> chain;
+    auto lengthFrom = [&](std::uint32_t pc) {
+        chain.clear();
+        std::uint32_t result = noLength;
+        for (std::uint32_t at = pc;;) {
+            if (length[at] != unresolved) {
+                result = length[at];
+                break;
+            }
+            const Instruction& instruction = code[at];
+            if (instruction.opcode == Opcode::loopEnd) {
+                result = 0;
+                break;
+            }
+            if (chain.size() > code.size() ||
+                !(consumes(at) || passes(at) || instruction.opcode == Opcode::jump))
+                break;
+            chain.push_back(at);
+            at = instruction.opcode == Opcode::jump ? instruction.a : at + 1;
+        }
+        for (std::size_t index = chain.size(); index-- > 0;) {
+            if (result != noLength && consumes(chain[index]))
+                ++result;
+            length[chain[index]] = result;
+        }
+        return result;
+    };
+    plan.straightToLoopEnd.assign(code.size(), false);
+    for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
+        const std::uint32_t context = plan.context[pc];
+        if (context != noLoop && context != unknownContext && plan.loops[context].emptyFirstFree &&
+            consumes(pc))
+            plan.straightToLoopEnd[pc] = lengthFrom(pc) != noLength;
+    }
+    // The ways from the only other choice: splits, jumps, captures and assertions up to their
+    // first units, then each of the same length straight to the loopEnd.
+    std::vector<std::uint32_t> pending;
+    std::vector<bool> seen(code.size(), false);
+    for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
+        Plan::Loop& loop = plan.loops[index];
+        loop.otherWaysOneLength = false;
+        if (onlyOthers[index] == noLoop)
+            continue;
+        pending.assign(1, onlyOthers[index]);
+        std::uint32_t wayLength = unresolved;
+        bool alike = true;
+        std::vector<std::uint32_t> visited;
+        while (alike && !pending.empty()) {
+            const std::uint32_t pc = pending.back();
+            pending.pop_back();
+            if (seen[pc])
+                continue;
+            seen[pc] = true;
+            visited.push_back(pc);
+            const Instruction& instruction = code[pc];
+            if (consumes(pc)) {
+                const std::uint32_t found = lengthFrom(pc);
+                alike = found != noLength && (wayLength == unresolved || found == wayLength);
+                wayLength = found;
+            } else if (instruction.opcode == Opcode::split) {
+                pending.push_back(instruction.b);
+                pending.push_back(instruction.a);
+            } else if (instruction.opcode == Opcode::jump) {
+                pending.push_back(instruction.a);
+            } else if (passes(pc)) {
+                pending.push_back(pc + 1);
+            } else {
+                alike = false;
+            }
+        }
+        for (const std::uint32_t pc : visited)
+            seen[pc] = false;
+        loop.otherWaysOneLength = alike && wayLength != unresolved;
     }
 }
 
@@ -443,7 +686,7 @@ void reduceRegisters(const Program& program, Plan& plan) {
         }
         if (loop.branchCountValues > 1)
             loop.countRegister = nextRegister++;
-        if (loop.checksEmpty || loop.emptyLast)
+        if (loop.checksEmpty || loop.emptyLast || loop.emptyFirst)
             loop.startRegister = nextRegister++;
         // Parents come before their children.
         std::uint32_t ancestor = loop.parent;
@@ -550,7 +793,9 @@ std::unique_ptr<const Plan> makePlan(const Program& program, const PlanOptions& 
             }
         }
         measureBodies(program, *plan);
-        findEmptyLastBodies(program, *plan);
+        std::vector<std::uint32_t> onlyOthers;
+        findEmptyEndedBodies(program, *plan, onlyOthers);
+        findStraightWaysToLoopEnd(program, *plan, onlyOthers);
         findLoopsExitingToMatch(program, *plan);
         reduceRegisters(program, *plan);
         assignKeys(program, *plan, options.memoryBytes);

@@ -30,6 +30,26 @@ struct Plan {
         // meets no assertion: then an empty iteration begun below the minimum goes on at the
         // minimum at once (LinearExecutor.cpp, loopEnd, says why that is exact).
         bool emptyLast = false;
+        // The body's first way, in priority order, is its only one that consumes nothing
+        // (assertions may lie on it): then below the minimum the counts that need more
+        // iterations than the rest of the subject has units decide alike (LinearExecutor.cpp,
+        // countKey, says why that is exact).
+        bool emptyFirst = false;
+        // emptyFirst, that way meets no assertion, and its only other choice enters a lazy
+        // loop without a maximum (`(.*?){n}`): whatever some iterations consume, one can, so
+        // the counts that owe more than one iteration decide alike (LinearExecutor.cpp,
+        // countKey).
+        bool emptyFirstStar = false;
+        // For emptyFirst: the fewest units an iteration that does not take the empty way
+        // consumes (at least 1).
+        std::uint64_t consumingMinimumLength = 1;
+        // emptyFirst, and that way meets no assertion.
+        bool emptyFirstFree = false;
+        // emptyFirstFree, that way leaves one other choice only, and every way from there
+        // consumes the same number of units without a choice to the loopEnd: the iterations an
+        // empty one passes over then decide together as the one that owes the most
+        // (LinearExecutor.cpp, loopEnd).
+        bool otherWaysOneLength = false;
         // Units every iteration consumes at least (0 for a nullable body).
         std::uint64_t bodyMinimumLength = 0;
         // Leaving the loop reaches the match through no consuming instruction and no assertion:
@@ -69,6 +89,11 @@ struct Plan {
     std::vector<Loop> loops;
     std::vector<std::uint32_t> loopAt;  // per loopInit, loopBranch, loopEnd: its loop
     std::vector<PcKey> keys;
+    // Per instruction: it consumes inside the body of an emptyFirstFree loop and, after it,
+    // nothing but consuming, capture and assertion instructions lead to that loop's loopEnd
+    // (a way without a choice): then of two threads in a row there that only the count tells
+    // apart, one can stand for both (LinearExecutor.cpp, standsInFor).
+    std::vector<bool> straightToLoopEnd;
     std::size_t denseMarks = 0;
     bool hasBigKeys = false;       // some instruction has more than a few key combinations
     bool hasDominantKeys = false;  // some key comparesCount

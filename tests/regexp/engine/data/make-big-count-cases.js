@@ -21,6 +21,22 @@ const rows = [
     ['^(?:(a)|(b)|){65535,}', '', 'ab', 40000, 'c'],
     ['^(?:7|){65537}', '', '7', 65541, ''],
     ['^(?:7|){65537}', '', '7', 100, 'y'],
+    // A body whose first way is its only empty one, lazy inner loops and assertions on it
+    // included: below the minimum, every count that owes more iterations than the text has
+    // units left decides alike, and so the empty ways cost no walk through every count.
+    ['(.*?){65}', '', 'ab', 3000, ''],
+    ['(.*?){65535}x', '', 'ab', 300, 'x'],
+    ['(?:|7){65535}', '', '7', 70000, ''],
+    ['(?:|7){65535}x', '', '7', 10, 'x'],
+    ['^(?:|(7)){65536}$', '', '7', 10, ''],
+    ['(?:|(7)){65535,}?x', '', '7', 10, 'x'],
+    ['(?:|(a)|b){65535}c', '', 'ab', 3, 'c'],
+    ['(?:\\b|a){65535}', '', 'a', 70000, ''],
+    ['(?:\\b|(a)){65535}b', '', 'a', 10, 'b'],
+    ['(?:$|(a)|b){65535}', '', 'ab', 1000, ''],
+    ['(?:()|(a)|b){65535}c', '', 'ab', 4, 'c'],
+    ['^(?:|(7)){65536}(7)', '', '7', 8, ''],
+    ['(?:|(7777777777)){65535}x', '', '7', 40, 'x'],
     // A body that must consume: counts far from the maximum, near it, and short of the minimum.
     ['(?:a|b){0,100000}c', '', 'ab', 10000, 'c'],
     ['(?:a|b){0,20000}c', '', 'ab', 10000, 'c'],

@@ -50,6 +50,38 @@ const families = {
         ['(?:$)+', '', 'x'],
         ['(?:\\b)*x', '', 'x'],
         ['(a?)+?b', '', 'ab'],
+        // The body's first way is its only empty one, and the minimum is further than the text
+        // is long: an iteration that consumed, then one that did not, reach the same marks.
+        ['(?:$|(b)){5,8}\\b', '', 'bb'],
+        ['($|(a|b)){5,7}', '', 'x xxb'],
+        ['(?:\\B|\\b(a|b)){8,}', '', 'bxa '],
+        ['(\\B|b|.*?(a)){11,12}', '', 'ax'],
+        ['(?:(?:|a)\\b|(a|b)){6}(?:|a)', '', 'aa'],
+        ['(\\b|.|a$){9}?', '', ' a bbba'],
+        ['(?:|(a)|b){6}c', '', 'abac'],
+        ['(?:(.*?)|x){7,}y', '', 'xaxy'],
+        // Its other ways each take one unit and end the iteration: the iterations an empty one
+        // passes over are resumed together, the last one apart, whose groups differ.
+        ['(?:()|(7)){4}x', '', '7x'],
+        ['(?:()|(7)){4}x', '', '77x'],
+        ['(?:()|(7)){4}x', '', '7777x'],
+        ['(?:()|(7)){4}x', '', '77777x'],
+        ['(?:()|(a)|b){6}c', '', 'abac'],
+        ['(?:|(a)|b){5,}?c', '', 'abbac'],
+        ['(?:|7(a)|(7)){5}x', '', '7a77ax'],
+        ['(?:|ab|(a)){6}x', '', 'abaabx'],
+        ['(?:|(ab)|b(a)){5}x', '', 'abbaabx'],
+        ['(?:|(ab)|b(a)){5}x', '', 'ababbax'],
+        ['(?:()|777){4}x', '', '777777x'],
+        ['(?:()|777){4}x', '', '777777777777x'],
+        ['(?:|7\\b7|(7\\B7)){4}x', '', '7777 77x'],
+        ['(?:|(7$)|7){4}', '', '7777'],
+        // Every way but the empty one takes two units or more: the counts are told apart only
+        // as far as the units left can hold such iterations.
+        ['(?:|(77)|777){8}x', '', '7777777x'],
+        ['(?:|77(7)?){9}x', '', '77777777x'],
+        ['(?:|a(b)+a){6}x', '', 'abbaabax'],
+        ['(?:|(a)){3}(?:|(a)){3}b', '', 'aaaab'],
     ],
     'lookbehind': [
         // literal alternatives in a lookbehind, three or more: tried in the order of their first
