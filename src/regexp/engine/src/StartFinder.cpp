@@ -125,6 +125,44 @@ std::uint32_t firstRealInstruction(const std::vector<Instruction>& code) {
     return pc;
 }
 
+// Where a walk goes on from `at` when its instruction only leads elsewhere: a split's ways, a
+// jump's target, a loop's body and exit (a loop's count is below its minimum when it is reached
+// other than from its loopEnd, so it is left only from there), past a lookaround (the next unit
+// comes after it), a dispatch's every alternative whatever unit it sees. The way with the
+// priority goes on top. False for any other instruction.
+bool pushFollowers(const ProgramView& view, std::uint32_t at, std::vector<std::uint32_t>& work) {
+    const auto& code = view.code();
+    const Instruction& instruction = code[at];
+    switch (instruction.opcode) {
+        case Opcode::split:
+            work.push_back(instruction.b);
+            work.push_back(instruction.a);
+            return true;
+        case Opcode::jump:
+            work.push_back(instruction.a);
+            return true;
+        case Opcode::loopBranch:
+            if (instruction.minimum == 0)
+                work.push_back(instruction.b);
+            work.push_back(at + 1);
+            return true;
+        case Opcode::loopEnd:
+            work.push_back(code[instruction.b].b);
+            work.push_back(instruction.b);
+            return true;
+        case Opcode::lookStart:
+            work.push_back(instruction.b);
+            return true;
+        case Opcode::dispatch: {
+            const auto& alternatives = view.dispatchAlternatives(instruction);
+            work.insert(work.end(), alternatives.rbegin(), alternatives.rend());
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 // The units the first consuming instruction on any way from `roots` can take, or none when a
 // way may reach the match without consuming (or meets a backreference, which may be empty).
 // `consumers` receives those instructions.
@@ -144,6 +182,8 @@ std::optional<CodeUnitSet> findNextUnits(const ProgramView& view,
         const Instruction& instruction = code[at];
         if (instruction.backward)
             return std::nullopt;
+        if (pushFollowers(view, at, work))
+            continue;
         switch (instruction.opcode) {
             case Opcode::unit:
             case Opcode::unitClass:
@@ -152,33 +192,6 @@ std::optional<CodeUnitSet> findNextUnits(const ProgramView& view,
                 if (consumers != nullptr)
                     consumers->push_back(at);
                 break;
-            case Opcode::split:
-                work.push_back(instruction.b);
-                work.push_back(instruction.a);
-                break;
-            case Opcode::jump:
-                work.push_back(instruction.a);
-                break;
-            case Opcode::loopBranch:
-                // A loop's count is below its minimum when it is reached other than from its
-                // loopEnd, so it is left only from there (below).
-                if (instruction.minimum == 0)
-                    work.push_back(instruction.b);
-                work.push_back(at + 1);
-                break;
-            case Opcode::loopEnd:
-                work.push_back(code[instruction.b].b);
-                work.push_back(instruction.b);
-                break;
-            case Opcode::lookStart:
-                work.push_back(instruction.b);  // the next unit comes after the lookaround
-                break;
-            case Opcode::dispatch: {
-                // Every alternative, whatever unit the dispatch sees.
-                const auto& alternatives = view.dispatchAlternatives(instruction);
-                work.insert(work.end(), alternatives.rbegin(), alternatives.rend());
-                break;
-            }
             case Opcode::backreference:
             case Opcode::match:
             case Opcode::lookEnd:
@@ -222,6 +235,8 @@ std::optional<CodeUnitSet> unitsBefore(const ProgramView& view, std::uint32_t av
         const Instruction& instruction = code[at];
         if (instruction.backward)
             return std::nullopt;
+        if (pushFollowers(view, at, work))
+            continue;
         switch (instruction.opcode) {
             case Opcode::unitClass:
                 classesSeen.push_back(instruction.a);  // added once each, below
@@ -233,31 +248,6 @@ std::optional<CodeUnitSet> unitsBefore(const ProgramView& view, std::uint32_t av
                 view.addUnits(instruction, before);
                 work.push_back(at + 1);
                 break;
-            case Opcode::split:
-                work.push_back(instruction.b);
-                work.push_back(instruction.a);
-                break;
-            case Opcode::jump:
-                work.push_back(instruction.a);
-                break;
-            case Opcode::loopBranch:
-                // A loop with a minimum is left only after an iteration, from its loopEnd.
-                if (instruction.minimum == 0)
-                    work.push_back(instruction.b);
-                work.push_back(at + 1);
-                break;
-            case Opcode::loopEnd:
-                work.push_back(code[instruction.b].b);
-                work.push_back(instruction.b);
-                break;
-            case Opcode::lookStart:
-                work.push_back(instruction.b);
-                break;
-            case Opcode::dispatch: {
-                const auto& alternatives = view.dispatchAlternatives(instruction);
-                work.insert(work.end(), alternatives.begin(), alternatives.end());
-                break;
-            }
             case Opcode::match:
             case Opcode::lookEnd:
                 return std::nullopt;
