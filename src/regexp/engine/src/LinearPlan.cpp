@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace regexp::engine::linear {
@@ -162,15 +163,82 @@ bool assignContexts(const Program& program, Plan& plan) {
     return sound;
 }
 
-// How few units an iteration of each loop consumes: the shortest way through its body to its
-// loopEnd, found breadth first (consuming edges weigh one). A way of none means the empty
-// check can fail an iteration. Under-estimates (assertions pass, inner loops may exit at once),
-// which is always safe: it only keeps more threads apart and prunes fewer.
-void measureBodies(const Program& program, Plan& plan) {
+// The fewest units a way from `starts` to loop `index`'s loopEnd consumes, found breadth first
+// (consuming edges weigh one): unreachableLength when no way gets there, none past the work
+// limit. Under-estimates (assertions pass, inner loops may exit at once). The instructions
+// reached are marked `visit` in `seen`, with their lengths in `distance`; `work` counts across
+// calls.
+std::optional<std::uint64_t> shortestWay(const Program& program, const Plan& plan,
+                                         std::uint32_t index,
+                                         const std::vector<std::uint32_t>& starts,
+                                         std::vector<std::uint32_t>& seen, std::uint32_t visit,
+                                         std::vector<std::uint64_t>& distance,
+                                         std::uint64_t& work) {
     const auto& code = program.instructions;
-    std::vector<std::uint32_t> seen(code.size(), noLoop);
-    std::vector<std::uint64_t> distance(code.size(), 0);
     std::deque<std::pair<std::uint32_t, std::uint64_t>> pending;
+    auto reach = [&](std::uint32_t pc, std::uint64_t length, bool consumed) {
+        if (seen[pc] == visit && distance[pc] <= length)
+            return;
+        seen[pc] = visit;
+        distance[pc] = length;
+        if (consumed)
+            pending.emplace_back(pc, length);
+        else
+            pending.emplace_front(pc, length);
+    };
+    for (const std::uint32_t start : starts)
+        reach(start, 0, false);
+    while (!pending.empty()) {
+        const auto [pc, length] = pending.front();
+        pending.pop_front();
+        if (distance[pc] < length)
+            continue;
+        if (++work > nullableWorkLimit)
+            return std::nullopt;
+        const Instruction& instruction = code[pc];
+        switch (instruction.opcode) {
+            case Opcode::unit:
+            case Opcode::unitClass:
+            case Opcode::anyUnit:
+                reach(pc + 1, length + 1, true);
+                break;
+            case Opcode::match:
+                break;
+            case Opcode::split:
+                reach(instruction.a, length, false);
+                reach(instruction.b, length, false);
+                break;
+            case Opcode::loopBranch:
+                reach(pc + 1, length, false);
+                reach(instruction.b, length, false);
+                break;
+            case Opcode::jump:
+                reach(instruction.a, length, false);
+                break;
+            case Opcode::dispatch:
+                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
+                    reach(target, length, false);
+                break;
+            case Opcode::loopEnd:
+                if (plan.loopAt[pc] == index)
+                    return length;
+                reach(instruction.b, length, false);
+                break;
+            default:
+                reach(pc + 1, length, false);
+                break;
+        }
+    }
+    return unreachableLength;
+}
+
+// How few units an iteration of each loop consumes: the shortest way through its body to its
+// loopEnd. A way of none means the empty check can fail an iteration. Under-estimating is
+// always safe: it only keeps more threads apart and prunes fewer. A body that cannot end at all
+// takes more units than any subject has.
+void measureBodies(const Program& program, Plan& plan) {
+    std::vector<std::uint32_t> seen(program.instructions.size(), noLoop);
+    std::vector<std::uint64_t> distance(program.instructions.size(), 0);
     std::uint64_t work = 0;
     for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
         Plan::Loop& loop = plan.loops[index];
@@ -178,67 +246,12 @@ void measureBodies(const Program& program, Plan& plan) {
         loop.bodyMinimumLength = 0;
         if (loop.branchPc == noLoop || work > nullableWorkLimit)
             continue;
-        // A body that cannot end at all takes more units than any subject has.
-        std::uint64_t shortest = unreachableLength;
-        auto reach = [&](std::uint32_t pc, std::uint64_t length, bool consumed) {
-            if (seen[pc] == index && distance[pc] <= length)
-                return;
-            seen[pc] = index;
-            distance[pc] = length;
-            if (consumed)
-                pending.emplace_back(pc, length);
-            else
-                pending.emplace_front(pc, length);
-        };
-        pending.clear();
-        reach(loop.branchPc + 1, 0, false);
-        while (!pending.empty()) {
-            const auto [pc, length] = pending.front();
-            pending.pop_front();
-            if (distance[pc] < length)
-                continue;
-            ++work;
-            const Instruction& instruction = code[pc];
-            if (instruction.opcode == Opcode::loopEnd && plan.loopAt[pc] == index) {
-                shortest = length;
-                break;
-            }
-            switch (instruction.opcode) {
-                case Opcode::unit:
-                case Opcode::unitClass:
-                case Opcode::anyUnit:
-                    reach(pc + 1, length + 1, true);
-                    break;
-                case Opcode::match:
-                    break;
-                case Opcode::split:
-                    reach(instruction.a, length, false);
-                    reach(instruction.b, length, false);
-                    break;
-                case Opcode::loopBranch:
-                    reach(pc + 1, length, false);
-                    reach(instruction.b, length, false);
-                    break;
-                case Opcode::jump:
-                    reach(instruction.a, length, false);
-                    break;
-                case Opcode::dispatch:
-                    for (const std::uint32_t target :
-                         program.dispatches[instruction.a].alternatives)
-                        reach(target, length, false);
-                    break;
-                case Opcode::loopEnd:
-                    reach(instruction.b, length, false);
-                    break;
-                default:
-                    reach(pc + 1, length, false);
-                    break;
-            }
-        }
-        if (work > nullableWorkLimit)
+        const std::optional<std::uint64_t> shortest =
+            shortestWay(program, plan, index, {loop.branchPc + 1}, seen, index, distance, work);
+        if (!shortest)
             continue;
-        loop.bodyMinimumLength = shortest;
-        loop.nullableBody = shortest == 0;
+        loop.bodyMinimumLength = *shortest;
+        loop.nullableBody = *shortest == 0;
     }
 }
 
@@ -366,69 +379,17 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
 
 // Finds the loops whose body's last or first way is its only empty one (Plan::Loop's emptyLast
 // and emptyFirst).
-// The fewest units a way from `starts` to the loop's loopEnd consumes, found breadth first as
-// measureBodies does (under-estimated, so at least 1 when every such way must consume); 1 past
-// the work limit.
+// The fewest units a way from `starts` to the loop's loopEnd consumes (shortestWay), at least 1
+// when every such way must consume; 1 past the work limit or when none gets there.
 std::uint64_t shortestWayToEnd(const Program& program, const Plan& plan, std::uint32_t index,
                                const std::vector<std::uint32_t>& starts,
                                std::vector<std::uint32_t>& seen, std::uint32_t visit,
                                std::vector<std::uint64_t>& distance, std::uint64_t& work) {
-    const auto& code = program.instructions;
-    std::deque<std::pair<std::uint32_t, std::uint64_t>> pending;
-    auto reach = [&](std::uint32_t pc, std::uint64_t length, bool consumed) {
-        if (seen[pc] == visit && distance[pc] <= length)
-            return;
-        seen[pc] = visit;
-        distance[pc] = length;
-        if (consumed)
-            pending.emplace_back(pc, length);
-        else
-            pending.emplace_front(pc, length);
-    };
-    for (const std::uint32_t start : starts)
-        reach(start, 0, false);
-    while (!pending.empty()) {
-        const auto [pc, length] = pending.front();
-        pending.pop_front();
-        if (distance[pc] < length)
-            continue;
-        if (++work > nullableWorkLimit)
-            return 1;
-        const Instruction& instruction = code[pc];
-        switch (instruction.opcode) {
-            case Opcode::unit:
-            case Opcode::unitClass:
-            case Opcode::anyUnit:
-                reach(pc + 1, length + 1, true);
-                break;
-            case Opcode::match:
-                break;
-            case Opcode::split:
-                reach(instruction.a, length, false);
-                reach(instruction.b, length, false);
-                break;
-            case Opcode::loopBranch:
-                reach(pc + 1, length, false);
-                reach(instruction.b, length, false);
-                break;
-            case Opcode::jump:
-                reach(instruction.a, length, false);
-                break;
-            case Opcode::dispatch:
-                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
-                    reach(target, length, false);
-                break;
-            case Opcode::loopEnd:
-                if (plan.loopAt[pc] == index)
-                    return std::max<std::uint64_t>(length, 1);
-                reach(instruction.b, length, false);
-                break;
-            default:
-                reach(pc + 1, length, false);
-                break;
-        }
-    }
-    return 1;
+    const std::optional<std::uint64_t> shortest =
+        shortestWay(program, plan, index, starts, seen, visit, distance, work);
+    if (!shortest || *shortest == unreachableLength)
+        return 1;
+    return std::max<std::uint64_t>(*shortest, 1);
 }
 
 // `onlyOthers` receives, per loop, where the only other choice of an emptyFirstFree body's
