@@ -116,6 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
                         return executor.search(text, start, slots);
                     });
+                // A program the DFA does not take runs alike all three ways.
+                if (executor.dfaStatistics() == nullptr)
+                    break;
             }
         }
         for (const std::optional<std::vector<std::size_t>>* result :

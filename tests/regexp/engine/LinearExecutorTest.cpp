@@ -343,6 +343,73 @@ TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPa
     EXPECT_GT(compared, 40 * skipped);
 }
 
+// Every match of a global search: slots after slots, or nullopt when a search did not answer.
+template <class Search>
+std::optional<std::vector<std::size_t>> everyMatch(std::u16string_view text, std::size_t slotCount,
+                                                   Search&& search) {
+    std::vector<std::size_t> found;
+    std::vector<std::size_t> slots(slotCount, unset);
+    for (std::size_t start = 0; start <= text.size();) {
+        const SearchStatus status = search(text, start, std::span<std::size_t>(slots));
+        if (status == SearchStatus::notFound)
+            break;
+        if (status != SearchStatus::found)
+            return std::nullopt;
+        found.insert(found.end(), slots.begin(), slots.end());
+        start = slots[1] > slots[0] ? slots[1] : slots[0] + 1;
+    }
+    return found;
+}
+
+// Global searches whose higher-priority ways run on to the text's end after each (often empty)
+// match: the simulation's later searches drop the threads its earlier ones proved dead. With
+// the DFA off, so that the simulation runs unbounded; every match and group must still be the
+// backtracking executor's.
+TEST(LinearExecutorCrossCheck, GlobalSearchesOverTextsTheyRescanAnswerAsTheBacktrackingExecutor) {
+    struct Case {
+        std::u16string source;
+        std::u16string text;
+    };
+    const std::u16string mixed = repeated(u"aab ba", 40) + u"b" + repeated(u"ab", 30);
+    std::vector<Case> cases = {
+        {u"(a?(.*a){3}b)*", mixed},        {u"(.*x)?", mixed},
+        {u"(?:(a)|b)*?(.*c)?", mixed},     {u"(a|ab)(c|bcd)?|(.*z)??", mixed},
+        {u"(?:(.*a){2}(b))?", mixed},      {u"(?:a?){5}(.*\\n)?", mixed},
+        {u"(?:|a|(b)|){20}(.*q)?", mixed},
+    };
+    // Random regular patterns, each followed by an optional way that reads on to the end.
+    PatternGenerator generator(20261223);
+    for (int index = 0; index < 400; ++index) {
+        Case generated{u"(?:" + generator.pattern() + u")(.*" +
+                           std::u16string(1, u"abc"[generator.below(3)]) + u")?",
+                       {}};
+        for (int piece = 0; piece < 6; ++piece)
+            generated.text += generator.text();
+        cases.push_back(std::move(generated));
+    }
+    std::size_t compared = 0;
+    for (const Case& entry : cases) {
+        const auto program = compiled(entry.source, {}, 0);
+        ASSERT_NE(program, nullptr) << shown(entry.source);
+        LinearExecutor linear(*program, LinearExecutor::defaultMemoryBytes, {.enabled = false});
+        BacktrackingExecutor backtracking(*program);
+        Budget budget(20'000'000);
+        const auto expected =
+            everyMatch(entry.text, program->slotCount(), [&](auto text, auto start, auto slots) {
+                return backtracking.search(text, start, budget, slots);
+            });
+        if (!expected)
+            continue;
+        const auto answer = everyMatch(
+            entry.text, program->slotCount(),
+            [&](auto text, auto start, auto slots) { return linear.search(text, start, slots); });
+        ++compared;
+        ASSERT_EQ(answer, expected)
+            << "/" << shown(entry.source) << "/g over \"" << shown(entry.text) << "\"";
+    }
+    EXPECT_GT(compared, 300u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The executor's own limits
 

@@ -23,6 +23,7 @@
 #include <new>
 #include <vector>
 
+#include "DeadKeyMemo.h"
 #include "LazyDfa.h"
 #include "LinearPlan.h"
 #include "OnePassMatcher.h"
@@ -81,6 +82,7 @@ struct Scratch {
     std::size_t hashCount = 0;
     std::uint32_t stamp = 0;
     std::vector<std::size_t> matchSlots;
+    DeadKeyMemo deadKeys;
     std::size_t bytes = 0;  // capacity held by all of the above
     bool exhausted = false;
 };
@@ -114,6 +116,9 @@ class Simulation {
 
   private:
     using Thread = Scratch::Thread;
+
+    SearchStatus steps(std::size_t start, std::span<std::size_t> slots, bool anchored,
+                       std::size_t stopAt);
 
     // Grows `vector` to hold `needed` elements within the memory bound.
     template <typename T>
@@ -181,6 +186,9 @@ class Simulation {
     std::size_t slotCount_;
     std::size_t minimumLength_;
     bool anyMatchSuffices_ = false;
+    DeadKeyMemo* memo_ = nullptr;  // in use for this run, or null
+    bool partial_ = false;         // the thread being followed may not go every way (a resumed one)
+    std::size_t reached_ = 0;      // the run's last position
 };
 
 std::uint32_t Simulation::allocate() {
@@ -282,7 +290,7 @@ bool Simulation::visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t p
         if (s_.marks[key.denseBase] == s_.stamp)
             return false;
         s_.marks[key.denseBase] = s_.stamp;
-        return true;
+        return memo_ == nullptr || !memo_->dead(position, key.denseBase, !partial_);
     }
     if (key.kind == Plan::KeyKind::hashed)
         return visitHashed(pc, blockIndex, position);
@@ -322,7 +330,7 @@ bool Simulation::visit(std::uint32_t pc, std::uint32_t blockIndex, std::size_t p
         if (s_.marks[mark] == s_.stamp)
             return false;
         s_.marks[mark] = s_.stamp;
-        return true;
+        return memo_ == nullptr || !memo_->dead(position, mark, !partial_);
     }
     const std::uint32_t count = dominantCount(key, dominantLoop, values, position);
     if (s_.marks[mark] == s_.stamp && s_.highest[mark] >= count)
@@ -497,6 +505,8 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
         // A resumed iteration goes through its loopBranch again for its other ways only: its
         // empty way is where the thread it was left by went on already.
         std::uint32_t resumedLoop = noLoop;
+        // Its future lacks the empty way, so what it reaches proves nothing dead.
+        partial_ = entry.resumesDownTo != noResume;
         if (entry.resumesDownTo != noResume) {
             resumedLoop = plan_.loopAt[pc];
             const Plan::Loop& loop = plan_.loops[resumedLoop];
@@ -714,11 +724,31 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
     }
 }
 
+// A run that goes on until no thread with the priority over its match lives (not bounded by
+// `stopAt`, not satisfied by any match) proves dead what it reached past its match: it adds
+// to the memo that later runs over the subject consult (DeadKeyMemo.h).
 SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots, bool anchored,
                              std::size_t stopAt) {
-    const std::size_t length = subject_.size();
-    if (start > length)
+    if (start > subject_.size())
         return SearchStatus::notFound;
+    const bool records = !anyMatchSuffices_ && stopAt == std::size_t(-1);
+    s_.bytes -= s_.deadKeys.bytes();
+    const bool memoInUse =
+        s_.deadKeys.beginRun(subject_, start, plan_.denseMarks, memoryBytes_ / 8, records);
+    s_.bytes += s_.deadKeys.bytes();
+    memo_ = memoInUse ? &s_.deadKeys : nullptr;
+    reached_ = start;
+    const SearchStatus status = steps(start, slots, anchored, stopAt);
+    s_.deadKeys.endRun(reached_,
+                       status == SearchStatus::found ? s_.matchSlots[1] : DeadKeyMemo::npos,
+                       status != SearchStatus::memoryExhausted);
+    memo_ = nullptr;
+    return status;
+}
+
+SearchStatus Simulation::steps(std::size_t start, std::span<std::size_t> slots, bool anchored,
+                               std::size_t stopAt) {
+    const std::size_t length = subject_.size();
     s_.exhausted = false;
     if (s_.marks.size() != plan_.denseMarks) {
         if (!reserve(s_.marks, plan_.denseMarks))
@@ -749,6 +779,7 @@ SearchStatus Simulation::run(std::size_t start, std::span<std::size_t> slots, bo
     std::size_t candidate = 0;  // the next position where a thread may start
     bool candidateKnown = false;
     for (std::size_t position = start;; ++position) {
+        reached_ = position;
         if (current.empty())
             newStep();  // no thread is at this position yet: no key is taken
         // A thread started here would come after a match already reached.
