@@ -2,8 +2,8 @@
 # Builds regexp-fuzzer (clang, libFuzzer, ASan, UBSan) in build-fuzz and fuzzes the RegExp
 # component for a number of seconds, starting from fuzz/corpus and fuzz/regressions.
 # New inputs go to build-fuzz/corpus/TARGET, never into the checked-in corpus. Exits non-zero on a
-# finding (crash, sanitizer report, leak, hang over 5 s, running out of memory); the input
-# that caused it is left in build-fuzz/artifacts/.
+# finding (crash, sanitizer report, leak, an input over FUZZ_TIMEOUT seconds, running out of
+# memory); the input that caused it is left in build-fuzz/artifacts/.
 #
 #   scripts/fuzz.sh [SECONDS]     fuzz for SECONDS (default 60)
 #   scripts/fuzz.sh ci            replay the corpus, then a fixed number of runs from a fixed seed
@@ -11,6 +11,8 @@
 #   scripts/fuzz.sh merge         minimise fuzz/corpus plus build-fuzz/corpus/TARGET into fuzz/corpus
 #   FUZZ_WORKERS=N scripts/fuzz.sh 1800   fuzz with N processes (libFuzzer's -fork)
 #   FUZZ_TARGET=dialect-fuzzer scripts/fuzz.sh 300   fuzz the pattern translator alone
+#   FUZZ_TIMEOUT=30 scripts/fuzz.sh 1800   count an input as a hang only after 30 s (default 5):
+#                                 for engine-fuzzer, whose every input runs several executors
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build-fuzz"
@@ -28,7 +30,7 @@ scratch="$build/corpus/$target"
 mkdir -p "$scratch" "$build/artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-common=(-max_len=4096 -timeout=5 -rss_limit_mb=2560 -dict="$top/fuzz/regexp.dict"
+common=(-max_len=4096 -timeout="${FUZZ_TIMEOUT:-5}" -rss_limit_mb=2560 -dict="$top/fuzz/regexp.dict"
         -artifact_prefix="$build/artifacts/" -print_final_stats=1)
 
 if [[ $mode == merge ]]; then
