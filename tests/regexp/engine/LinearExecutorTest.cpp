@@ -361,37 +361,50 @@ std::optional<std::vector<std::size_t>> everyMatch(std::u16string_view text, std
     return found;
 }
 
-// Global searches whose higher-priority ways run on to the text's end after each (often empty)
-// match: the simulation's later searches drop the threads its earlier ones proved dead. With
-// the DFA off, so that the simulation runs unbounded; every match and group must still be the
-// backtracking executor's.
-TEST(LinearExecutorCrossCheck, GlobalSearchesOverTextsTheyRescanAnswerAsTheBacktrackingExecutor) {
-    struct Case {
-        std::u16string source;
-        std::u16string text;
-    };
+// Patterns whose higher-priority ways read on to the text's end after each (often empty) match,
+// over a text long enough for later searches to use what earlier ones proved.
+struct RescanCase {
+    std::u16string source;
+    std::u16string text;
+};
+
+std::vector<RescanCase> rescanningCases() {
     const std::u16string mixed = repeated(u"aab ba", 40) + u"b" + repeated(u"ab", 30);
-    std::vector<Case> cases = {
-        {u"(a?(.*a){3}b)*", mixed},        {u"(.*x)?", mixed},
-        {u"(?:(a)|b)*?(.*c)?", mixed},     {u"(a|ab)(c|bcd)?|(.*z)??", mixed},
-        {u"(?:(.*a){2}(b))?", mixed},      {u"(?:a?){5}(.*\\n)?", mixed},
+    return {
+        {u"(a?(.*a){3}b)*", mixed},
+        {u"(.*x)?", mixed},
+        {u"(?:(a)|b)*?(.*c)?", mixed},
+        {u"(a|ab)(c|bcd)?|(.*z)??", mixed},
+        {u"(?:(.*a){2}(b))?", mixed},
+        {u"(?:a?){5}(.*\\n)?", mixed},
         {u"(?:|a|(b)|){20}(.*q)?", mixed},
+        {u"(?:.*x)?", mixed},
+        {u"a*(?:.*b)?", mixed},
+        {u"(?:a|ab)(?:c|bcd)?|(?:.*z)??", mixed},
+        {u"b?(?:.*(?:a b|b a))?", mixed},
     };
+}
+
+// Global searches whose higher-priority ways run on to the text's end after each (often empty)
+// match: later searches drop the threads, or stop at the DFA states, that earlier ones proved
+// dead. With the DFA on, and off so that the simulation runs unbounded; every match and group
+// must still be the backtracking executor's.
+TEST(LinearExecutorCrossCheck, GlobalSearchesOverTextsTheyRescanAnswerAsTheBacktrackingExecutor) {
+    std::vector<RescanCase> cases = rescanningCases();
     // Random regular patterns, each followed by an optional way that reads on to the end.
     PatternGenerator generator(20261223);
     for (int index = 0; index < 400; ++index) {
-        Case generated{u"(?:" + generator.pattern() + u")(.*" +
-                           std::u16string(1, u"abc"[generator.below(3)]) + u")?",
-                       {}};
+        RescanCase generated{u"(?:" + generator.pattern() + u")(.*" +
+                                 std::u16string(1, u"abc"[generator.below(3)]) + u")?",
+                             {}};
         for (int piece = 0; piece < 6; ++piece)
             generated.text += generator.text();
         cases.push_back(std::move(generated));
     }
     std::size_t compared = 0;
-    for (const Case& entry : cases) {
+    for (const RescanCase& entry : cases) {
         const auto program = compiled(entry.source, {}, 0);
         ASSERT_NE(program, nullptr) << shown(entry.source);
-        LinearExecutor linear(*program, LinearExecutor::defaultMemoryBytes, {.enabled = false});
         BacktrackingExecutor backtracking(*program);
         Budget budget(20'000'000);
         const auto expected =
@@ -400,14 +413,42 @@ TEST(LinearExecutorCrossCheck, GlobalSearchesOverTextsTheyRescanAnswerAsTheBackt
             });
         if (!expected)
             continue;
-        const auto answer = everyMatch(
-            entry.text, program->slotCount(),
-            [&](auto text, auto start, auto slots) { return linear.search(text, start, slots); });
-        ++compared;
-        ASSERT_EQ(answer, expected)
-            << "/" << shown(entry.source) << "/g over \"" << shown(entry.text) << "\"";
+        for (const DfaOptions dfa : {DfaOptions{}, DfaOptions{.enabled = false}}) {
+            LinearExecutor linear(*program, LinearExecutor::defaultMemoryBytes, dfa);
+            const auto answer = everyMatch(entry.text, program->slotCount(),
+                                           [&](auto text, auto start, auto slots) {
+                                               return linear.search(text, start, slots);
+                                           });
+            ++compared;
+            ASSERT_EQ(answer, expected)
+                << "/" << shown(entry.source) << "/g over \"" << shown(entry.text) << "\""
+                << (dfa.enabled ? "" : ", no DFA");
+        }
     }
-    EXPECT_GT(compared, 300u);
+    EXPECT_GT(compared, 600u);
+}
+
+// Searches from each position in turn, each reading past the match the one before found: what an
+// earlier search noted up to the end of a match it then extended must not stop a later one.
+TEST(LinearExecutorCrossCheck, SearchesFromEachPositionInTurnAnswerAsTheBacktrackingExecutor) {
+    for (const RescanCase& entry : rescanningCases()) {
+        const auto program = compiled(entry.source, {}, 0);
+        ASSERT_NE(program, nullptr) << shown(entry.source);
+        for (const DfaOptions dfa : {DfaOptions{}, DfaOptions{.enabled = false}}) {
+            LinearExecutor linear(*program, LinearExecutor::defaultMemoryBytes, dfa);
+            for (std::size_t start = 0; start <= entry.text.size(); start += 3) {
+                const Answer expected = backtrackingAnswer(*program, entry.text, start, 20'000'000);
+                Answer answer{SearchStatus::notFound,
+                              std::vector<std::size_t>(program->slotCount(), unset)};
+                answer.status = linear.search(entry.text, start, answer.slots);
+                if (answer.status != SearchStatus::found)
+                    answer.slots.clear();
+                ASSERT_EQ(answer, expected) << "/" << shown(entry.source) << "/ from " << start
+                                            << (dfa.enabled ? "" : ", no DFA") << ": linear"
+                                            << shown(answer) << ", backtracking" << shown(expected);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

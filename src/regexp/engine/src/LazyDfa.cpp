@@ -65,6 +65,7 @@ LazyDfa::LazyDfa(const Program& program, UnitPartition partition, UnrolledAutoma
       automaton_(std::move(automaton)),
       forward_(partition_.classCount() + 1, cacheBytes / 2),
       reverse_(partition_.classCount() + 1, cacheBytes / 2),
+      cacheBytes_(cacheBytes),
       finder_(program) {
     using FinderKind = StartFinder::Kind;
     const FinderKind kind = finder_.kind();
@@ -479,10 +480,20 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
     // The last position where no thread lived: no match starts before it.
     std::size_t idleAt = start;
     std::size_t stop = start;  // where the forward scan ended
+    const bool memo = deadStates_.beginScan(subject, start, forward_.clears(), cacheBytes_ / 4);
     {
         std::uint32_t at = idleIds_[static_cast<std::size_t>(kindBefore(start))];
         std::size_t counted = start;
         for (std::size_t position = start;; ++position) {
+            if (memo && end != noPosition) {
+                // Past the match: the threads left have the priority over it.
+                if (deadStates_.dead(position, at)) {
+                    forward_.addUnits(position - counted);
+                    stop = position;
+                    break;
+                }
+                deadStates_.note(position, at);
+            }
             if (at < idleCount_) {
                 if (asksFinder_) {
                     // No thread lives, and none starts before the finder's next candidate.
@@ -515,14 +526,20 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
             if (value == DfaStateCache::unknown) {
                 forward_.addUnits(position - counted);
                 counted = position;
+                const std::uint64_t clears = forward_.clears();
                 const std::optional<std::uint32_t> computed =
                     step(Direction::forward, at, unitClass);
                 if (!computed)
                     return giveUp();
                 value = *computed;
+                if (memo && forward_.clears() != clears)
+                    deadStates_.idsChanged(forward_.clears());
             }
-            if (value & DfaStateCache::matchBit)
+            if (value & DfaStateCache::matchBit) {
+                if (memo && end != noPosition)
+                    deadStates_.matchedAt(end, position);
                 end = position;
+            }
             at = value & ~DfaStateCache::matchBit;
             if (position == length || at == DfaStateCache::dead) {
                 forward_.addUnits(position - counted);
@@ -531,6 +548,7 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
             }
         }
     }
+    deadStates_.endScan(start, stop);
     scanned_ += stop - start + 1;
     ++searches_;
     if (end == noPosition) {

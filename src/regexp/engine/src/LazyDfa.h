@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DfaDeadStates.h"
 #include "DfaStateCache.h"
 #include "UnitPartition.h"
 #include "UnrolledAutomaton.h"
@@ -107,6 +108,8 @@ class LazyDfa {
     UnrolledAutomaton automaton_;
     DfaStateCache forward_;
     DfaStateCache reverse_;
+    std::size_t cacheBytes_;
+    DfaDeadStates deadStates_;  // what earlier forward scans over the subject proved
     bool enabled_ = true;
     std::uint64_t scanned_ = 0;    // units the forward scans went over
     std::uint64_t simulated_ = 0;  // units handed to the simulation after them
