@@ -451,6 +451,53 @@ TEST(LinearExecutorCrossCheck, SearchesFromEachPositionInTurnAnswerAsTheBacktrac
     }
 }
 
+// Counted loops whose body has empty ways among consuming ones, anywhere in the priority order,
+// some with assertions or captures, with minimums beyond what the text can hold and within it:
+// below the minimum the counts that owe more than the text can still consume share a key.
+TEST(LinearExecutorCrossCheck, LoopsWithEmptyWaysAmongOthersAnswerAsTheBacktrackingExecutor) {
+    PatternGenerator generator(20261224);
+    static const char16_t* const ways[] = {u"",    u"",     u"(?:)", u"()",    u"\\b", u"a",
+                                           u"b",   u"(a)",  u"ab",   u"a*",    u"b+?", u"[ab]",
+                                           u"\\s", u"(b)a", u"$",    u"(?:a|)"};
+    static const char16_t* const counts[] = {u"{2}",  u"{5}",   u"{3,8}", u"{12}",
+                                             u"{40}", u"{200}", u"{6,}",  u"{30,60}"};
+    static const char16_t* const tails[] = {u"", u"x", u"b", u"$", u"(.*a)?", u"\\b"};
+    std::size_t compared = 0;
+    for (int index = 0; index < 800; ++index) {
+        std::u16string body;
+        for (std::uint32_t way = 0, count = 2 + generator.below(4); way < count; ++way)
+            body += (way > 0 ? u"|" : u"") + std::u16string(ways[generator.below(16)]);
+        const std::u16string source =
+            (generator.below(2) == 0 ? u"(" : u"(?:") + body + u")" + counts[generator.below(8)] +
+            (generator.below(4) == 0 ? u"?" : u"") + tails[generator.below(6)];
+        const auto program = compiled(source, {}, 0);
+        ASSERT_NE(program, nullptr) << shown(source);
+        LinearExecutor linear(*program);
+        LinearExecutor simulation(*program, LinearExecutor::defaultMemoryBytes, {.enabled = false});
+        BacktrackingExecutor backtracking(*program);
+        for (int textIndex = 0; textIndex < 4; ++textIndex) {
+            const std::u16string text = generator.text();
+            Budget budget(500'000);
+            const auto expected =
+                everyMatch(text, program->slotCount(), [&](auto subject, auto start, auto slots) {
+                    return backtracking.search(subject, start, budget, slots);
+                });
+            if (!expected)
+                continue;
+            for (LinearExecutor* executor : {&linear, &simulation}) {
+                const auto answer = everyMatch(text, program->slotCount(),
+                                               [&](auto subject, auto start, auto slots) {
+                                                   return executor->search(subject, start, slots);
+                                               });
+                ++compared;
+                ASSERT_EQ(answer, expected) << "/" << shown(source) << "/g over \"" << shown(text)
+                                            << "\"" << (executor == &linear ? "" : ", no DFA");
+            }
+        }
+    }
+    EXPECT_GT(compared, 4000u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The executor's own limits
 

@@ -248,10 +248,15 @@ void Simulation::newStep() {
 // take its empty way at some iterations; every way but that one consumes, so it stays that far from
 // the minimum until it takes the empty way, which it tries first at every iteration where it holds:
 // then the priority path from the higher owed count begins with empty iterations until it owes as
-// many as the lower one. Both decide alike. Inside the body, where the iteration under way is owed
-// too, the counts share a value from one further below. An iteration that ends among the shared
-// counts goes on past them instead (loopEnd): were the next one empty, it would come back to
-// its own key.
+// many as the lower one. Both decide alike. The same holds where some way of the body consumes
+// nothing and meets no assertion, wherever it lies among the ways (sharesOwedCounts, counting
+// every unit left as an iteration that may consume): while a thread owes more than that, which
+// choices succeed does not depend on how much more, since empty iterations can be added or left
+// out anywhere; where the priority path takes an empty way it takes it again at the same place
+// until it owes that little, and from there the two paths are one. Inside the body, where the
+// iteration under way is owed too, the counts share a value from one further below. An
+// iteration that ends among the shared counts goes on past them instead (loopEnd): were the next
+// one empty, it would come back to its own key.
 std::uint64_t Simulation::countKey(const Plan::Loop& loop, const std::size_t* values, bool atBranch,
                                    std::size_t position) const {
     const std::uint64_t range = atBranch ? loop.branchCountValues : loop.bodyCountValues;
@@ -259,7 +264,7 @@ std::uint64_t Simulation::countKey(const Plan::Loop& loop, const std::size_t* va
         return 0;
     const std::uint64_t count = values[loop.countRegister];
     const std::uint64_t left = subject_.size() - position;
-    if (loop.emptyFirst && count < loop.minimum) {
+    if (loop.sharesOwedCounts && count < loop.minimum) {
         const std::uint64_t consuming = consumingIterations(loop, position);
         if (loop.minimum - count >= consuming + 2)
             return std::max<std::uint64_t>(count, loop.minimum - consuming - 2);
@@ -671,7 +676,7 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
                             // key again if the next iteration were empty, and be dropped at its
                             // own mark: it goes on at the first count past them, which decides
                             // as they do.
-                            if (loop.emptyFirst) {
+                            if (loop.sharesOwedCounts) {
                                 const std::uint64_t consuming = consumingIterations(loop, position);
                                 if (next + consuming + 2 <= loop.minimum)
                                     next = loop.minimum - consuming - 1;

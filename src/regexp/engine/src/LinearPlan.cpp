@@ -377,8 +377,56 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
     return false;
 }
 
+// Whether some way through the loop's body reaches its loopEnd consuming nothing and meeting no
+// assertion (an inner loop on it left at once, which needs a minimum of 0). Past the work limit:
+// no.
+bool hasFreeEmptyWay(const Program& program, const Plan& plan, std::uint32_t index,
+                     std::vector<std::uint32_t>& seen, std::uint32_t visit, std::uint64_t& work) {
+    const auto& code = program.instructions;
+    std::vector<std::uint32_t> pending{plan.loops[index].branchPc + 1};
+    while (!pending.empty()) {
+        const std::uint32_t pc = pending.back();
+        pending.pop_back();
+        if (seen[pc] == visit)
+            continue;
+        seen[pc] = visit;
+        if (++work > nullableWorkLimit)
+            return false;
+        const Instruction& instruction = code[pc];
+        switch (instruction.opcode) {
+            case Opcode::split:
+                pending.push_back(instruction.a);
+                pending.push_back(instruction.b);
+                break;
+            case Opcode::jump:
+                pending.push_back(instruction.a);
+                break;
+            case Opcode::dispatch:
+                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
+                    pending.push_back(target);
+                break;
+            case Opcode::loopBranch:
+                if (plan.loops[plan.loopAt[pc]].minimum == 0)
+                    pending.push_back(instruction.b);
+                break;
+            case Opcode::loopEnd:
+                if (plan.loopAt[pc] == index)
+                    return true;
+                break;  // an inner loop's end: the way went through its body
+            case Opcode::save:
+            case Opcode::clearSlots:
+            case Opcode::loopInit:
+                pending.push_back(pc + 1);
+                break;
+            default:
+                break;  // consumes, matches or asserts
+        }
+    }
+    return false;
+}
+
 // Finds the loops whose body's last or first way is its only empty one (Plan::Loop's emptyLast
-// and emptyFirst).
+// and emptyFirst), and those whose counts below the minimum may share keys (sharesOwedCounts).
 // The fewest units a way from `starts` to the loop's loopEnd consumes (shortestWay), at least 1
 // when every such way must consume; 1 past the work limit or when none gets there.
 std::uint64_t shortestWayToEnd(const Program& program, const Plan& plan, std::uint32_t index,
@@ -410,6 +458,7 @@ void findEmptyEndedBodies(const Program& program, Plan& plan,
         loop.emptyFirst = false;
         loop.emptyFirstStar = false;
         loop.emptyFirstFree = false;
+        loop.sharesOwedCounts = false;
         if (loop.branchPc == noLoop || !loop.nullableBody || loop.minimum < 2)
             continue;
         bool asserts = false;
@@ -430,6 +479,9 @@ void findEmptyEndedBodies(const Program& program, Plan& plan,
                 loop.consumingMinimumLength = shortestWayToEnd(program, plan, index, otherStarts,
                                                                measured, ++measure, distance, work);
         }
+        loop.sharesOwedCounts =
+            loop.emptyFirst ||
+            (!loop.emptyLast && hasFreeEmptyWay(program, plan, index, seen, ++visit, work));
     }
 }
 

@@ -41,8 +41,12 @@ struct Plan {
         // countKey).
         bool emptyFirstStar = false;
         // For emptyFirst: the fewest units an iteration that does not take the empty way
-        // consumes (at least 1).
+        // consumes (at least 1); 1 for sharesOwedCounts alone.
         std::uint64_t consumingMinimumLength = 1;
+        // emptyFirst, or some way through the body consumes nothing and meets no assertion:
+        // below the minimum, the counts that owe more iterations than can still consume decide
+        // alike (LinearExecutor.cpp, countKey).
+        bool sharesOwedCounts = false;
         // emptyFirst, and that way meets no assertion.
         bool emptyFirstFree = false;
         // emptyFirstFree, that way leaves one other choice only, and every way from there
