@@ -255,10 +255,17 @@ void measureBodies(const Program& program, Plan& plan) {
     }
 }
 
-// Whether there is a way from `from` to the loop's end that consumes nothing (assertions pass).
+// How a search for a way that consumes nothing answers where it cannot tell: `possibly` takes
+// every assertion to pass and every inner loop to be left or entered, and answers yes past the
+// work limit; `certainly` takes no assertion, leaves an inner loop only where its minimum is 0,
+// never goes through an inner body, and answers no past the limit.
+enum class Estimate { possibly, certainly };
+
+// Whether there is a way from `from` to the loop's end that consumes nothing.
 bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_t index,
                           std::uint32_t from, std::vector<std::uint32_t>& seen, std::uint32_t visit,
-                          std::uint64_t& work) {
+                          std::uint64_t& work, Estimate estimate = Estimate::possibly) {
+    const bool certainly = estimate == Estimate::certainly;
     const auto& code = program.instructions;
     std::vector<std::uint32_t> pending{from};
     while (!pending.empty()) {
@@ -268,7 +275,7 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
             continue;
         seen[pc] = visit;
         if (++work > nullableWorkLimit)
-            return true;  // unknown: assume the worst
+            return !certainly;  // unknown: assume the worst
         const Instruction& instruction = code[pc];
         switch (instruction.opcode) {
             case Opcode::unit:
@@ -277,9 +284,14 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
             case Opcode::match:
                 break;
             case Opcode::split:
-            case Opcode::loopBranch:
-                pending.push_back(instruction.opcode == Opcode::split ? instruction.a : pc + 1);
+                pending.push_back(instruction.a);
                 pending.push_back(instruction.b);
+                break;
+            case Opcode::loopBranch:
+                if (!certainly)
+                    pending.push_back(pc + 1);
+                if (!certainly || plan.loops[plan.loopAt[pc]].minimum == 0)
+                    pending.push_back(instruction.b);
                 break;
             case Opcode::jump:
                 pending.push_back(instruction.a);
@@ -291,7 +303,17 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
             case Opcode::loopEnd:
                 if (plan.loopAt[pc] == index)
                     return true;
-                pending.push_back(instruction.b);
+                if (!certainly)
+                    pending.push_back(instruction.b);
+                break;
+            case Opcode::inputStart:
+            case Opcode::inputEnd:
+            case Opcode::lineStart:
+            case Opcode::lineEnd:
+            case Opcode::wordBoundary:
+            case Opcode::notWordBoundary:
+                if (!certainly)
+                    pending.push_back(pc + 1);
                 break;
             default:
                 pending.push_back(pc + 1);
@@ -377,54 +399,6 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
     return false;
 }
 
-// Whether some way through the loop's body reaches its loopEnd consuming nothing and meeting no
-// assertion (an inner loop on it left at once, which needs a minimum of 0). Past the work limit:
-// no.
-bool hasFreeEmptyWay(const Program& program, const Plan& plan, std::uint32_t index,
-                     std::vector<std::uint32_t>& seen, std::uint32_t visit, std::uint64_t& work) {
-    const auto& code = program.instructions;
-    std::vector<std::uint32_t> pending{plan.loops[index].branchPc + 1};
-    while (!pending.empty()) {
-        const std::uint32_t pc = pending.back();
-        pending.pop_back();
-        if (seen[pc] == visit)
-            continue;
-        seen[pc] = visit;
-        if (++work > nullableWorkLimit)
-            return false;
-        const Instruction& instruction = code[pc];
-        switch (instruction.opcode) {
-            case Opcode::split:
-                pending.push_back(instruction.a);
-                pending.push_back(instruction.b);
-                break;
-            case Opcode::jump:
-                pending.push_back(instruction.a);
-                break;
-            case Opcode::dispatch:
-                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
-                    pending.push_back(target);
-                break;
-            case Opcode::loopBranch:
-                if (plan.loops[plan.loopAt[pc]].minimum == 0)
-                    pending.push_back(instruction.b);
-                break;
-            case Opcode::loopEnd:
-                if (plan.loopAt[pc] == index)
-                    return true;
-                break;  // an inner loop's end: the way went through its body
-            case Opcode::save:
-            case Opcode::clearSlots:
-            case Opcode::loopInit:
-                pending.push_back(pc + 1);
-                break;
-            default:
-                break;  // consumes, matches or asserts
-        }
-    }
-    return false;
-}
-
 // Finds the loops whose body's last or first way is its only empty one (Plan::Loop's emptyLast
 // and emptyFirst), and those whose counts below the minimum may share keys (sharesOwedCounts).
 // The fewest units a way from `starts` to the loop's loopEnd consumes (shortestWay), at least 1
@@ -481,7 +455,8 @@ void findEmptyEndedBodies(const Program& program, Plan& plan,
         }
         loop.sharesOwedCounts =
             loop.emptyFirst ||
-            (!loop.emptyLast && hasFreeEmptyWay(program, plan, index, seen, ++visit, work));
+            (!loop.emptyLast && reachesEndUnconsumed(program, plan, index, loop.branchPc + 1, seen,
+                                                     ++visit, work, Estimate::certainly));
     }
 }
 
