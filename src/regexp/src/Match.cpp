@@ -10,14 +10,14 @@ namespace regexp {
 
 using VBScript_RegExp_55_TLB::IMatch2;
 
-Match::Match(com::ComPtr<MatchCollection> collection, std::size_t match)
-    : collection_(std::move(collection)), match_(match) {}
+static_assert(MatchList::readAheadUnits >= com::bstrReadAheadUnits);
 
 com::HRESULT Match::get_Value(com::BSTR* value) {
     return guardCall(IMatch2::iid, [&] {
         if (value == nullptr)
             return reportNullPointer(IMatch2::iid);
-        *value = com::allocateBstr(matches().text(match_, 0));
+        matches().prefetchAfter(match_);
+        *value = com::allocateBstrFromPadded(matches().text(match_, 0));
         if (*value == nullptr)
             throw std::bad_alloc();
         return com::S_OK;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
+
 #include "MatchCollection.h"
 #include "MatchList.h"
 #include "RecycledStorage.h"
@@ -16,12 +18,22 @@ namespace regexp {
 class Match final : public com::Object<VBScript_RegExp_55_TLB::IMatch2, com::ISupportErrorInfo>,
                     public RecycledStorage<Match> {
   public:
-    Match(com::ComPtr<MatchCollection> collection, std::size_t match);
+    // Inline, so that the collection's Item makes one in place.
+    Match(com::ComPtr<MatchCollection> collection, std::size_t match) noexcept
+        : collection_(std::move(collection)), match_(match) {}
 
     [[nodiscard]] com::HRESULT get_Value(com::BSTR* value) override;
     [[nodiscard]] com::HRESULT get_FirstIndex(std::int32_t* firstIndex) override;
     [[nodiscard]] com::HRESULT get_Length(std::int32_t* length) override;
     [[nodiscard]] com::HRESULT get_SubMatches(com::IDispatch** subMatches) override;
+    // Deletes by the final type, so the destructor is a direct call: a loop over the items
+    // releases one object per item.
+    std::uint32_t Release() override {
+        const std::uint32_t left = dropReference();
+        if (left == 0)
+            delete this;
+        return left;
+    }
 
   private:
     [[nodiscard]] const MatchList& matches() const noexcept { return collection_->matches(); }

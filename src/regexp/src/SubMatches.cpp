@@ -11,8 +11,7 @@ namespace regexp {
 
 using VBScript_RegExp_55_TLB::ISubMatches;
 
-SubMatches::SubMatches(com::ComPtr<MatchCollection> collection, std::size_t match)
-    : collection_(std::move(collection)), match_(match) {}
+static_assert(MatchList::readAheadUnits >= com::bstrReadAheadUnits);
 
 com::HRESULT SubMatches::get_Item(std::int32_t index, com::VARIANT* value) {
     return guardCall(ISubMatches::iid, [&] {
@@ -28,7 +27,7 @@ com::HRESULT SubMatches::get_Item(std::int32_t index, com::VARIANT* value) {
         const int group = index + 1;
         if (matches().start(match_, group) < 0)
             return com::S_OK;  // VT_EMPTY: the group took no part in the match
-        com::BSTR text = com::allocateBstr(matches().text(match_, group));
+        com::BSTR text = com::allocateBstrFromPadded(matches().text(match_, group));
         if (text == nullptr)
             throw std::bad_alloc();
         value->vt = com::VT_BSTR;

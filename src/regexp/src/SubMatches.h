@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
+
 #include "MatchCollection.h"
 #include "MatchList.h"
 #include "RecycledStorage.h"
@@ -17,11 +19,21 @@ class SubMatches final
     : public com::Object<VBScript_RegExp_55_TLB::ISubMatches, com::ISupportErrorInfo>,
       public RecycledStorage<SubMatches> {
   public:
-    SubMatches(com::ComPtr<MatchCollection> collection, std::size_t match);
+    // Inline, so that the collection's Item makes one in place.
+    SubMatches(com::ComPtr<MatchCollection> collection, std::size_t match) noexcept
+        : collection_(std::move(collection)), match_(match) {}
 
     [[nodiscard]] com::HRESULT get_Item(std::int32_t index, com::VARIANT* value) override;
     [[nodiscard]] com::HRESULT get_Count(std::int32_t* count) override;
     [[nodiscard]] com::HRESULT get__NewEnum(com::IUnknown** enumerator) override;
+    // Deletes by the final type, so the destructor is a direct call: a loop over the items
+    // releases one object per item.
+    std::uint32_t Release() override {
+        const std::uint32_t left = dropReference();
+        if (left == 0)
+            delete this;
+        return left;
+    }
 
   private:
     [[nodiscard]] const MatchList& matches() const noexcept { return collection_->matches(); }

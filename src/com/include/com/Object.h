@@ -116,6 +116,13 @@ class Object : public Interfaces... {
 #endif
 
   protected:
+    // For a final class's own Release, which deletes the object as its own type, so that the
+    // destructor is called directly instead of through the table: drops one reference and
+    // returns how many are left.
+    [[nodiscard]] std::uint32_t dropReference() noexcept {
+        return --references_;
+    }
+
     Object() noexcept {
         ++detail::liveObjects;
     }
