@@ -1,5 +1,6 @@
 #include "Match.h"
 
+#include <memory>
 #include <utility>
 
 #include "InterfaceEdge.h"
@@ -37,10 +38,29 @@ com::HRESULT Match::get_SubMatches(com::IDispatch** subMatches) {
         if (subMatches == nullptr)
             return reportNullPointer(IMatch2::iid);
         *subMatches = nullptr;
-        auto list = com::makeObject<SubMatches>(collection_, match_);
-        *subMatches = list.detach();
+        if (std::unique_ptr<SubMatches> spare = std::move(collection_->spareSubMatches())) {
+            spare->reuse(collection_, match_);
+            *subMatches = spare.release();
+        } else {
+            *subMatches = com::makeObject<SubMatches>(collection_, match_).detach();
+        }
         return com::S_OK;
     });
+}
+
+std::uint32_t Match::Release() {
+    const std::uint32_t left = dropReference();
+    if (left != 0)
+        return left;
+    // The collection's reference goes last: it may be the collection's last, which then deletes
+    // what it keeps, this object among them.
+    const com::ComPtr<MatchCollection> collection = std::move(collection_);
+    std::unique_ptr<Match>& spare = collection->spareMatch();
+    if (spare == nullptr)
+        spare.reset(this);
+    else
+        delete this;
+    return 0;
 }
 
 }  // namespace regexp

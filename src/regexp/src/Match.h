@@ -26,13 +26,14 @@ class Match final : public com::Object<VBScript_RegExp_55_TLB::IMatch2, com::ISu
     [[nodiscard]] com::HRESULT get_FirstIndex(std::int32_t* firstIndex) override;
     [[nodiscard]] com::HRESULT get_Length(std::int32_t* length) override;
     [[nodiscard]] com::HRESULT get_SubMatches(com::IDispatch** subMatches) override;
-    // Deletes by the final type, so the destructor is a direct call: a loop over the items
-    // releases one object per item.
-    std::uint32_t Release() override {
-        const std::uint32_t left = dropReference();
-        if (left == 0)
-            delete this;
-        return left;
+    // The last reference hands the object to its collection for reuse, or deletes it by its
+    // final type (a direct call of the destructor) when the collection keeps one already.
+    std::uint32_t Release() override;
+    // Makes a kept object answer for `match` of `collection`, with one reference.
+    void reuse(com::ComPtr<MatchCollection> collection, std::size_t match) noexcept {
+        collection_ = std::move(collection);
+        match_ = match;
+        reviveReference();
     }
 
   private:

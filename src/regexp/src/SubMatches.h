@@ -26,13 +26,14 @@ class SubMatches final
     [[nodiscard]] com::HRESULT get_Item(std::int32_t index, com::VARIANT* value) override;
     [[nodiscard]] com::HRESULT get_Count(std::int32_t* count) override;
     [[nodiscard]] com::HRESULT get__NewEnum(com::IUnknown** enumerator) override;
-    // Deletes by the final type, so the destructor is a direct call: a loop over the items
-    // releases one object per item.
-    std::uint32_t Release() override {
-        const std::uint32_t left = dropReference();
-        if (left == 0)
-            delete this;
-        return left;
+    // The last reference hands the object to its collection for reuse, or deletes it by its
+    // final type (a direct call of the destructor) when the collection keeps one already.
+    std::uint32_t Release() override;
+    // Makes a kept object answer for `match` of `collection`, with one reference.
+    void reuse(com::ComPtr<MatchCollection> collection, std::size_t match) noexcept {
+        collection_ = std::move(collection);
+        match_ = match;
+        reviveReference();
     }
 
   private:

@@ -122,6 +122,11 @@ class Object : public Interfaces... {
     [[nodiscard]] std::uint32_t dropReference() noexcept {
         return --references_;
     }
+    // For an object that such a Release kept for reuse instead of deleting it: gives it the one
+    // reference a newly made object has.
+    void reviveReference() noexcept {
+        references_ = 1;
+    }
 
     Object() noexcept {
         ++detail::liveObjects;
