@@ -18,7 +18,7 @@ namespace regexp {
 class Match final : public com::Object<VBScript_RegExp_55_TLB::IMatch2, com::ISupportErrorInfo>,
                     public RecycledStorage<Match> {
   public:
-    // Inline, so that the collection's Item makes one in place.
+    // Inline, so the object is built in place where it is asked for.
     Match(com::ComPtr<MatchCollection> collection, std::size_t match) noexcept
         : collection_(std::move(collection)), match_(match) {}
 

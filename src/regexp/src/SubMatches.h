@@ -19,7 +19,7 @@ class SubMatches final
     : public com::Object<VBScript_RegExp_55_TLB::ISubMatches, com::ISupportErrorInfo>,
       public RecycledStorage<SubMatches> {
   public:
-    // Inline, so that the collection's Item makes one in place.
+    // Inline, so the object is built in place where it is asked for.
     SubMatches(com::ComPtr<MatchCollection> collection, std::size_t match) noexcept
         : collection_(std::move(collection)), match_(match) {}
 
