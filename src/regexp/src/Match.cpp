@@ -50,8 +50,12 @@ com::HRESULT Match::get_SubMatches(com::IDispatch** subMatches) {
 
 std::uint32_t Match::Release() {
     const std::uint32_t left = dropReference();
-    if (left != 0)
-        return left;
+    if (left == 0)
+        handBack();
+    return left;
+}
+
+void Match::handBack() noexcept {
     // The collection's reference goes last: it may be the collection's last, which then deletes
     // what it keeps, this object among them.
     const com::ComPtr<MatchCollection> collection = std::move(collection_);
@@ -60,7 +64,6 @@ std::uint32_t Match::Release() {
         spare.reset(this);
     else
         delete this;
-    return 0;
 }
 
 }  // namespace regexp

@@ -56,8 +56,12 @@ com::HRESULT SubMatches::get__NewEnum(com::IUnknown** enumerator) {
 
 std::uint32_t SubMatches::Release() {
     const std::uint32_t left = dropReference();
-    if (left != 0)
-        return left;
+    if (left == 0)
+        handBack();
+    return left;
+}
+
+void SubMatches::handBack() noexcept {
     // The collection's reference goes last: it may be the collection's last, which then deletes
     // what it keeps, this object among them.
     const com::ComPtr<MatchCollection> collection = std::move(collection_);
@@ -66,7 +70,6 @@ std::uint32_t SubMatches::Release() {
         spare.reset(this);
     else
         delete this;
-    return 0;
 }
 
 }  // namespace regexp

@@ -37,6 +37,9 @@ class SubMatches final
     }
 
   private:
+    // Release's work once the last reference is gone, apart so that the other releases need no
+    // frame.
+    [[gnu::noinline]] void handBack() noexcept;
     [[nodiscard]] const MatchList& matches() const noexcept { return collection_->matches(); }
 
     com::ComPtr<MatchCollection> collection_;
