@@ -1,7 +1,7 @@
 // BSTR blocks: one made after another of another length must carry exactly its own length,
-// content and terminator; short ones held together keep their own blocks; a BSTR shrunk after
-// filling reads its new length; and a BSTR may be freed on another thread than the one that
-// made it, also from a thread-end destructor.
+// content and terminator, also when copied with a read-ahead past its text; short ones held
+// together keep their own blocks; a BSTR shrunk after filling reads its new length; and a BSTR
+// may be freed on another thread than the one that made it, also from a thread-end destructor.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,6 +48,27 @@ TEST(BstrBlock, ABlockMadeAfterAnotherCarriesItsOwnLengthContentAndTerminator) {
         EXPECT_EQ(copied.length(), item.newLength);
         EXPECT_EQ(copied.view(), expected);
         EXPECT_EQ(copied.get()[item.newLength], u'\0');
+    }
+}
+
+// A text copied from a buffer with slack after it, of every length around what a short block
+// holds, each after a longer string's block was freed: the copy holds exactly the text and its
+// terminator, whatever the slack and the reused block held.
+TEST(BstrBlock, ATextCopiedWithReadAheadCarriesOnlyItself) {
+    std::u16string buffer(40, u'\0');
+    for (std::size_t index = 0; index < buffer.size(); ++index)
+        buffer[index] = static_cast<char16_t>(u'a' + index % 26);
+    buffer.append(com::bstrReadAheadUnits, u'#');  // the slack, which must not show
+    for (std::uint32_t length = 0; length <= 40; ++length) {
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        const std::u16string filler(29, u'x');
+        com::SysFreeString(com::SysAllocStringLen(filler.data(), 29));
+        const std::u16string_view text(buffer.data() + 40 - length, length);
+        com::Bstr copied;
+        copied.attach(com::allocateBstrFromPadded(text));
+        ASSERT_NE(copied.get(), nullptr);
+        EXPECT_EQ(copied.view(), text);
+        EXPECT_EQ(copied.get()[length], u'\0');
     }
 }
 

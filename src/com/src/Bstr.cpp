@@ -1,14 +1,14 @@
 // BSTR storage: one malloc block holding the length in code units, then the units and a NUL.
 // The BSTR points at the first unit, so it reads as an ordinary NUL-terminated wide string.
 // Blocks of short strings are all of one size and reused through the thread's list of them
-// (ShortBstrBlocks.h). Worth its code: reading back every match of a million-match collection
-// (Item, QueryInterface, Value and the releases) takes 37 ns a match with the list and 43 ns
-// with malloc and free for each value; making and freeing a five-unit BSTR alone, 14.5 ns
-// against 18.8 ns.
+// (ShortBstrBlocks.h), inline from Bstr.h. Worth its code: reading back every match of a
+// million-match collection (Item, QueryInterface, Value and the releases) took 37 ns a match with
+// the list and 43 ns with malloc and free for each value; making and freeing a five-unit BSTR
+// alone, 14.5 ns against 18.8 ns.
 #include "com/Bstr.h"
 
 #include "BstrStorage.h"
-#include "ShortBstrBlocks.h"
+#include "com/ShortBstrBlocks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,13 +18,9 @@
 namespace com {
 namespace {
 
-constexpr std::size_t prefixSize = sizeof(std::uint32_t);
+constexpr std::size_t prefixSize = detail::bstrPrefixBytes;
 constexpr std::uint32_t longestLength =
     (std::numeric_limits<std::uint32_t>::max() - prefixSize) / sizeof(char16_t) - 1;
-
-std::byte* blockOf(BSTR text) noexcept {
-    return reinterpret_cast<std::byte*>(text) - prefixSize;
-}
 
 std::size_t bytesFor(std::uint32_t length) noexcept {
     return prefixSize + (static_cast<std::size_t>(length) + 1) * sizeof(char16_t);
@@ -59,23 +55,17 @@ BSTR SysAllocString(const char16_t* text) noexcept {
     return allocateBstr(std::u16string_view(text));
 }
 
-void SysFreeString(BSTR text) noexcept {
-    if (text == nullptr)
-        return;
-    std::byte* block = blockOf(text);
-    if (bytesFor(SysStringLen(text)) <= detail::shortBstrBlockBytes &&
-        detail::keepShortBstrBlock(block))
-        return;
-    std::free(block);
-}
-
-BSTR allocateBstr(std::u16string_view text) noexcept {
+namespace detail {
+BSTR allocateBstrBlock(std::u16string_view text) noexcept {
     if (text.size() > longestLength)
         return nullptr;
     return SysAllocStringLen(text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
-namespace detail {
+void freeBstrBlock(std::byte* block) noexcept {
+    std::free(block);
+}
+
 BSTR allocateUnfilledBstr(std::uint32_t length) noexcept {
     if (length > longestLength)
         return nullptr;
@@ -89,7 +79,7 @@ BSTR allocateUnfilledBstr(std::uint32_t length) noexcept {
 }
 
 void shrinkBstr(BSTR text, std::uint32_t length) noexcept {
-    std::memcpy(blockOf(text), &length, prefixSize);
+    std::memcpy(bstrBlockOf(text), &length, prefixSize);
 }
 }  // namespace detail
 

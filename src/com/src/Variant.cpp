@@ -22,12 +22,6 @@ bool isKnownType(VARTYPE type) noexcept {
 
 }  // namespace
 
-void VariantInit(VARIANT* value) noexcept {
-    value->vt = VT_EMPTY;
-    value->reserved1 = value->reserved2 = value->reserved3 = 0;
-    value->pdispVal = nullptr;
-}
-
 HRESULT VariantClear(VARIANT* value) noexcept {
     if (value == nullptr || !isKnownType(value->vt))
         return E_INVALIDARG;
@@ -80,22 +74,16 @@ Variant& Variant::operator=(Variant&& other) noexcept {
     return *this;
 }
 
-std::u16string_view Variant::bstrView() const noexcept {
-    if (value_.vt != VT_BSTR || value_.bstrVal == nullptr)
-        return {};
-    return {value_.bstrVal, SysStringLen(value_.bstrVal)};
-}
-
 VARIANT Variant::detach() noexcept {
     VARIANT value = value_;
     VariantInit(&value_);
     return value;
 }
 
-void Variant::clear() noexcept {
-    // A kind the runtime does not know holds nothing it could free.
-    if (failed(VariantClear(&value_)))
-        VariantInit(&value_);
+void Variant::releaseHeld() noexcept {
+    // A kind the runtime does not know holds nothing it could free; clear() empties it all the
+    // same.
+    static_cast<void>(VariantClear(&value_));
 }
 
 }  // namespace com

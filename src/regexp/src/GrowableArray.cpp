@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -33,11 +34,15 @@ void* mapPages(std::size_t bytes) noexcept {
 
 }  // namespace
 
-void* allocateBlock(std::size_t& bytes) noexcept {
-    if (!isMapped(bytes))
+void* allocateBlock(std::size_t& bytes, std::size_t& presentBytes) noexcept {
+    if (!isMapped(bytes)) {
+        presentBytes = bytes;
         return std::malloc(bytes);
+    }
     std::size_t keptSize = bytes;
-    if (void* kept = takeKeptBlock(keptSize)) {
+    std::size_t keptPresent = 0;
+    if (void* kept = takeKeptBlock(keptSize, keptPresent)) {
+        presentBytes = keptPresent;
         if (keptSize >= bytes) {
             bytes = keptSize;
             return kept;
@@ -48,27 +53,37 @@ void* allocateBlock(std::size_t& bytes) noexcept {
             return grown;
         munmap(kept, keptSize);
     }
+    presentBytes = 0;
     return mapPages(bytes);
 }
 
-void* resizeBlock(void* block, std::size_t oldBytes, std::size_t& newBytes,
-                  std::size_t keptBytes) noexcept {
-    if (!isMapped(oldBytes) && !isMapped(newBytes))
-        return std::realloc(block, newBytes);
+void* resizeBlock(void* block, std::size_t oldBytes, std::size_t& newBytes, std::size_t keptBytes,
+                  std::size_t& presentBytes) noexcept {
+    if (!isMapped(oldBytes) && !isMapped(newBytes)) {
+        void* resized = std::realloc(block, newBytes);
+        if (resized != nullptr)
+            presentBytes = newBytes;
+        return resized;
+    }
     if (isMapped(oldBytes) && isMapped(newBytes)) {
         void* moved = mremap(block, oldBytes, newBytes, MREMAP_MAYMOVE);
-        return moved == MAP_FAILED ? nullptr : moved;
+        if (moved == MAP_FAILED)
+            return nullptr;
+        presentBytes = std::min(presentBytes, newBytes);  // the pages move with the mapping
+        return moved;
     }
     // From one kind of block to the other: a fresh block and one copy.
-    void* fresh = allocateBlock(newBytes);
+    std::size_t freshPresent = 0;
+    void* fresh = allocateBlock(newBytes, freshPresent);
     if (fresh == nullptr)
         return nullptr;
     std::memcpy(fresh, block, keptBytes);
-    freeBlock(block, oldBytes);
+    freeBlock(block, oldBytes, presentBytes);
+    presentBytes = std::max(freshPresent, keptBytes);
     return fresh;
 }
 
-void freeBlock(void* block, std::size_t bytes) noexcept {
+void freeBlock(void* block, std::size_t bytes, std::size_t presentBytes) noexcept {
     if (block == nullptr)
         return;
     if (!isMapped(bytes)) {
@@ -76,7 +91,7 @@ void freeBlock(void* block, std::size_t bytes) noexcept {
         return;
     }
     const std::size_t spanned = wholePages(bytes);
-    if (!keepBlock(block, spanned))
+    if (!keepBlock(block, spanned, presentBytes))
         munmap(block, spanned);
 }
 

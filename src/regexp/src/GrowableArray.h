@@ -27,13 +27,15 @@ namespace regexp {
 namespace detail {
 // One block of at least `bytes` bytes: from malloc below mappedBlockBytes, else mapped pages,
 // which may be a block an earlier array gave back on this thread (KeptBlocks.h) and so larger:
-// `bytes` is updated to the block's size. Each returns null when out of memory; resizing keeps
-// the first `keptBytes`.
+// `bytes` is updated to the block's size. `presentBytes` tells how much of a block, from its
+// start, may be written without a fault per page: all of a malloc block, none of fresh pages,
+// what an earlier array wrote of a kept block. Each returns null when out of memory; resizing
+// keeps the first `keptBytes` and takes and updates the block's present bytes.
 inline constexpr std::size_t mappedBlockBytes = std::size_t{1} << 20;
-[[nodiscard]] void* allocateBlock(std::size_t& bytes) noexcept;
+[[nodiscard]] void* allocateBlock(std::size_t& bytes, std::size_t& presentBytes) noexcept;
 [[nodiscard]] void* resizeBlock(void* block, std::size_t oldBytes, std::size_t& newBytes,
-                                std::size_t keptBytes) noexcept;
-void freeBlock(void* block, std::size_t bytes) noexcept;
+                                std::size_t keptBytes, std::size_t& presentBytes) noexcept;
+void freeBlock(void* block, std::size_t bytes, std::size_t presentBytes) noexcept;
 // Whether a block of `bytes` is mapped pages, and so worth prefaulting.
 [[nodiscard]] constexpr bool isMappedBlock(std::size_t bytes) noexcept {
     return bytes >= mappedBlockBytes;
@@ -59,7 +61,9 @@ class GrowableArray {
         GrowableArray(std::move(other)).swap(*this);
         return *this;
     }
-    ~GrowableArray() { detail::freeBlock(elements_, capacity_ * sizeof(Element)); }
+    ~GrowableArray() {
+        detail::freeBlock(elements_, capacity_ * sizeof(Element), ready_ * sizeof(Element));
+    }
 
     [[nodiscard]] std::size_t size() const noexcept { return size_; }
     [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
@@ -93,8 +97,9 @@ class GrowableArray {
         if (size_ == capacity_ || size_ == 0)
             return;
         std::size_t bytes = size_ * sizeof(Element);
-        if (void* shrunk =
-                detail::resizeBlock(elements_, capacity_ * sizeof(Element), bytes, bytes)) {
+        std::size_t present = ready_ * sizeof(Element);
+        if (void* shrunk = detail::resizeBlock(elements_, capacity_ * sizeof(Element), bytes, bytes,
+                                               present)) {
             elements_ = static_cast<Element*>(shrunk);
             capacity_ = size_;
             ready_ = size_;
@@ -117,26 +122,24 @@ class GrowableArray {
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
     // Elements up to here may be written without a fault per page: all of a malloc block, the
-    // prefaulted part of a mapped one.
+    // prefaulted part of a mapped one, and what an earlier array wrote of a kept one.
     std::size_t ready_ = 0;
 };
 
 template <class Element>
 void GrowableArray<Element>::makeReady(std::size_t needed) {
-    if (needed > capacity_) {
-        const bool wasMapped = detail::isMappedBlock(capacity_ * sizeof(Element));
+    if (needed > capacity_)
         grow(needed);
-        if (!wasMapped)
-            ready_ = size_;  // a fresh mapping holds only what was copied into it
-    }
     if (!detail::isMappedBlock(capacity_ * sizeof(Element))) {
         ready_ = capacity_;
         return;
     }
-    const std::size_t step = detail::prefaultBytes / sizeof(Element);
-    const std::size_t ready = std::min(capacity_, std::max(needed, ready_ + step));
     if (ready_ < size_)
         ready_ = size_;  // what the array holds is present already
+    if (ready_ >= needed)
+        return;
+    const std::size_t step = detail::prefaultBytes / sizeof(Element);
+    const std::size_t ready = std::min(capacity_, std::max(needed, ready_ + step));
     detail::prefault(elements_ + ready_, (ready - ready_) * sizeof(Element));
     ready_ = ready;
 }
@@ -149,13 +152,16 @@ void GrowableArray<Element>::grow(std::size_t needed) {
     if (capacity < minimumCapacity)
         capacity = minimumCapacity;
     std::size_t bytes = capacity * sizeof(Element);
-    void* grown = elements_ == nullptr ? detail::allocateBlock(bytes)
-                                       : detail::resizeBlock(elements_, capacity_ * sizeof(Element),
-                                                             bytes, size_ * sizeof(Element));
+    std::size_t present = ready_ * sizeof(Element);
+    void* grown = elements_ == nullptr
+                      ? detail::allocateBlock(bytes, present)
+                      : detail::resizeBlock(elements_, capacity_ * sizeof(Element), bytes,
+                                            size_ * sizeof(Element), present);
     if (grown == nullptr)
         throw std::bad_alloc();
     elements_ = static_cast<Element*>(grown);
     capacity_ = bytes / sizeof(Element);
+    ready_ = std::min(capacity_, present / sizeof(Element));
 }
 
 }  // namespace regexp

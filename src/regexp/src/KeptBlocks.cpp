@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -15,6 +16,7 @@ constexpr std::size_t keptBytesTotal = std::size_t{64} << 20;
 struct Kept {
     std::array<void*, keptBlockCount> blocks{};
     std::array<std::size_t, keptBlockCount> sizes{};
+    std::array<std::size_t, keptBlockCount> presentSizes{};
     std::size_t count = 0;
     std::size_t bytes = 0;
     bool closed = false;  // the thread is ending: blocks go straight back
@@ -45,7 +47,7 @@ void armDrain() noexcept {
 
 }  // namespace
 
-void* takeKeptBlock(std::size_t& bytes) noexcept {
+void* takeKeptBlock(std::size_t& bytes, std::size_t& presentBytes) noexcept {
     Kept& list = kept();
     if (list.count == 0)
         return nullptr;
@@ -59,14 +61,16 @@ void* takeKeptBlock(std::size_t& bytes) noexcept {
     }
     void* block = list.blocks[chosen];
     bytes = list.sizes[chosen];
+    presentBytes = list.presentSizes[chosen];
     list.bytes -= bytes;
     --list.count;
     list.blocks[chosen] = list.blocks[list.count];
     list.sizes[chosen] = list.sizes[list.count];
+    list.presentSizes[chosen] = list.presentSizes[list.count];
     return block;
 }
 
-bool keepBlock(void* block, std::size_t bytes) noexcept {
+bool keepBlock(void* block, std::size_t bytes, std::size_t presentBytes) noexcept {
     Kept& list = kept();
     if (list.closed || list.count == keptBlockCount || list.bytes + bytes > keptBytesTotal)
         return false;
@@ -74,6 +78,7 @@ bool keepBlock(void* block, std::size_t bytes) noexcept {
         armDrain();
     list.blocks[list.count] = block;
     list.sizes[list.count] = bytes;
+    list.presentSizes[list.count] = std::min(presentBytes, bytes);
     ++list.count;
     list.bytes += bytes;
     return true;

@@ -1,5 +1,6 @@
 #include "Match.h"
 
+#include <memory>
 #include <utility>
 
 #include "InterfaceEdge.h"
@@ -10,14 +11,14 @@ namespace regexp {
 
 using VBScript_RegExp_55_TLB::IMatch2;
 
-Match::Match(com::ComPtr<MatchCollection> collection, std::size_t match)
-    : collection_(std::move(collection)), match_(match) {}
+static_assert(MatchList::readAheadUnits >= com::bstrReadAheadUnits);
 
 com::HRESULT Match::get_Value(com::BSTR* value) {
     return guardCall(IMatch2::iid, [&] {
         if (value == nullptr)
             return reportNullPointer(IMatch2::iid);
-        *value = com::allocateBstr(matches().text(match_, 0));
+        matches().prefetchAfter(match_);
+        *value = com::allocateBstrFromPadded(matches().text(match_, 0));
         if (*value == nullptr)
             throw std::bad_alloc();
         return com::S_OK;
@@ -37,10 +38,32 @@ com::HRESULT Match::get_SubMatches(com::IDispatch** subMatches) {
         if (subMatches == nullptr)
             return reportNullPointer(IMatch2::iid);
         *subMatches = nullptr;
-        auto list = com::makeObject<SubMatches>(collection_, match_);
-        *subMatches = list.detach();
+        if (std::unique_ptr<SubMatches> spare = std::move(collection_->spareSubMatches())) {
+            spare->reuse(collection_, match_);
+            *subMatches = spare.release();
+        } else {
+            *subMatches = com::makeObject<SubMatches>(collection_, match_).detach();
+        }
         return com::S_OK;
     });
+}
+
+std::uint32_t Match::Release() {
+    const std::uint32_t left = dropReference();
+    if (left == 0)
+        handBack();
+    return left;
+}
+
+void Match::handBack() noexcept {
+    // The collection's reference goes last: it may be the collection's last, which then deletes
+    // what it keeps, this object among them.
+    const com::ComPtr<MatchCollection> collection = std::move(collection_);
+    std::unique_ptr<Match>& spare = collection->spareMatch();
+    if (spare == nullptr)
+        spare.reset(this);
+    else
+        delete this;
 }
 
 }  // namespace regexp

@@ -5,12 +5,28 @@
 #include "InterfaceEdge.h"
 #include "Match.h"
 #include "Messages.h"
+#include "SubMatches.h"
 
 namespace regexp {
 
 using VBScript_RegExp_55_TLB::IMatchCollection2;
 
+namespace {
+
+// Apart from Item's body, so that its common path needs no frame for the message.
+[[gnu::cold, gnu::noinline]] com::HRESULT reportBadIndex(std::int32_t index, std::size_t count) {
+    return com::reportError(
+        com::DISP_E_BADINDEX,
+        messages::indexOutOfRange(index, static_cast<long long>(count), u"the collection holds",
+                                  u"match", u"matches"),
+        IMatchCollection2::iid);
+}
+
+}  // namespace
+
 MatchCollection::MatchCollection(MatchList matches) : matches_(std::move(matches)) {}
+
+MatchCollection::~MatchCollection() = default;
 
 com::HRESULT MatchCollection::get_Item(std::int32_t index, com::IDispatch** match) {
     return guardCall(IMatchCollection2::iid, [&] {
@@ -19,14 +35,16 @@ com::HRESULT MatchCollection::get_Item(std::int32_t index, com::IDispatch** matc
         *match = nullptr;
         const std::size_t count = matches_.size();
         if (index < 0 || static_cast<std::size_t>(index) >= count)
-            return com::reportError(
-                com::DISP_E_BADINDEX,
-                messages::indexOutOfRange(index, static_cast<long long>(count),
-                                          u"the collection holds", u"match", u"matches"),
-                IMatchCollection2::iid);
+            return reportBadIndex(index, count);
         com::ComPtr<MatchCollection> self;
         self.copyFrom(this);
-        *match = com::makeObject<Match>(std::move(self), static_cast<std::size_t>(index)).detach();
+        if (std::unique_ptr<Match> spare = std::move(spareMatch_)) {
+            spare->reuse(std::move(self), static_cast<std::size_t>(index));
+            *match = spare.release();
+        } else {
+            *match =
+                com::makeObject<Match>(std::move(self), static_cast<std::size_t>(index)).detach();
+        }
         return com::S_OK;
     });
 }

@@ -12,10 +12,9 @@ constexpr std::size_t denseCheckLength = 4096;
 }  // namespace
 
 MatchList::MatchList(int groupCount)
-    : groupCount_(groupCount), stride_(2 * (static_cast<std::size_t>(groupCount) + 1) + 1) {}
+    : groupCount_(groupCount), stride_(2 * (static_cast<std::size_t>(groupCount) + 1)) {}
 
-void MatchList::keepTexts(std::int32_t* target, std::int32_t first, std::int32_t last,
-                          std::u16string_view subject) {
+void MatchList::keepTexts(std::int32_t first, std::int32_t last, std::u16string_view subject) {
     const bool extendsPiece =
         pieceLast_ >= pieceFirst_ && first >= pieceFirst_ && first <= pieceLast_;
     const std::int32_t copyFrom = extendsPiece ? pieceLast_ : first;
@@ -38,20 +37,22 @@ void MatchList::keepTexts(std::int32_t* target, std::int32_t first, std::int32_t
         texts_.append(subject.data() + copyFrom, copyLength);
         pieceLast_ = last;
     }
-    target[0] = pieceShift_;
+    *shifts_.extend(1) = pieceShift_;
 }
 
 void MatchList::keepWholeSubject(std::u16string_view subject) {
     GrowableArray<char16_t> whole;
     whole.append(subject.data(), subject.size());
     texts_ = std::move(whole);
-    for (std::size_t match = 0; match < size_; ++match)
-        offsets_.element(match * stride_) = 0;
+    shifts_ = GrowableArray<std::int32_t>();
     wholeSubject_ = true;
 }
 
-void MatchList::finish() noexcept {
+void MatchList::finish() {
+    if (size_ > 0)
+        std::fill_n(texts_.extend(readAheadUnits), readAheadUnits, u'\0');
     offsets_.shrinkToFit();
+    shifts_.shrinkToFit();
     texts_.shrinkToFit();
 }
 

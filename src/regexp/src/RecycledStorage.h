@@ -1,14 +1,16 @@
-// Recycled storage for the objects made once per match read (Match, SubMatches): a class that
+// Recycled storage for the objects made per match read (Match, SubMatches): a class that
 // derives from RecycledStorage<Self> takes its memory from a short per-thread list of blocks
-// its released objects left, so a loop over a collection's items reuses one block instead of
-// calling the allocator twice per item. Objects live on the thread that made them; a block
-// freed on another thread simply joins that thread's list. Each thread's list is given back
-// when the thread ends.
+// its released objects left, instead of calling the allocator for each. The collection keeps
+// one released object of each kind for the next one asked for, so a loop that holds one item
+// at a time makes none; this serves the objects held together and those of other collections.
+// Objects live on the thread that made them; a block freed on another thread simply joins that
+// thread's list. Each thread's list is given back when the thread ends.
 //
-// Worth its code: reading every item's value of a 300,000-match collection takes 12.6 ms with
-// it and 16.3 ms with plain operator new (allocator-bench wholeCase_readEveryItem, best of 24,
-// the two builds run in turns), 23 % less; a whole listing 34.4 ms against 37.6 ms. One object
-// alone: 2 ns against 16 ns (matchObject_freeList, matchObject_operatorNew).
+// Worth its code (measured before the collection kept an object): reading every item's value
+// of a 300,000-match collection took 12.6 ms with it and 16.3 ms with plain operator new
+// (allocator-bench wholeCase_readEveryItem, best of 24, the two builds run in turns), 23 %
+// less; a whole listing 34.4 ms against 37.6 ms. One object alone: 2 ns against 16 ns
+// (matchObject_freeList, matchObject_operatorNew).
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "SubMatches.h"
 
+#include <memory>
 #include <utility>
 
 #include "InterfaceEdge.h"
@@ -11,8 +12,19 @@ namespace regexp {
 
 using VBScript_RegExp_55_TLB::ISubMatches;
 
-SubMatches::SubMatches(com::ComPtr<MatchCollection> collection, std::size_t match)
-    : collection_(std::move(collection)), match_(match) {}
+static_assert(MatchList::readAheadUnits >= com::bstrReadAheadUnits);
+
+namespace {
+
+// Apart from Item's body, so that its common path needs no frame for the message.
+[[gnu::cold, gnu::noinline]] com::HRESULT reportBadIndex(std::int32_t index, int groupCount) {
+    return com::reportError(
+        com::DISP_E_BADINDEX,
+        messages::indexOutOfRange(index, groupCount, u"the match has", u"submatch", u"submatches"),
+        ISubMatches::iid);
+}
+
+}  // namespace
 
 com::HRESULT SubMatches::get_Item(std::int32_t index, com::VARIANT* value) {
     return guardCall(ISubMatches::iid, [&] {
@@ -21,14 +33,11 @@ com::HRESULT SubMatches::get_Item(std::int32_t index, com::VARIANT* value) {
         com::VariantInit(value);
         const int groupCount = matches().groupCount();
         if (index < 0 || index >= groupCount)
-            return com::reportError(com::DISP_E_BADINDEX,
-                                    messages::indexOutOfRange(index, groupCount, u"the match has",
-                                                              u"submatch", u"submatches"),
-                                    ISubMatches::iid);
+            return reportBadIndex(index, groupCount);
         const int group = index + 1;
         if (matches().start(match_, group) < 0)
             return com::S_OK;  // VT_EMPTY: the group took no part in the match
-        com::BSTR text = com::allocateBstr(matches().text(match_, group));
+        com::BSTR text = com::allocateBstrFromPadded(matches().text(match_, group));
         if (text == nullptr)
             throw std::bad_alloc();
         value->vt = com::VT_BSTR;
@@ -43,6 +52,24 @@ com::HRESULT SubMatches::get_Count(std::int32_t* count) {
 
 com::HRESULT SubMatches::get__NewEnum(com::IUnknown** enumerator) {
     return refuseEnumerator(enumerator, ISubMatches::iid);
+}
+
+std::uint32_t SubMatches::Release() {
+    const std::uint32_t left = dropReference();
+    if (left == 0)
+        handBack();
+    return left;
+}
+
+void SubMatches::handBack() noexcept {
+    // The collection's reference goes last: it may be the collection's last, which then deletes
+    // what it keeps, this object among them.
+    const com::ComPtr<MatchCollection> collection = std::move(collection_);
+    std::unique_ptr<SubMatches>& spare = collection->spareSubMatches();
+    if (spare == nullptr)
+        spare.reset(this);
+    else
+        delete this;
 }
 
 }  // namespace regexp

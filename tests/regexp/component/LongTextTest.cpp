@@ -2,7 +2,7 @@
 // at a time with a higher work limit and must find what a plain search finds. And matches
 // whose texts are kept apart from the subject, in pieces for a few matches in a long text,
 // with groups reaching outside the match through lookarounds, and in the storage an earlier
-// collection gave back.
+// collection gave back; and values of every length up to the end of the text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,6 +73,45 @@ TEST_F(LongTextTest, FindsWhatAPlainSearchFinds) {
         const auto executed = execute(*regExp, testCase.text);
         ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
         EXPECT_EQ(std::get<std::vector<FoundMatch>>(executed), testCase.expected);
+    }
+}
+
+// Words of every length around what one short string holds, the last at the very end of the
+// text, each read as a value and as a group: after a run of close matches (their texts are then
+// kept as one copy of the whole subject) and far apart (kept in pieces). Each must read exactly
+// its word, however little text follows it, and the group that took no part stays empty.
+TEST_F(LongTextTest, ValuesOfEveryLengthReadExactlyTheirWord) {
+    const std::size_t lengths[] = {1, 2, 3, 4, 7, 8, 15, 16, 28, 29, 30, 31, 32, 33, 64};
+    struct Layout {
+        const char* name;
+        std::size_t leadingWords;  // "ab " words before the table's
+        std::size_t gap;           // blanks before each of the table's words
+    };
+    const Layout layouts[] = {{"close together", 2100, 1}, {"far apart", 0, 5000}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::u16string text;
+        std::vector<FoundMatch> expected;
+        const auto addWord = [&](std::size_t gap, const std::u16string& word) {
+            text += std::u16string(gap, u' ');
+            expected.push_back(
+                {static_cast<std::int32_t>(text.size()), word, {word, std::nullopt}});
+            text += word;
+        };
+        for (std::size_t index = 0; index < layout.leadingWords; ++index)
+            addWord(1, u"ab");
+        for (std::size_t index = 0; index < std::size(lengths); ++index) {
+            std::u16string word;
+            for (std::size_t unit = 0; unit < lengths[index]; ++unit)
+                word.push_back(static_cast<char16_t>(u'a' + (index + unit) % 26));
+            addWord(layout.gap, word);
+        }
+        auto regExp = createRegExp();
+        ASSERT_TRUE(regExp);
+        configure(*regExp, u"([a-z]+)(\\d)?", "g");
+        const auto executed = execute(*regExp, text);
+        ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
+        EXPECT_EQ(std::get<std::vector<FoundMatch>>(executed), expected);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +113,63 @@ TEST_F(ObjectTest, MatchOutlivesItsCollectionAndRegExp) {
     std::int32_t firstIndex = -1;
     ASSERT_EQ(match->get_FirstIndex(&firstIndex), com::S_OK);
     EXPECT_EQ(firstIndex, 6);
+}
+
+// The collection keeps a released match and a released submatch list for the next one asked
+// for: a reused object answers for its new match only, also once the collection and the RegExp
+// are released.
+TEST_F(ObjectTest, ReusedMatchesAndSubmatchListsAnswerForTheirNewMatch) {
+    struct Expected {
+        std::int32_t firstIndex;
+        std::u16string value;
+        std::vector<std::optional<std::u16string>> groups;  // nullopt: VT_EMPTY
+    };
+    // /(\d)(\d)?/g over "1 23 4", as Node.js answers.
+    const std::vector<Expected> expected = {
+        {0, u"1", {u"1", std::nullopt}}, {2, u"23", {u"2", u"3"}}, {5, u"4", {u"4", std::nullopt}}};
+    const auto expectMatch = [](IMatch2& match, const Expected& item) {
+        com::Bstr value;
+        std::int32_t firstIndex = -1;
+        ASSERT_EQ(match.get_Value(value.put()), com::S_OK);
+        ASSERT_EQ(match.get_FirstIndex(&firstIndex), com::S_OK);
+        EXPECT_EQ(value.view(), item.value);
+        EXPECT_EQ(firstIndex, item.firstIndex);
+        com::ComPtr<com::IDispatch> dispatch;
+        com::ComPtr<ISubMatches> groups;
+        ASSERT_EQ(match.get_SubMatches(dispatch.put()), com::S_OK);
+        ASSERT_EQ(dispatch.as(groups), com::S_OK);
+        for (std::int32_t index = 0; index < 2; ++index) {
+            com::Variant group;
+            ASSERT_EQ(groups->get_Item(index, group.put()), com::S_OK);
+            const auto& wanted = item.groups[static_cast<std::size_t>(index)];
+            EXPECT_EQ(group.type(), wanted ? com::VT_BSTR : com::VT_EMPTY) << "group " << index;
+            if (wanted) {
+                EXPECT_EQ(group.bstrView(), *wanted) << "group " << index;
+            }
+        }
+    };
+    com::ComPtr<IMatch2> kept;
+    {
+        auto regExp = createRegExp();
+        ASSERT_TRUE(regExp);
+        configure(*regExp, u"(\\d)(\\d)?", "g");
+        auto matches = collectionOf(*regExp, u"1 23 4");
+        ASSERT_TRUE(matches);
+        // In order and back again, each object released before the next is asked for.
+        for (const std::int32_t index : {0, 1, 2, 1, 0, 2}) {
+            SCOPED_TRACE(::testing::Message() << "item " << index);
+            com::ComPtr<com::IDispatch> item;
+            com::ComPtr<IMatch2> match;
+            ASSERT_EQ(matches->get_Item(index, item.put()), com::S_OK);
+            ASSERT_EQ(item.as(match), com::S_OK);
+            expectMatch(*match, expected[static_cast<std::size_t>(index)]);
+        }
+        com::ComPtr<com::IDispatch> item;
+        ASSERT_EQ(matches->get_Item(1, item.put()), com::S_OK);
+        ASSERT_EQ(item.as(kept), com::S_OK);
+    }
+    SCOPED_TRACE("kept after its collection was released");
+    expectMatch(*kept, expected[1]);
 }
 
 // Match objects reuse the storage of released ones: every object held at once keeps its own

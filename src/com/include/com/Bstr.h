@@ -1,23 +1,44 @@
 // BSTR: the runtime's wide string, UTF-16 with a length prefix, so it may hold NULs; it is
 // also NUL-terminated for convenience. A null BSTR is the empty string everywhere.
-// The functions allocate and free; Bstr owns one BSTR and frees it when it goes.
+// The functions allocate and free; Bstr owns one BSTR and frees it when it goes. A short
+// string's block comes from, and goes back to, the thread's kept blocks inline
+// (ShortBstrBlocks.h), since reading values back makes and frees one per value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "com/ShortBstrBlocks.h"
+
 namespace com {
 
 using BSTR = char16_t*;
+
+namespace detail {
+// The length in code units sits in the four bytes before the first unit.
+inline constexpr std::size_t bstrPrefixBytes = sizeof(std::uint32_t);
+// The longest string a short block holds: its length, its units and the NUL in 64 bytes.
+inline constexpr std::uint32_t shortBstrLength =
+    (shortBstrBlockBytes - bstrPrefixBytes) / sizeof(char16_t) - 1;
+
+[[nodiscard]] inline std::byte* bstrBlockOf(BSTR text) noexcept {
+    return reinterpret_cast<std::byte*>(text) - bstrPrefixBytes;
+}
+
+// allocateBstr where no kept block serves: a long text, or none kept.
+[[nodiscard]] BSTR allocateBstrBlock(std::u16string_view text) noexcept;
+// Gives a BSTR's block back to the system.
+void freeBstrBlock(std::byte* block) noexcept;
+}  // namespace detail
 
 // Allocates a BSTR of `length` code units copied from `text` (zeroed when `text` is null).
 // Returns null when out of memory.
 [[nodiscard]] BSTR SysAllocStringLen(const char16_t* text, std::uint32_t length) noexcept;
 // Allocates a copy of a NUL-terminated text; null gives null.
 [[nodiscard]] BSTR SysAllocString(const char16_t* text) noexcept;
-void SysFreeString(BSTR text) noexcept;
 // The code units held, embedded NULs included; 0 for null. Inline since every view of a BSTR
 // asks it: the length sits in the four bytes just before the first unit.
 [[nodiscard]] inline std::uint32_t SysStringLen(BSTR text) noexcept {
@@ -28,8 +49,51 @@ void SysFreeString(BSTR text) noexcept;
     return length;
 }
 
+inline void SysFreeString(BSTR text) noexcept {
+    if (text == nullptr)
+        return;
+    std::byte* block = detail::bstrBlockOf(text);
+    if (SysStringLen(text) <= detail::shortBstrLength && detail::keepShortBstrBlock(block))
+        return;
+    detail::freeBstrBlock(block);
+}
+
+// How many units from a text's start allocateBstrFromPadded may read: a short block's room.
+inline constexpr std::size_t bstrReadAheadUnits = detail::shortBstrLength + 1;
+
 // Allocates a BSTR holding `text`; null when out of memory (or when `text` is too long).
-[[nodiscard]] BSTR allocateBstr(std::u16string_view text) noexcept;
+[[nodiscard]] inline BSTR allocateBstr(std::u16string_view text) noexcept {
+    if (text.size() <= detail::shortBstrLength) {
+        if (std::byte* block = detail::takeShortBstrBlock()) {
+            const auto length = static_cast<std::uint32_t>(text.size());
+            std::memcpy(block, &length, detail::bstrPrefixBytes);
+            auto* units = reinterpret_cast<char16_t*>(block + detail::bstrPrefixBytes);
+            if (length > 0)
+                std::memcpy(units, text.data(), length * sizeof(char16_t));
+            units[length] = u'\0';
+            return units;
+        }
+    }
+    return detail::allocateBstrBlock(text);
+}
+
+// allocateBstr for a text with at least bstrReadAheadUnits readable units from its start (in a
+// buffer kept with that much slack after its end; a null data pointer is not allowed): a short
+// text is copied in one move of a fixed size, with no branch on its length, which the lengths of
+// values read one after another would mispredict.
+[[nodiscard]] inline BSTR allocateBstrFromPadded(std::u16string_view text) noexcept {
+    if (text.size() <= detail::shortBstrLength) {
+        if (std::byte* block = detail::takeShortBstrBlock()) {
+            const auto length = static_cast<std::uint32_t>(text.size());
+            std::memcpy(block, &length, detail::bstrPrefixBytes);
+            auto* units = reinterpret_cast<char16_t*>(block + detail::bstrPrefixBytes);
+            std::memcpy(units, text.data(), bstrReadAheadUnits * sizeof(char16_t));
+            units[length] = u'\0';
+            return units;
+        }
+    }
+    return detail::allocateBstrBlock(text);
+}
 
 class Bstr {
   public:

@@ -116,6 +116,18 @@ class Object : public Interfaces... {
 #endif
 
   protected:
+    // For a final class's own Release, which deletes the object as its own type, so that the
+    // destructor is called directly instead of through the table: drops one reference and
+    // returns how many are left.
+    [[nodiscard]] std::uint32_t dropReference() noexcept {
+        return --references_;
+    }
+    // For an object that such a Release kept for reuse instead of deleting it: gives it the one
+    // reference a newly made object has.
+    void reviveReference() noexcept {
+        references_ = 1;
+    }
+
     Object() noexcept {
         ++detail::liveObjects;
     }

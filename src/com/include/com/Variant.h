@@ -38,7 +38,11 @@ struct VARIANT {
 };
 
 // Makes `value` VT_EMPTY without looking at what it held.
-void VariantInit(VARIANT* value) noexcept;
+inline void VariantInit(VARIANT* value) noexcept {
+    value->vt = VT_EMPTY;
+    value->reserved1 = value->reserved2 = value->reserved3 = 0;
+    value->pdispVal = nullptr;
+}
 // Frees what `value` holds and leaves it VT_EMPTY. E_INVALIDARG for a null pointer or for a
 // kind this runtime does not know (the value is then left as it was).
 [[nodiscard]] HRESULT VariantClear(VARIANT* value) noexcept;
@@ -65,12 +69,26 @@ class Variant {
         return &value_;
     }
     // The text of a VT_BSTR (null BSTR = empty); empty for any other kind.
-    [[nodiscard]] std::u16string_view bstrView() const noexcept;
+    [[nodiscard]] std::u16string_view bstrView() const noexcept {
+        if (value_.vt != VT_BSTR || value_.bstrVal == nullptr)
+            return {};
+        return {value_.bstrVal, SysStringLen(value_.bstrVal)};
+    }
     // Gives the value to the caller, who must clear it; this Variant becomes VT_EMPTY.
     [[nodiscard]] VARIANT detach() noexcept;
 
   private:
-    void clear() noexcept;
+    // Inline for the common kinds, since a loop that reads values into one Variant clears it
+    // once per value.
+    void clear() noexcept {
+        if (value_.vt == VT_BSTR)
+            SysFreeString(value_.bstrVal);
+        else if (value_.vt != VT_EMPTY)
+            releaseHeld();
+        VariantInit(&value_);
+    }
+    // Frees what a value of any other kind holds.
+    void releaseHeld() noexcept;
 
     VARIANT value_;
 };

@@ -1,0 +1,205 @@
+// read-bench: what reading matches through the binding costs. Over the number list of the
+// engine benchmark (a million matches of [0-9]+, flags gm) it times Execute alone, Execute with
+// every match read as the pages read them (Item, QueryInterface to IMatch2, Value, each object
+// and string released before the next), and the same with every group read through SubMatches,
+// beside raw PCRE2's find-all of the same pattern; medians of a few runs, and the read cost per
+// match. `--loop NAME` runs one loop only, for a profiler.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CoRegExp.h"
+#include "ComError.h"
+#include "Corpus.h"
+#include "Pcre2Engine.h"
+#include "VBScript_RegExp_55_TLB.h"
+#include "com/Bstr.h"
+#include "com/ComPtr.h"
+#include "com/Runtime.h"
+#include "com/Variant.h"
+#include "regexp/Registration.h"
+
+namespace {
+
+using VBScript_RegExp_55_TLB::check;
+using VBScript_RegExp_55_TLB::IMatch2;
+using VBScript_RegExp_55_TLB::IMatchCollection2;
+using VBScript_RegExp_55_TLB::IRegExp2;
+using VBScript_RegExp_55_TLB::ISubMatches;
+
+constexpr std::u16string_view digitsPattern = u"[0-9]+";
+// Two groups in every match, so each match's SubMatches has two texts to read.
+constexpr std::u16string_view groupsPattern = u"([0-9])([0-9]*)";
+
+// What the loop reads of each match: nothing (Execute and Count only), its object alone (Item
+// and QueryInterface), its value as well, or its groups too.
+enum class Reading { none, objects, values, groups };
+
+template <class Interface>
+com::ComPtr<Interface> queryInterface(const com::ComPtr<com::IDispatch>& object) {
+    com::ComPtr<Interface> result;
+    check(object.as(result));
+    return result;
+}
+
+std::int64_t readGroups(const com::ComPtr<IMatch2>& match) {
+    com::ComPtr<com::IDispatch> list;
+    check(match->get_SubMatches(list.put()), match.get(), IMatch2::iid);
+    const auto groups = queryInterface<ISubMatches>(list);
+    std::int32_t count = 0;
+    check(groups->get_Count(&count), groups.get(), ISubMatches::iid);
+    std::int64_t units = 0;
+    for (std::int32_t index = 0; index < count; ++index) {
+        com::Variant group;
+        check(groups->get_Item(index, group.put()), groups.get(), ISubMatches::iid);
+        units += static_cast<std::int64_t>(group.bstrView().size());
+    }
+    return units;
+}
+
+// The engine benchmark's component loop: the number of matches, after reading what `reading`
+// asks for.
+std::int64_t executeThroughBinding(const com::Bstr& source, std::u16string_view patternText,
+                                   Reading reading) {
+    const com::ComPtr<IRegExp2> regExp = VBScript_RegExp_55_TLB::CoRegExp::Create();
+    const com::Bstr pattern(patternText);
+    check(regExp->put_Pattern(pattern.get()), regExp.get(), IRegExp2::iid);
+    check(regExp->put_Global(com::VARIANT_TRUE), regExp.get(), IRegExp2::iid);
+    check(regExp->put_Multiline(com::VARIANT_TRUE), regExp.get(), IRegExp2::iid);
+    com::ComPtr<com::IDispatch> executed;
+    check(regExp->Execute(source.get(), executed.put()), regExp.get(), IRegExp2::iid);
+    const auto matches = queryInterface<IMatchCollection2>(executed);
+    std::int32_t count = 0;
+    check(matches->get_Count(&count), matches.get(), IMatchCollection2::iid);
+    if (reading == Reading::none)
+        return count;
+    std::int64_t units = 0;
+    for (std::int32_t index = 0; index < count; ++index) {
+        com::ComPtr<com::IDispatch> item;
+        check(matches->get_Item(index, item.put()), matches.get(), IMatchCollection2::iid);
+        const auto match = queryInterface<IMatch2>(item);
+        if (reading == Reading::objects) {
+            units += 1;
+            continue;
+        }
+        com::Bstr value;
+        check(match->get_Value(value.put()), match.get(), IMatch2::iid);
+        units += value.length();
+        if (reading == Reading::groups)
+            units += readGroups(match);
+    }
+    return units >= 0 ? count : -1;
+}
+
+struct Loop {
+    const char* name;
+    const char* description;
+    std::function<std::int64_t()> run;
+};
+
+struct Timing {
+    double medianMs;
+    double bestMs;
+};
+
+Timing time(const Loop& loop, int repetitions, std::int64_t& answer) {
+    std::vector<double> times;
+    for (int run = 0; run < repetitions; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        answer = loop.run();
+        const auto stop = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front()};
+}
+
+[[noreturn]] void usage(int status) {
+    std::fprintf(status == 0 ? stdout : stderr,
+                 "usage: read-bench [--repetitions N] [--loop NAME]\n"
+                 "  --repetitions N  runs of each loop; the median and the best are printed\n"
+                 "                   (default 11)\n"
+                 "  --loop NAME      runs only that loop: execute, objects, values, pcre2,\n"
+                 "                   groups, pcre2-groups\n");
+    std::exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int repetitions = 11;
+    std::string only;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--help")
+            usage(0);
+        if (argument == "--repetitions" && index + 1 < argc)
+            repetitions = std::max(1, std::atoi(argv[++index]));
+        else if (argument == "--loop" && index + 1 < argc)
+            only = argv[++index];
+        else
+            usage(2);
+    }
+
+    if (com::failed(com::CoInitialize(nullptr)) || com::failed(regexp::registerRegExpClass())) {
+        std::fprintf(stderr, "the component could not be set up\n");
+        return 1;
+    }
+    int status = 0;
+    try {
+        const std::u16string numbers =
+            bench::generateNumberList(bench::millionMatches, bench::numberListSeed);
+        const com::Bstr source(numbers);
+        const std::uint32_t pcre2Options = PCRE2_MULTILINE;
+        auto pcre2 = [&](std::u16string_view pattern) {
+            std::int64_t units = 0;
+            return bench::pcre2FindAll(pattern, pcre2Options, numbers, units);
+        };
+        const std::vector<Loop> loops = {
+            {"execute", "component, Execute alone",
+             [&] { return executeThroughBinding(source, digitsPattern, Reading::none); }},
+            {"objects", "component, every match's object made",
+             [&] { return executeThroughBinding(source, digitsPattern, Reading::objects); }},
+            {"values", "component, every match read",
+             [&] { return executeThroughBinding(source, digitsPattern, Reading::values); }},
+            {"pcre2", "PCRE2 JIT find-all", [&] { return pcre2(digitsPattern); }},
+            {"groups", "component, every match and group read",
+             [&] { return executeThroughBinding(source, groupsPattern, Reading::groups); }},
+            {"pcre2-groups", "PCRE2 JIT find-all, groups pattern",
+             [&] { return pcre2(groupsPattern); }},
+        };
+        std::printf("%zu UTF-16 code units; %s and %s, flags gm; median of %d runs\n",
+                    numbers.size(), "[0-9]+", "([0-9])([0-9]*)", repetitions);
+        std::vector<double> medians;
+        for (const Loop& loop : loops) {
+            if (!only.empty() && only != loop.name)
+                continue;
+            std::int64_t answer = 0;
+            const Timing timing = time(loop, repetitions, answer);
+            medians.push_back(timing.medianMs);
+            std::printf("%-14s %-40s %7.1f ms (best %5.1f)  %lld matches\n", loop.name,
+                        loop.description, timing.medianMs, timing.bestMs,
+                        static_cast<long long>(answer));
+        }
+        if (only.empty()) {
+            const double matches = static_cast<double>(bench::millionMatches);
+            std::printf("every match read ÷ PCRE2: %.2fx; read cost %.1f ns a match\n",
+                        medians[2] / medians[3], (medians[2] - medians[0]) * 1e6 / matches);
+            std::printf(
+                "of which the object (Item, QueryInterface, releases) %.1f ns, the value %.1f ns\n",
+                (medians[1] - medians[0]) * 1e6 / matches,
+                (medians[2] - medians[1]) * 1e6 / matches);
+            std::printf("every group read ÷ PCRE2: %.2fx\n", medians[4] / medians[5]);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "read-bench: %s\n", error.what());
+        status = 1;
+    }
+    com::CoUninitialize();
+    return status;
+}
