@@ -38,6 +38,8 @@ Outcome<std::unique_ptr<CompiledPattern>> CompiledPattern::compile(std::u16strin
         // A translation PCRE2 refuses runs on our program, which has no such limits.
         if (translation.pcre2Pattern.size() <= limits::translatedPatternLength)
             (void)compiled->compileForPcre2(translation.pcre2Pattern, translation.compileOptions);
+        if (compiled->pcre2Code_)
+            compiled->sequence_ = SequenceSearch::recognize(*compiled->program_);
     }
     return compiled;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "Failure.h"
 #include "Pcre2.h"
+#include "SequenceSearch.h"
 #include "regexp/engine/Program.h"
 
 namespace regexp {
@@ -41,6 +43,11 @@ class CompiledPattern {
     [[nodiscard]] const engine::Program& program() const noexcept { return *program_; }
     // True when the linear-time executor can run program() exactly.
     [[nodiscard]] bool linearExecutorRuns() const noexcept { return linearExecutorRuns_; }
+    // For a pattern on PCRE2's route that has no choice to make, the search that takes its
+    // matches without PCRE2; null otherwise.
+    [[nodiscard]] const SequenceSearch* sequence() const noexcept {
+        return sequence_ ? &*sequence_ : nullptr;
+    }
 
   private:
     CompiledPattern() = default;
@@ -54,6 +61,7 @@ class CompiledPattern {
     bool pcre2UsesJit_ = false;
     std::unique_ptr<engine::Program> program_;
     bool linearExecutorRuns_ = false;
+    std::optional<SequenceSearch> sequence_;  // reads program_
 };
 
 }  // namespace regexp

@@ -36,12 +36,41 @@ Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
         pcre2_ = std::make_unique<Pcre2Search>(pattern_);
         if (pcre2_->failed())
             throw std::bad_alloc();
+        sequence_ = pattern_.sequence();
+        // A pattern with no choice to make that begins with a literal finds its candidates
+        // itself; any other one here asks the start finder.
+        if (sequence_ == nullptr || !sequence_->findsCandidates())
+            starts_.emplace(pattern_.program());
         // PCRE2 finds a match's first units and leading literal itself, as fast as we do; a
         // literal inside the pattern, after a part that may be long, it does not: there our
         // finder spares it an attempt at every position of the runs between matches.
-        pcre2Starts_.emplace(pattern_.program());
-        if (pcre2Starts_->kind() != engine::StartFinder::Kind::requiredLiteral)
-            pcre2Starts_.reset();
+        if (sequence_ == nullptr && starts_->kind() != engine::StartFinder::Kind::requiredLiteral)
+            starts_.reset();
+    }
+}
+
+engine::SearchStatus Matcher::searchSequence(std::u16string_view subject, std::size_t start) {
+    for (std::size_t at = start;; ++at) {
+        std::uint64_t steps = 1;
+        std::size_t end = SequenceSearch::npos;
+        if (starts_) {
+            at = starts_->nextCandidate(subject, at);
+            if (at == engine::StartFinder::npos)
+                return engine::SearchStatus::notFound;
+            end = sequence_->matchAt(subject, at, steps);
+        } else {
+            at = sequence_->nextCandidate(subject, at);
+            if (at == SequenceSearch::npos)
+                return engine::SearchStatus::notFound;
+            end = sequence_->matchAtCandidate(subject, at, steps);
+        }
+        if (!pcre2Budget_.spend(steps))
+            return engine::SearchStatus::budgetExhausted;
+        if (end != SequenceSearch::npos) {
+            sequenceOffsets_ = {at, end};
+            offsets_ = sequenceOffsets_.data();
+            return engine::SearchStatus::found;
+        }
     }
 }
 
