@@ -1,5 +1,6 @@
 #include "Matcher.h"
 
+#include <cstdio>
 #include <new>
 
 #include "Limits.h"

@@ -38,8 +38,9 @@ REGEXP_WIDE inline __m256i load(const char16_t* at) noexcept {
 // Two blocks of sixteen positions at a time: those whose first, middle and last units all fit
 // are checked in full, in order.
 template <std::size_t Heads, std::size_t Middles, std::size_t Tails>
-REGEXP_WIDE std::size_t findLiteralWide(const char16_t* text, std::size_t from, std::size_t length,
-                                        const std::vector<Variants>& literal) noexcept {
+REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::size_t from,
+                                                  std::size_t length,
+                                                  const std::vector<Variants>& literal) noexcept {
     const std::size_t size = literal.size();
     if (size > length)
         return length;
@@ -86,8 +87,9 @@ REGEXP_WIDE std::size_t findLiteralWide(const char16_t* text, std::size_t from, 
 }
 
 template <std::size_t Count>
-REGEXP_WIDE std::size_t findInRangesWide(const char16_t* text, std::size_t from, std::size_t length,
-                                         const Ranges& ranges) noexcept {
+REGEXP_WIDE inline std::size_t findInRangesVectors(const char16_t* text, std::size_t from,
+                                                   std::size_t length,
+                                                   const Ranges& ranges) noexcept {
     // A unit is in [first, last] when unit - first, without sign, is at most last - first.
     __m256i firsts[Count];
     __m256i widths[Count];
@@ -111,6 +113,25 @@ REGEXP_WIDE std::size_t findInRangesWide(const char16_t* text, std::size_t from,
         if (ranges.contains(text[at]))
             return at;
     return length;
+}
+
+// The wide registers' upper halves are cleared on the way out: code without wide vectors that
+// runs while they hold data pays for every instruction on some processors.
+template <std::size_t Heads, std::size_t Middles, std::size_t Tails>
+REGEXP_WIDE std::size_t findLiteralWide(const char16_t* text, std::size_t from, std::size_t length,
+                                        const std::vector<Variants>& literal) noexcept {
+    const std::size_t found =
+        findLiteralVectors<Heads, Middles, Tails>(text, from, length, literal);
+    _mm256_zeroupper();
+    return found;
+}
+
+template <std::size_t Count>
+REGEXP_WIDE std::size_t findInRangesWide(const char16_t* text, std::size_t from, std::size_t length,
+                                         const Ranges& ranges) noexcept {
+    const std::size_t found = findInRangesVectors<Count>(text, from, length, ranges);
+    _mm256_zeroupper();
+    return found;
 }
 
 using LiteralFinder = std::size_t (*)(const char16_t*, std::size_t, std::size_t,
