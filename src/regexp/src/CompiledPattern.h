@@ -40,6 +40,14 @@ class CompiledPattern {
     // The PCRE2 code, or null when the pattern runs on our program from the start.
     [[nodiscard]] const pcre2_code_16* pcre2Code() const noexcept { return pcre2Code_.get(); }
     [[nodiscard]] bool pcre2UsesJit() const noexcept { return pcre2UsesJit_; }
+    // The same translation compiled to match only at the start offset, for a pattern whose
+    // matches all begin at line starts: PCRE2 reads the translated line start as a lookbehind,
+    // which it tries at every position, so the matcher goes from line start to line start
+    // itself. Null for other patterns.
+    [[nodiscard]] const pcre2_code_16* pcre2AnchoredCode() const noexcept {
+        return pcre2AnchoredCode_.get();
+    }
+    [[nodiscard]] bool pcre2AnchoredUsesJit() const noexcept { return pcre2AnchoredUsesJit_; }
     [[nodiscard]] const engine::Program& program() const noexcept { return *program_; }
     // True when the linear-time executor can run program() exactly.
     [[nodiscard]] bool linearExecutorRuns() const noexcept { return linearExecutorRuns_; }
@@ -53,12 +61,15 @@ class CompiledPattern {
     CompiledPattern() = default;
     // Compiles the translation for PCRE2; false when PCRE2 refuses it (too large for its
     // compiled form, say), which leaves the pattern to our program.
-    [[nodiscard]] bool compileForPcre2(std::u16string_view translated, std::uint32_t options);
+    [[nodiscard]] static bool compileForPcre2(std::u16string_view translated, std::uint32_t options,
+                                              CodeHandle& code, bool& usesJit);
 
     int groupCount_ = 0;
     std::vector<std::pair<std::u16string, int>> groupNames_;
     CodeHandle pcre2Code_;
     bool pcre2UsesJit_ = false;
+    CodeHandle pcre2AnchoredCode_;
+    bool pcre2AnchoredUsesJit_ = false;
     std::unique_ptr<engine::Program> program_;
     bool linearExecutorRuns_ = false;
     std::optional<SequenceSearch> sequence_;  // reads program_

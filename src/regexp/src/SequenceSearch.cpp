@@ -253,6 +253,11 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
                 break;
             sequence.literal_.push_back(*variants);
         }
+        if (!sequence.head_.empty() && sequence.head_.front().opcode == Opcode::lineStart &&
+            sequence.literal_.size() < 2) {
+            sequence.literal_.clear();
+            sequence.fromLineStarts_ = true;
+        }
         if (sequence.repeat_ && !sequence.repeat_->lazy)
             sequence.runEnds_ = complementOf(sequence.repeat_->body);
         if (sequence.repeat_ && sequence.repeat_->lazy && !sequence.tail_.empty() &&
@@ -261,6 +266,25 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
                 unionOf(rangesOf(sequence.tail_.front()), complementOf(sequence.repeat_->body));
     }
     return sequence;
+}
+
+std::size_t SequenceSearch::nextCandidate(std::u16string_view subject,
+                                          std::size_t from) const noexcept {
+    const std::size_t size = subject.size();
+    if (from > size)
+        return npos;
+    if (!fromLineStarts_) {
+        const std::size_t at = scan::findLiteral(subject.data(), from, size, literal_);
+        return at == size ? npos : at;
+    }
+    if (from == 0 || isLineTerminator(subject[from - 1]))
+        return from;
+    scan::Ranges terminators;
+    terminators.count = 3;
+    terminators.first = {u'\n', u'\r', 0x2028, 0};
+    terminators.last = {u'\n', u'\r', 0x2029, 0};
+    const std::size_t at = scan::findInRanges(subject.data(), from, size, terminators);
+    return at == size ? npos : at + 1;
 }
 
 bool SequenceSearch::holds(const Element& element, std::u16string_view subject,

@@ -32,17 +32,16 @@ class SequenceSearch {
     // one, or a greedy repeat whose end the rest of the pattern could move.
     [[nodiscard]] static std::optional<SequenceSearch> recognize(const engine::Program& program);
 
-    // Whether nextCandidate() can answer: the pattern begins with a literal (after any
-    // assertions) and the wide scans run here. Otherwise the caller finds candidates itself.
-    [[nodiscard]] bool findsCandidates() const noexcept { return !literal_.empty(); }
-    // The first position at or after `from` where the leading literal occurs, or npos.
-    [[nodiscard]] std::size_t nextCandidate(std::u16string_view subject,
-                                            std::size_t from) const noexcept {
-        if (from > subject.size())
-            return npos;
-        const std::size_t at = scan::findLiteral(subject.data(), from, subject.size(), literal_);
-        return at == subject.size() ? npos : at;
+    // Whether nextCandidate() can answer: the pattern begins with a literal of some length
+    // (after any assertions) and the wide scans run here, or with a line start. Otherwise the
+    // caller finds candidates itself.
+    [[nodiscard]] bool findsCandidates() const noexcept {
+        return fromLineStarts_ || !literal_.empty();
     }
+    // The first position at or after `from` where the leading literal occurs, or the next line
+    // start where there is no such literal; npos when there is none.
+    [[nodiscard]] std::size_t nextCandidate(std::u16string_view subject,
+                                            std::size_t from) const noexcept;
 
     // Where the match that begins at `at` ends, or npos when none begins there. The assertions
     // read the subject on both sides of `at`. `steps` grows by the units looked at.
@@ -53,6 +52,8 @@ class SequenceSearch {
     // The same for a position nextCandidate() gave, whose literal need not be checked again.
     [[nodiscard]] std::size_t matchAtCandidate(std::u16string_view subject, std::size_t at,
                                                std::uint64_t& steps) const noexcept {
+        if (fromLineStarts_)
+            return matchAt(subject, at, steps);
         std::size_t position = at;
         if (!rowHolds(head_.data(), head_.data() + literalFirst_, subject, position, steps))
             return npos;
@@ -83,6 +84,9 @@ class SequenceSearch {
     // The units the pattern begins with, each of a few variants, when wide scans run here.
     std::vector<scan::Variants> literal_;
     std::size_t literalFirst_ = 0;  // where in head_ it begins (after the assertions)
+    // The candidates are line starts: the pattern begins with one, and with a literal too short
+    // to be rarer than they are.
+    bool fromLineStarts_ = false;
     // The units that end a greedy repeat's run, when they are few ranges and wide scans run.
     std::optional<scan::Ranges> runEnds_;
     // For a lazy repeat followed by a unit: the units where its run may end or the rest begin.

@@ -19,6 +19,22 @@ bool literalAt(const char16_t* text, std::size_t at,
     return true;
 }
 
+std::size_t plainFindLiteral(const char16_t* text, std::size_t from, std::size_t length,
+                             const std::vector<Variants>& literal) noexcept {
+    for (std::size_t at = from; at + literal.size() <= length; ++at)
+        if (literalAt(text, at, literal))
+            return at;
+    return length;
+}
+
+std::size_t plainFindInRanges(const char16_t* text, std::size_t from, std::size_t length,
+                              const Ranges& ranges) noexcept {
+    for (std::size_t at = from; at < length; ++at)
+        if (ranges.contains(text[at]))
+            return at;
+    return length;
+}
+
 #if defined(REGEXP_WIDE_SCAN)
 
 #define REGEXP_WIDE __attribute__((target("avx2")))
@@ -75,7 +91,7 @@ REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::siz
                                   << 32;
         while (marks != 0) {
             const std::size_t offset = static_cast<std::size_t>(__builtin_ctzll(marks)) / 2;
-            if (literalAt(text, at + offset, literal))
+            if (size <= 3 || literalAt(text, at + offset, literal))  // three compared already
                 return at + offset;
             marks &= ~(std::uint64_t{3} << (2 * offset));
         }
@@ -167,6 +183,8 @@ bool available() noexcept {
 std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
                         const std::vector<Variants>& literal) noexcept {
 #if defined(REGEXP_WIDE_SCAN)
+    if (!available())
+        return plainFindLiteral(text, from, length, literal);
     const std::size_t heads = literal.front().count;
     const std::size_t middles = literal.size() >= 3 ? literal[literal.size() / 2].count : 0;
     const std::size_t tails = literal.back().count;
@@ -174,16 +192,15 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
         ((heads - 1) * middleCounts + middles) * Variants::capacity + (tails - 1);
     return findersByCounts[index](text, from, length, literal);
 #else
-    for (std::size_t at = from; at + literal.size() <= length; ++at)
-        if (literalAt(text, at, literal))
-            return at;
-    return length;
+    return plainFindLiteral(text, from, length, literal);
 #endif
 }
 
 std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                          const Ranges& ranges) noexcept {
 #if defined(REGEXP_WIDE_SCAN)
+    if (!available())
+        return plainFindInRanges(text, from, length, ranges);
     switch (ranges.count) {
         case 1:
             return findInRangesWide<1>(text, from, length, ranges);
@@ -194,11 +211,9 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
         default:
             return findInRangesWide<4>(text, from, length, ranges);
     }
+#else
+    return plainFindInRanges(text, from, length, ranges);
 #endif
-    for (std::size_t at = from; at < length; ++at)
-        if (ranges.contains(text[at]))
-            return at;
-    return length;
 }
 
 }  // namespace regexp::scan

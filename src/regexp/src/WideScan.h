@@ -1,8 +1,9 @@
 // Forward scans over 16-bit text, sixteen units at a time, for the component's own searches
 // (SequenceSearch's candidates and repeats): the next occurrence of a literal whose units may
 // each have a few variants, and the next unit in a few ranges. The wide forms need a processor
-// with 256-bit integer vectors; available() says whether this one has them, and callers use
-// other means where it does not. The scans own nothing: they read the caller's text.
+// with 256-bit integer vectors (available() says whether this one has them); elsewhere the scans
+// go a unit at a time, and callers that have faster means use those. The scans own nothing:
+// they read the caller's text.
 #pragma once
 
 #include <array>
@@ -42,12 +43,11 @@ struct Ranges {
 [[nodiscard]] bool available() noexcept;
 
 // The first index at or after `from` where `literal` (at least one unit) occurs in
-// text[0, length), or `length` when it occurs nowhere there. Requires available().
+// text[0, length), or `length` when it occurs nowhere there.
 [[nodiscard]] std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
                                       const std::vector<Variants>& literal) noexcept;
 
 // The first index in [from, length) whose unit is in `ranges` (at least one range), or `length`.
-// Requires available().
 [[nodiscard]] std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                                        const Ranges& ranges) noexcept;
 

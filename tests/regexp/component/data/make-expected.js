@@ -88,6 +88,13 @@ const cases = [
     {name: 'greedy run to the text end', pattern: '=.*', flags: 'g', input: `${'-'.repeat(40)}=${'z'.repeat(45)}`, templates: ['<$&>']},
     {name: 'lazy run with a longer rest', pattern: 'a.*?bc', flags: 'g', input: `${'-'.repeat(40)}axbxbcbc a\nbc abc`, templates: ['<$&>']},
     {name: 'lazy plus needs a unit', pattern: '<.+?>', flags: 'g', input: `${'-'.repeat(40)}<><a><>>`, templates: ['<$&>']},
+    {name: 'line start of a one-unit row', pattern: '^[ab]', flags: 'gm', input: `a\nb\rab\u2028c\u2029b${'a'.repeat(40)}\r\na\n`, templates: ['<$&>']},
+    {name: 'line start then empty line end', pattern: '^$', flags: 'gm', input: `\n\r\n${'x'.repeat(40)}\u2028\u2029\n`, templates: ['<$&>']},
+    // Patterns PCRE2 searches that begin at line starts: tried at each line start in turn.
+    {name: 'groups at line starts', pattern: '^(\\w+) (\\w+)', flags: 'gm', input: `one two\nthree four five\r\n ${'six '.repeat(10)}\u2028seven eight\u2029x y\rz`, templates: ['[$2 $1]']},
+    {name: 'empty matches at line starts', pattern: '^(\\w*)', flags: 'gm', input: `\n\nab\r\n${'c'.repeat(40)}\n`, templates: ['<$1>']},
+    {name: 'line start with a lookbehind', pattern: '^(?<=\\r)(\\w)', flags: 'gm', input: `a\rb\nc\r\nd\re${'-'.repeat(40)}\rf`, templates: ['<$1>']},
+    {name: 'line start with alternatives', pattern: '^(?:The|A) (\\w+)', flags: 'gm', input: `The cat\nA dog The x\rAn ox\nA  b\n${'-'.repeat(40)}\nThe end`, templates: ['<$1>']},
     {name: 'lazy run ended by a line terminator', pattern: '".*?"', flags: 'g', input: `${'-'.repeat(40)}"a\r"b" "\u2029"`, templates: ['<$&>']},
 ];
 
