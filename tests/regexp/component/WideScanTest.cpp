@@ -84,14 +84,16 @@ TEST(WideScanTest, AnswersAsAUnitAtATimeSearch) {
     for (std::size_t length = 0; length <= 100; ++length) {
         for (std::size_t seed = 0; seed < 4; ++seed) {
             const std::u16string text = scanText(length, seed);
+            // A copy with no room after the text, where the sanitizers see a read past it.
+            const std::vector<char16_t> exact(text.begin(), text.end());
             for (std::size_t from = 0; from <= length; ++from) {
                 for (std::size_t i = 0; i < literals.size(); ++i)
-                    EXPECT_EQ(findLiteral(text.data(), from, length, literals[i]),
+                    EXPECT_EQ(findLiteral(exact.data(), from, length, literals[i]),
                               plainFindLiteral(text, from, literals[i]))
                         << "literal " << i << ", length " << length << ", seed " << seed
                         << ", from " << from;
                 for (std::size_t i = 0; i < sets.size(); ++i)
-                    EXPECT_EQ(findInRanges(text.data(), from, length, sets[i]),
+                    EXPECT_EQ(findInRanges(exact.data(), from, length, sets[i]),
                               plainFindInRanges(text, from, sets[i]))
                         << "ranges " << i << ", length " << length << ", seed " << seed << ", from "
                         << from;
