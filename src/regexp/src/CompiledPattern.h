@@ -59,8 +59,9 @@ class CompiledPattern {
 
   private:
     CompiledPattern() = default;
-    // Compiles the translation for PCRE2; false when PCRE2 refuses it (too large for its
-    // compiled form, say), which leaves the pattern to our program.
+    // Compiles the translation for PCRE2 into `code`, JIT-compiled where the JIT takes it
+    // (`usesJit`); false when PCRE2 refuses it (too large for its compiled form, say), which
+    // leaves the pattern to our program, or the anchored code null.
     [[nodiscard]] static bool compileForPcre2(std::u16string_view translated, std::uint32_t options,
                                               CodeHandle& code, bool& usesJit);
 

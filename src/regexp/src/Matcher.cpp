@@ -1,6 +1,5 @@
 #include "Matcher.h"
 
-#include <cstdio>
 #include <new>
 
 #include "Limits.h"
@@ -43,9 +42,6 @@ Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
         // itself; any other one here asks the start finder.
         if (sequence_ == nullptr || !sequence_->findsCandidates())
             starts_.emplace(pattern_.program());
-        // PCRE2 finds a match's first units and leading literal itself, as fast as we do; a
-        // literal inside the pattern, after a part that may be long, it does not: there our
-        // finder spares it an attempt at every position of the runs between matches.
         // Patterns that begin at line starts go from one to the next, PCRE2 tried at each.
         if (sequence_ == nullptr && pattern_.pcre2AnchoredCode() != nullptr) {
             anchoredPcre2_ = std::make_unique<Pcre2Search>(pattern_, true);
@@ -57,6 +53,9 @@ Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
                 starts_.reset();
         } else if (sequence_ == nullptr &&
                    starts_->kind() != engine::StartFinder::Kind::requiredLiteral) {
+            // PCRE2 finds a match's first units and leading literal itself, as fast as we do;
+            // a literal inside the pattern, after a part that may be long, it does not: there
+            // our finder spares it an attempt at every position of the runs between matches.
             starts_.reset();
         }
     }

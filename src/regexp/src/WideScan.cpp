@@ -1,5 +1,6 @@
 #include "WideScan.h"
 
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -39,21 +40,57 @@ std::size_t plainFindInRanges(const char16_t* text, std::size_t from, std::size_
 
 #define REGEXP_WIDE __attribute__((target("avx2")))
 
-template <std::size_t Count>
-REGEXP_WIDE inline __m256i equalsAny(__m256i block, const __m256i* units) noexcept {
-    __m256i result = _mm256_cmpeq_epi16(block, units[0]);
-    for (std::size_t i = 1; i < Count; ++i)
-        result = _mm256_or_si256(result, _mm256_cmpeq_epi16(block, units[i]));
-    return result;
-}
-
 REGEXP_WIDE inline __m256i load(const char16_t* at) noexcept {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
+// How a position of the literal is tested: one unit; two units one bit apart (a letter's two
+// cases, say), compared with that bit set in both; up to four units, each compared; or not at
+// all (the middle of a literal of two units or fewer, whose ends are tested).
+enum Form : std::size_t { oneUnit, unitPair, fewUnits, untested, formCount };
+
+Form formOf(const Variants& variants) noexcept {
+    if (variants.count == 1)
+        return oneUnit;
+    if (variants.count == 2 &&
+        std::has_single_bit(static_cast<unsigned>(variants.units[0] ^ variants.units[1])))
+        return unitPair;
+    return fewUnits;
+}
+
+template <std::size_t TestForm>
+struct PositionTest {
+    REGEXP_WIDE explicit PositionTest(const Variants& variants) noexcept {
+        if constexpr (TestForm == unitPair) {
+            const auto bit = static_cast<char16_t>(variants.units[0] ^ variants.units[1]);
+            mask = _mm256_set1_epi16(static_cast<short>(bit));
+            units[0] = _mm256_set1_epi16(static_cast<short>(variants.units[0] | bit));
+        } else {
+            for (std::size_t i = 0; i < Variants::capacity; ++i)  // repeats fill the rest
+                units[i] = _mm256_set1_epi16(
+                    static_cast<short>(variants.units[i < variants.count ? i : 0]));
+        }
+    }
+    // All ones in each lane whose unit fits.
+    REGEXP_WIDE __m256i operator()(__m256i block) const noexcept {
+        if constexpr (TestForm == oneUnit) {
+            return _mm256_cmpeq_epi16(block, units[0]);
+        } else if constexpr (TestForm == unitPair) {
+            return _mm256_cmpeq_epi16(_mm256_or_si256(block, mask), units[0]);
+        } else {
+            return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(block, units[0]),
+                                                   _mm256_cmpeq_epi16(block, units[1])),
+                                   _mm256_or_si256(_mm256_cmpeq_epi16(block, units[2]),
+                                                   _mm256_cmpeq_epi16(block, units[3])));
+        }
+    }
+    __m256i units[Variants::capacity];
+    __m256i mask;
+};
+
 // Two blocks of sixteen positions at a time: those whose first, middle and last units all fit
 // are checked in full, in order.
-template <std::size_t Heads, std::size_t Middles, std::size_t Tails>
+template <std::size_t HeadForm, std::size_t MiddleForm, std::size_t TailForm>
 REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::size_t from,
                                                   std::size_t length,
                                                   const std::vector<Variants>& literal) noexcept {
@@ -62,20 +99,13 @@ REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::siz
         return length;
     const std::size_t middle = size / 2;
     const std::size_t last = size - 1;
-    __m256i heads[Heads];
-    __m256i middles[Middles];
-    __m256i tails[Tails];
-    for (std::size_t i = 0; i < Heads; ++i)
-        heads[i] = _mm256_set1_epi16(static_cast<short>(literal.front().units[i]));
-    for (std::size_t i = 0; i < Middles; ++i)
-        middles[i] = _mm256_set1_epi16(static_cast<short>(literal[middle].units[i]));
-    for (std::size_t i = 0; i < Tails; ++i)
-        tails[i] = _mm256_set1_epi16(static_cast<short>(literal.back().units[i]));
+    const PositionTest<HeadForm> head(literal.front());
+    const PositionTest<MiddleForm == untested ? oneUnit : MiddleForm> centre(literal[middle]);
+    const PositionTest<TailForm> tail(literal.back());
     const auto fits = [&](const char16_t* at) REGEXP_WIDE {
-        __m256i result = _mm256_and_si256(equalsAny<Heads>(load(at), heads),
-                                          equalsAny<Tails>(load(at + last), tails));
-        if constexpr (Middles > 0)
-            result = _mm256_and_si256(result, equalsAny<Middles>(load(at + middle), middles));
+        __m256i result = _mm256_and_si256(head(load(at)), tail(load(at + last)));
+        if constexpr (MiddleForm != untested)
+            result = _mm256_and_si256(result, centre(load(at + middle)));
         return result;
     };
     std::size_t at = from;
@@ -91,7 +121,7 @@ REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::siz
                                   << 32;
         while (marks != 0) {
             const std::size_t offset = static_cast<std::size_t>(__builtin_ctzll(marks)) / 2;
-            if (size <= 3 || literalAt(text, at + offset, literal))  // three compared already
+            if (size <= 3 || literalAt(text, at + offset, literal))  // three tested already
                 return at + offset;
             marks &= ~(std::uint64_t{3} << (2 * offset));
         }
@@ -133,11 +163,11 @@ REGEXP_WIDE inline std::size_t findInRangesVectors(const char16_t* text, std::si
 
 // The wide registers' upper halves are cleared on the way out: code without wide vectors that
 // runs while they hold data pays for every instruction on some processors.
-template <std::size_t Heads, std::size_t Middles, std::size_t Tails>
+template <std::size_t HeadForm, std::size_t MiddleForm, std::size_t TailForm>
 REGEXP_WIDE std::size_t findLiteralWide(const char16_t* text, std::size_t from, std::size_t length,
                                         const std::vector<Variants>& literal) noexcept {
     const std::size_t found =
-        findLiteralVectors<Heads, Middles, Tails>(text, from, length, literal);
+        findLiteralVectors<HeadForm, MiddleForm, TailForm>(text, from, length, literal);
     _mm256_zeroupper();
     return found;
 }
@@ -153,19 +183,16 @@ REGEXP_WIDE std::size_t findInRangesWide(const char16_t* text, std::size_t from,
 using LiteralFinder = std::size_t (*)(const char16_t*, std::size_t, std::size_t,
                                       const std::vector<Variants>&) noexcept;
 
-// By the counts of the first, middle (0: not compared, for literals of two units or less) and
-// last unit's variants.
-constexpr std::size_t middleCounts = Variants::capacity + 1;
+// By the forms of the first, middle and last position's tests.
 template <std::size_t... Index>
 constexpr std::array<LiteralFinder, sizeof...(Index)> literalFinders(
     std::index_sequence<Index...>) noexcept {
-    constexpr std::size_t capacity = Variants::capacity;
-    return {&findLiteralWide<Index / (middleCounts * capacity) + 1, Index / capacity % middleCounts,
-                             Index % capacity + 1>...};
+    return {&findLiteralWide<Index / (formCount * untested), Index / untested % formCount,
+                             Index % untested>...};
 }
 
-constexpr auto findersByCounts = literalFinders(
-    std::make_index_sequence<Variants::capacity * middleCounts * Variants::capacity>());
+constexpr auto findersByForms =
+    literalFinders(std::make_index_sequence<untested * formCount * untested>());
 
 #endif
 
@@ -185,12 +212,11 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
 #if defined(REGEXP_WIDE_SCAN)
     if (!available())
         return plainFindLiteral(text, from, length, literal);
-    const std::size_t heads = literal.front().count;
-    const std::size_t middles = literal.size() >= 3 ? literal[literal.size() / 2].count : 0;
-    const std::size_t tails = literal.back().count;
+    const std::size_t middle =
+        literal.size() >= 3 ? formOf(literal[literal.size() / 2]) : std::size_t{untested};
     const std::size_t index =
-        ((heads - 1) * middleCounts + middles) * Variants::capacity + (tails - 1);
-    return findersByCounts[index](text, from, length, literal);
+        (formOf(literal.front()) * formCount + middle) * untested + formOf(literal.back());
+    return findersByForms[index](text, from, length, literal);
 #else
     return plainFindLiteral(text, from, length, literal);
 #endif

@@ -70,6 +70,7 @@ TEST(WideScanTest, AnswersAsAUnitAtATimeSearch) {
         {variants(u"aA"), variants(u"bB")},
         {variants(u"\r"), variants(u"\n")},
         {variants(u"a"), variants(u"\u03A3\u03C3"), variants(u"c")},  // a middle unit compared
+        {variants(u"bB"), variants(u"aA"), variants(u"cx")},          // pairs one bit apart
         {variants(u"\u212A"), variants(u"aAbB"), variants(u"x"), variants(u"\xFFFF")},
         {variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"ab"),
          variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"c")},
