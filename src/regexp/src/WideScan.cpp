@@ -1,6 +1,5 @@
 #include "WideScan.h"
 
-#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -52,8 +51,8 @@ enum Form : std::size_t { oneUnit, unitPair, fewUnits, untested, formCount };
 Form formOf(const Variants& variants) noexcept {
     if (variants.count == 1)
         return oneUnit;
-    if (variants.count == 2 &&
-        std::has_single_bit(static_cast<unsigned>(variants.units[0] ^ variants.units[1])))
+    const unsigned difference = variants.units[0] ^ variants.units[1];
+    if (variants.count == 2 && (difference & (difference - 1)) == 0)  // one bit apart
         return unitPair;
     return fewUnits;
 }
@@ -212,6 +211,12 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
 #if defined(REGEXP_WIDE_SCAN)
     if (!available())
         return plainFindLiteral(text, from, length, literal);
+    if (literal.size() == 1) {  // a set of units: one load per block, not two
+        Ranges units;
+        for (; units.count < literal.front().count; ++units.count)
+            units.first[units.count] = units.last[units.count] = literal.front().units[units.count];
+        return findInRanges(text, from, length, units);
+    }
     const std::size_t middle =
         literal.size() >= 3 ? formOf(literal[literal.size() / 2]) : std::size_t{untested};
     const std::size_t index =
