@@ -12,6 +12,7 @@
 #include "regexp/engine/Compiler.h"
 #include "regexp/engine/LinearExecutor.h"
 #include "regexp/engine/Routing.h"
+#include "regexp/engine/StartFinder.h"
 
 namespace regexp {
 
@@ -37,12 +38,21 @@ Outcome<std::unique_ptr<CompiledPattern>> CompiledPattern::compile(std::u16strin
         const dialect::Translation translation = dialect::translate(tree);
         // A translation PCRE2 refuses runs on our program, which has no such limits.
         if (translation.pcre2Pattern.size() <= limits::translatedPatternLength)
-            (void)compiled->compileForPcre2(translation.pcre2Pattern, translation.compileOptions);
+            (void)compileForPcre2(translation.pcre2Pattern, translation.compileOptions,
+                                  compiled->pcre2Code_, compiled->pcre2UsesJit_);
+        if (compiled->pcre2Code_)
+            compiled->sequence_ = SequenceSearch::recognize(*compiled->program_);
+        if (compiled->pcre2Code_ && !compiled->sequence_ && multiline &&
+            engine::StartFinder(*compiled->program_).checks().lineStart)
+            (void)compileForPcre2(translation.pcre2Pattern,
+                                  translation.compileOptions | PCRE2_ANCHORED,
+                                  compiled->pcre2AnchoredCode_, compiled->pcre2AnchoredUsesJit_);
     }
     return compiled;
 }
 
-bool CompiledPattern::compileForPcre2(std::u16string_view translated, std::uint32_t options) {
+bool CompiledPattern::compileForPcre2(std::u16string_view translated, std::uint32_t options,
+                                      CodeHandle& code, bool& usesJit) {
     CompileContextHandle context{pcre2_compile_context_create_16(nullptr)};
     if (!context)
         return false;
@@ -50,13 +60,13 @@ bool CompiledPattern::compileForPcre2(std::u16string_view translated, std::uint3
     pcre2_set_max_pattern_length_16(context.get(), translated.size());
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2Code_.reset(pcre2_compile_16(codeUnits(translated), translated.size(), options, &errorCode,
-                                      &errorOffset, context.get()));
-    if (!pcre2Code_)
+    code.reset(pcre2_compile_16(codeUnits(translated), translated.size(), options, &errorCode,
+                                &errorOffset, context.get()));
+    if (!code)
         return false;
     // A pattern the JIT does not take (or cannot take for lack of memory) is still matched by
     // PCRE2's interpreter, which counts its work in the same units.
-    pcre2UsesJit_ = pcre2_jit_compile_16(pcre2Code_.get(), PCRE2_JIT_COMPLETE) == 0;
+    usesJit = pcre2_jit_compile_16(code.get(), PCRE2_JIT_COMPLETE) == 0;
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Limits.h"
 #include "Messages.h"
+#include "WideScan.h"
 #include "regexp/EngineOptions.h"
 #include "regexp/ErrorCodes.h"
 
@@ -36,12 +37,84 @@ Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
         pcre2_ = std::make_unique<Pcre2Search>(pattern_);
         if (pcre2_->failed())
             throw std::bad_alloc();
-        // PCRE2 finds a match's first units and leading literal itself, as fast as we do; a
-        // literal inside the pattern, after a part that may be long, it does not: there our
-        // finder spares it an attempt at every position of the runs between matches.
-        pcre2Starts_.emplace(pattern_.program());
-        if (pcre2Starts_->kind() != engine::StartFinder::Kind::requiredLiteral)
-            pcre2Starts_.reset();
+        sequence_ = pattern_.sequence();
+        // A pattern with no choice to make that begins with a literal finds its candidates
+        // itself; any other one here asks the start finder.
+        if (sequence_ == nullptr || !sequence_->findsCandidates())
+            starts_.emplace(pattern_.program());
+        // Patterns that begin at line starts go from one to the next, PCRE2 tried at each.
+        if (sequence_ == nullptr && pattern_.pcre2AnchoredCode() != nullptr) {
+            anchoredPcre2_ = std::make_unique<Pcre2Search>(pattern_, true);
+            if (anchoredPcre2_->failed())
+                throw std::bad_alloc();
+            // The finder's own walk over line starts also checks the unit there; where it looks
+            // for a literal first, its walk goes a position at a time, and ours is faster.
+            if (starts_->kind() != engine::StartFinder::Kind::lineStarts)
+                starts_.reset();
+        } else if (sequence_ == nullptr &&
+                   starts_->kind() != engine::StartFinder::Kind::requiredLiteral) {
+            // PCRE2 finds a match's first units and leading literal itself, as fast as we do;
+            // a literal inside the pattern, after a part that may be long, it does not: there
+            // our finder spares it an attempt at every position of the runs between matches.
+            starts_.reset();
+        }
+    }
+}
+
+engine::SearchStatus Matcher::searchFromLineStarts(std::u16string_view subject, std::size_t start) {
+    // The line terminators, after which lines start.
+    scan::Ranges terminators;
+    terminators.count = 3;
+    terminators.first = {u'\n', u'\r', 0x2028, 0};
+    terminators.last = {u'\n', u'\r', 0x2029, 0};
+    for (std::size_t at = start; at <= subject.size(); ++at) {
+        if (starts_) {
+            at = starts_->nextCandidate(subject, at);
+            if (at == engine::StartFinder::npos)
+                break;
+        } else if (at > 0 && !terminators.contains(subject[at - 1])) {
+            at = scan::findInRanges(subject.data(), at, subject.size(), terminators);
+            if (at == subject.size())
+                break;
+            ++at;
+        }
+        const engine::SearchStatus status = anchoredPcre2_->search(subject, at, pcre2Budget_);
+        if (status != engine::SearchStatus::notFound) {
+            offsets_ = anchoredPcre2_->offsets();
+            return status;
+        }
+    }
+    return engine::SearchStatus::notFound;
+}
+
+int Matcher::pcre2ErrorCode() const noexcept {
+    if (anchoredPcre2_ && anchoredPcre2_->errorCode() != 0)
+        return anchoredPcre2_->errorCode();
+    return pcre2_->errorCode();
+}
+
+engine::SearchStatus Matcher::searchSequence(std::u16string_view subject, std::size_t start) {
+    for (std::size_t at = start;; ++at) {
+        std::uint64_t steps = 1;
+        std::size_t end = SequenceSearch::npos;
+        if (starts_) {
+            at = starts_->nextCandidate(subject, at);
+            if (at == engine::StartFinder::npos)
+                return engine::SearchStatus::notFound;
+            end = sequence_->matchAt(subject, at, steps);
+        } else {
+            at = sequence_->nextCandidate(subject, at);
+            if (at == SequenceSearch::npos)
+                return engine::SearchStatus::notFound;
+            end = sequence_->matchAtCandidate(subject, at, steps);
+        }
+        if (!pcre2Budget_.spend(steps))
+            return engine::SearchStatus::budgetExhausted;
+        if (end != SequenceSearch::npos) {
+            sequenceOffsets_ = {at, end};
+            offsets_ = sequenceOffsets_.data();
+            return engine::SearchStatus::found;
+        }
     }
 }
 
@@ -85,8 +158,8 @@ Matcher::SearchResult Matcher::stop(Failure failure) {
 Matcher::SearchResult Matcher::continueAfter(engine::SearchStatus status,
                                              std::u16string_view subject, std::size_t start) {
     while (true) {
-        if (stage_ == Stage::pcre2 && pcre2_->errorCode() != 0)
-            return stop(Failure{matchFailedCode, messages::matchFailed(pcre2_->errorCode())});
+        if (stage_ == Stage::pcre2 && pcre2ErrorCode() != 0)
+            return stop(Failure{matchFailedCode, messages::matchFailed(pcre2ErrorCode())});
         if (!escalate()) {
             if (status == engine::SearchStatus::budgetExhausted)
                 return stop(Failure{matchTooComplexCode, messages::workLimitReached()});

@@ -8,6 +8,7 @@
 // work; borrows the compiled pattern.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "CompiledPattern.h"
 #include "Failure.h"
 #include "Pcre2Search.h"
+#include "SequenceSearch.h"
 #include "regexp/engine/BacktrackingExecutor.h"
 #include "regexp/engine/Budget.h"
 #include "regexp/engine/LinearExecutor.h"
@@ -54,10 +56,14 @@ class Matcher {
                                                      std::size_t start);
     [[nodiscard]] engine::SearchStatus searchOnPcre2(std::u16string_view subject,
                                                      std::size_t start) {
+        if (sequence_ != nullptr)
+            return searchSequence(subject, start);
+        if (anchoredPcre2_)
+            return searchFromLineStarts(subject, start);
         // PCRE2 searches on from the first place a match can begin: no match starts before it,
         // and PCRE2 still sees the text before it for lookbehinds and word boundaries.
-        if (pcre2Starts_) {
-            start = pcre2Starts_->nextCandidate(subject, start);
+        if (starts_) {
+            start = starts_->nextCandidate(subject, start);
             if (start == engine::StartFinder::npos)
                 return engine::SearchStatus::notFound;
         }
@@ -65,6 +71,17 @@ class Matcher {
         offsets_ = pcre2_->offsets();
         return status;
     }
+    // The first stage of a pattern with no choice to make: each candidate the start finder
+    // gives checked in one pass, the units looked at charged to PCRE2's budget, which this
+    // stage stands in for.
+    [[nodiscard]] engine::SearchStatus searchSequence(std::u16string_view subject,
+                                                      std::size_t start);
+    // The first stage of a pattern whose matches all begin at line starts: PCRE2's anchored
+    // code tried at each line start in turn.
+    [[nodiscard]] engine::SearchStatus searchFromLineStarts(std::u16string_view subject,
+                                                            std::size_t start);
+    // The PCRE2 failure code of the stage that ran last, 0 for none.
+    [[nodiscard]] int pcre2ErrorCode() const noexcept;
     // Escalates after a stage ended with `status` (its budget spent or its memory bound
     // reached) and searches on until an executor answers or none is left.
     [[nodiscard]] SearchResult continueAfter(engine::SearchStatus status,
@@ -86,8 +103,13 @@ class Matcher {
     std::vector<std::size_t> slots_;  // our executors' offsets
     const std::size_t* offsets_;      // the last match's: slots_, or PCRE2's in place
     std::unique_ptr<Pcre2Search> pcre2_;
-    // Where PCRE2's searches may begin, for patterns with a literal that every match holds.
-    std::optional<engine::StartFinder> pcre2Starts_;
+    std::unique_ptr<Pcre2Search> anchoredPcre2_;  // for patterns that begin at line starts
+    // Where the first stage's searches may begin: for every pattern with no choice to make,
+    // and before PCRE2 for patterns with a literal that every match holds or that begin at
+    // line starts.
+    std::optional<engine::StartFinder> starts_;
+    const SequenceSearch* sequence_ = nullptr;  // the pattern's, when it has no choice to make
+    std::array<std::size_t, 2> sequenceOffsets_{};
     std::unique_ptr<engine::BacktrackingExecutor> backtracking_;
     std::unique_ptr<engine::LinearExecutor> linear_;
     std::optional<Failure> failure_;

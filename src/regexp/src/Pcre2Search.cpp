@@ -11,17 +11,17 @@ namespace regexp {
 static_assert(std::is_same_v<PCRE2_SIZE, std::size_t>);
 static_assert(PCRE2_UNSET == engine::unset);
 
-Pcre2Search::Pcre2Search(const CompiledPattern& pattern)
-    : code_(pattern.pcre2Code()),
-      usesJit_(pattern.pcre2UsesJit()),
+Pcre2Search::Pcre2Search(const CompiledPattern& pattern, bool anchored)
+    : code_(anchored ? pattern.pcre2AnchoredCode() : pattern.pcre2Code()),
+      usesJit_(anchored ? pattern.pcre2AnchoredUsesJit() : pattern.pcre2UsesJit()),
       matchContext_(pcre2_match_context_create_16(nullptr)),
-      matchData_(pcre2_match_data_create_from_pattern_16(pattern.pcre2Code(), nullptr)) {
+      matchData_(pcre2_match_data_create_from_pattern_16(code_, nullptr)) {
     if (failed())
         return;
     offsets_ = pcre2_get_ovector_pointer_16(matchData_.get());
     pcre2_set_depth_limit_16(matchContext_.get(), limits::interpreterDepth);
     pcre2_set_heap_limit_16(matchContext_.get(), limits::interpreterHeapKibibytes);
-    if (pattern.pcre2UsesJit()) {
+    if (usesJit_) {
         jitStack_.reset(
             pcre2_jit_stack_create_16(limits::jitStackStart, limits::jitStackMaximum, nullptr));
         // Without a stack of its own the JIT uses a small one on the machine stack, which

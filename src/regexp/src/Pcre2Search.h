@@ -17,8 +17,10 @@ namespace regexp {
 
 class Pcre2Search {
   public:
-    // Null handles (no memory) show as failed(); the caller reports out of memory.
-    explicit Pcre2Search(const CompiledPattern& pattern);
+    // Searches with the pattern's PCRE2 code, or with its anchored code (which must exist),
+    // whose searches match only at their start. Null handles (no memory) show as failed(); the
+    // caller reports out of memory.
+    explicit Pcre2Search(const CompiledPattern& pattern, bool anchored = false);
 
     [[nodiscard]] bool failed() const noexcept { return !matchData_ || !matchContext_; }
 

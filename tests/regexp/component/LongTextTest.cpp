@@ -116,14 +116,18 @@ TEST_F(LongTextTest, ValuesOfEveryLengthReadExactlyTheirWord) {
 }
 
 // Every start position is cheap, all of them together quadratic in the text: the search
-// escalates to the linear-time executor, answers, and the object goes on working.
+// escalates to the linear-time executor, answers, and the object goes on working. Both for a
+// pattern PCRE2 searches and for a row with a lazy repeat, which is matched without it.
 TEST_F(LongTextTest, QuadraticSearchAnswers) {
     auto regExp = createRegExp();
     ASSERT_TRUE(regExp);
-    configure(*regExp, u"(a|b)*[cd]", "g");
-    const auto executed = execute(*regExp, std::u16string(40000, u'a'));
-    ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
-    EXPECT_TRUE(std::get<std::vector<FoundMatch>>(executed).empty());
+    for (const char16_t* pattern : {u"(a|b)*[cd]", u"a.*?b", u"a[^b]*?b"}) {
+        SCOPED_TRACE(com::toNarrow(pattern));
+        configure(*regExp, pattern, "g");
+        const auto executed = execute(*regExp, std::u16string(40000, u'a'));
+        ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(executed));
+        EXPECT_TRUE(std::get<std::vector<FoundMatch>>(executed).empty());
+    }
     configure(*regExp, u"(a|b)*c", "g");
     const auto again = execute(*regExp, repeated(u"ab", 300) + u" abc");
     ASSERT_TRUE(std::holds_alternative<std::vector<FoundMatch>>(again));

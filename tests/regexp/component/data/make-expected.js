@@ -66,6 +66,36 @@ const cases = [
     {name: 'first match only', pattern: '\\d+', flags: '', input: 'a1b22c333', templates: ['<$&>']},
     {name: 'every match', pattern: '\\d+', flags: 'g', input: 'a1b22c333', templates: ['<$&>']},
     {name: 'lazy quantifier', pattern: '<.+?>', flags: 'g', input: '<a><bb>', templates: ['()']},
+    // Rows of units and assertions with at most one repeat: matched from a scan for the literal
+    // they begin with, sixteen units at a time, so the texts run over a few such blocks and
+    // put matches across their edges and at the text's end.
+    {name: 'literal at the end of a long text', pattern: 'Lestrade', flags: 'g', input: `${'x'.repeat(61)}Lestrade`, templates: ['<$&>']},
+    {name: 'literal across block edges', pattern: 'abc', flags: 'g', input: `${'-'.repeat(14)}abc${'-'.repeat(13)}abc${'ab'.repeat(20)}abc`, templates: ['<$&>']},
+    {name: 'literal one unit short at the end', pattern: 'abcd', flags: 'g', input: `${'.'.repeat(40)}abc`, templates: ['<$&>']},
+    {name: 'overlapping candidates', pattern: 'aa', flags: 'g', input: 'a'.repeat(37), templates: ['<$&>']},
+    {name: 'overlapping candidates of a longer literal', pattern: 'abab', flags: 'g', input: `${'ab'.repeat(21)}a`, templates: ['<$&>']},
+    {name: 'candidate right after a match', pattern: '".*?"', flags: 'g', input: `${' '.repeat(33)}"a""b" "" "c`, templates: ['<$&>']},
+    {name: 'ignore-case literal beyond ASCII', pattern: 'Kelvin', flags: 'gi', input: `${'.'.repeat(30)}kelvin KELVIN \u212Aelvin \u212A kELVIN`, templates: ['<$&>']},
+    {name: 'ignore-case sigma and micro', pattern: 'σµ', flags: 'gi', input: `${'-'.repeat(40)}Σµ σΜ ςμ ΣΜ σu`, templates: ['<$&>']},
+    {name: 'ignore-case Kelvin sign pattern', pattern: '\u212Ak', flags: 'gi', input: `${'-'.repeat(40)}\u212Ak \u212AK kk \u212A\u212A`, templates: ['<$&>']},
+    {name: 'line start after each terminator', pattern: '^The.*', flags: 'gm', input: `The a\nThe b\rThe c\u2028The d\u2029The e\r\nThe f ${'x'.repeat(40)} The g\nThe`, templates: ['<$&>']},
+    {name: 'line start without multi-line', pattern: '^The.*', flags: 'g', input: `${'x'.repeat(40)}\nThe b\nThe`, templates: ['<$&>']},
+    {name: 'line end after a literal', pattern: 'QEX$', flags: 'gm', input: `QEXQEX\r\nQEX QEX\u2028${'y'.repeat(40)}QEX\u2029QEXQ\nQEX`, templates: ['<$&>']},
+    {name: 'input end after a literal', pattern: 'QEX$', flags: 'g', input: `QEX\n${'y'.repeat(40)}QEX`, templates: ['<$&>']},
+    {name: 'word boundaries around a literal', pattern: '\\bcat\\b', flags: 'gi', input: `cat concat CAT_ Cat. ${'c'.repeat(40)} cat`, templates: ['<$&>']},
+    {name: 'greedy run before a unit it cannot take', pattern: '"[^"]*"', flags: 'g', input: `${'='.repeat(40)}"a" "" "b\nc" "d`, templates: ['<$&>']},
+    {name: 'greedy run of one unit', pattern: 'xa+', flags: 'g', input: `${'-'.repeat(20)}xaaa${'a'.repeat(40)}b xb xa`, templates: ['<$&>']},
+    {name: 'greedy run to the text end', pattern: '=.*', flags: 'g', input: `${'-'.repeat(40)}=${'z'.repeat(45)}`, templates: ['<$&>']},
+    {name: 'lazy run with a longer rest', pattern: 'a.*?bc', flags: 'g', input: `${'-'.repeat(40)}axbxbcbc a\nbc abc`, templates: ['<$&>']},
+    {name: 'lazy plus needs a unit', pattern: '<.+?>', flags: 'g', input: `${'-'.repeat(40)}<><a><>>`, templates: ['<$&>']},
+    {name: 'line start of a one-unit row', pattern: '^[ab]', flags: 'gm', input: `a\nb\rab\u2028c\u2029b${'a'.repeat(40)}\r\na\n`, templates: ['<$&>']},
+    {name: 'line start then empty line end', pattern: '^$', flags: 'gm', input: `\n\r\n${'x'.repeat(40)}\u2028\u2029\n`, templates: ['<$&>']},
+    // Patterns PCRE2 searches that begin at line starts: tried at each line start in turn.
+    {name: 'groups at line starts', pattern: '^(\\w+) (\\w+)', flags: 'gm', input: `one two\nthree four five\r\n ${'six '.repeat(10)}\u2028seven eight\u2029x y\rz`, templates: ['[$2 $1]']},
+    {name: 'empty matches at line starts', pattern: '^(\\w*)', flags: 'gm', input: `\n\nab\r\n${'c'.repeat(40)}\n`, templates: ['<$1>']},
+    {name: 'line start with a lookbehind', pattern: '^(?<=\\r)(\\w)', flags: 'gm', input: `a\rb\nc\r\nd\re${'-'.repeat(40)}\rf`, templates: ['<$1>']},
+    {name: 'line start with alternatives', pattern: '^(?:The|A) (\\w+)', flags: 'gm', input: `The cat\nA dog The x\rAn ox\nA  b\n${'-'.repeat(40)}\nThe end`, templates: ['<$1>']},
+    {name: 'lazy run ended by a line terminator', pattern: '".*?"', flags: 'g', input: `${'-'.repeat(40)}"a\r"b" "\u2029"`, templates: ['<$&>']},
 ];
 
 function isWellFormed(text) {

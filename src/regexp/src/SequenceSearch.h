@@ -1,0 +1,96 @@
+// Patterns without a choice to make, matched without PCRE2: a row of single units (each one
+// unit or a class of units) and assertions, with at most one repeat of a single class, and no
+// groups. Such a pattern matches at a position in one way only, so a match can be checked in a
+// single pass from the start finder's candidates. Made once per compiled pattern from its
+// program and owned by it; reads the program's classes for as long as the program lives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "WideScan.h"
+#include "regexp/engine/Program.h"
+
+namespace regexp {
+
+class SequenceSearch {
+  public:
+    // One part of the row: a consuming one (unit, unitClass, anyUnit) or an assertion.
+    struct Element {
+        engine::Opcode opcode;
+        char16_t unit = 0;
+        const engine::UnitClass* unitClass = nullptr;
+    };
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // The pattern as such a sequence, or none when its program holds anything else: groups,
+    // alternatives, lookarounds, backreferences, counted loops, a repeat that is not the only
+    // one, or a greedy repeat whose end the rest of the pattern could move.
+    [[nodiscard]] static std::optional<SequenceSearch> recognize(const engine::Program& program);
+
+    // Whether nextCandidate() can answer: the pattern begins with a literal of some length
+    // (after any assertions) and the wide scans run here, or with a line start. Otherwise the
+    // caller finds candidates itself.
+    [[nodiscard]] bool findsCandidates() const noexcept {
+        return fromLineStarts_ || !literal_.empty();
+    }
+    // The first position at or after `from` where the leading literal occurs, or the next line
+    // start where there is no such literal; npos when there is none.
+    [[nodiscard]] std::size_t nextCandidate(std::u16string_view subject,
+                                            std::size_t from) const noexcept;
+
+    // Where the match that begins at `at` ends, or npos when none begins there. The assertions
+    // read the subject on both sides of `at`. `steps` grows by the units looked at.
+    [[nodiscard]] std::size_t matchAt(std::u16string_view subject, std::size_t at,
+                                      std::uint64_t& steps) const noexcept {
+        return matchFrom(subject, 0, at, steps);
+    }
+    // The same for a position nextCandidate() gave, whose literal need not be checked again.
+    [[nodiscard]] std::size_t matchAtCandidate(std::u16string_view subject, std::size_t at,
+                                               std::uint64_t& steps) const noexcept {
+        if (fromLineStarts_)
+            return matchAt(subject, at, steps);
+        std::size_t position = at;
+        if (!rowHolds(head_.data(), head_.data() + literalFirst_, subject, position, steps))
+            return npos;
+        return matchFrom(subject, literalFirst_ + literal_.size(), at + literal_.size(), steps);
+    }
+
+  private:
+    struct Repeat {
+        Element body;  // a consuming element
+        std::size_t minimum = 0;
+        bool lazy = false;
+    };
+
+    [[nodiscard]] static bool takes(const Element& element, char16_t unit) noexcept;
+    // Whether `element` holds at `position`, moving it past the unit it consumes.
+    [[nodiscard]] static bool holds(const Element& element, std::u16string_view subject,
+                                    std::size_t& position) noexcept;
+    [[nodiscard]] static bool rowHolds(const Element* begin, const Element* end,
+                                       std::u16string_view subject, std::size_t& position,
+                                       std::uint64_t& steps) noexcept;
+    // The end of the match whose head_ before `element` is known to hold up to `position`.
+    [[nodiscard]] std::size_t matchFrom(std::u16string_view subject, std::size_t element,
+                                        std::size_t position, std::uint64_t& steps) const noexcept;
+
+    std::vector<Element> head_;  // before the repeat, or the whole pattern
+    std::optional<Repeat> repeat_;
+    std::vector<Element> tail_;  // after the repeat
+    // The units the pattern begins with, each of a few variants, when wide scans run here.
+    std::vector<scan::Variants> literal_;
+    std::size_t literalFirst_ = 0;  // where in head_ it begins (after the assertions)
+    // The candidates are line starts: the pattern begins with one, and with a literal too short
+    // to be rarer than they are.
+    bool fromLineStarts_ = false;
+    // The units that end a greedy repeat's run, when they are few ranges and wide scans run.
+    std::optional<scan::Ranges> runEnds_;
+    // For a lazy repeat followed by a unit: the units where its run may end or the rest begin.
+    std::optional<scan::Ranges> lazyStops_;
+};
+
+}  // namespace regexp

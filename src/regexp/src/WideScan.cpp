@@ -1,0 +1,250 @@
+#include "WideScan.h"
+
+#include <cstdint>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define REGEXP_WIDE_SCAN 1
+#endif
+
+namespace regexp::scan {
+namespace {
+
+bool literalAt(const char16_t* text, std::size_t at,
+               const std::vector<Variants>& literal) noexcept {
+    for (std::size_t i = 0; i < literal.size(); ++i)
+        if (!literal[i].contains(text[at + i]))
+            return false;
+    return true;
+}
+
+std::size_t plainFindLiteral(const char16_t* text, std::size_t from, std::size_t length,
+                             const std::vector<Variants>& literal) noexcept {
+    for (std::size_t at = from; at + literal.size() <= length; ++at)
+        if (literalAt(text, at, literal))
+            return at;
+    return length;
+}
+
+std::size_t plainFindInRanges(const char16_t* text, std::size_t from, std::size_t length,
+                              const Ranges& ranges) noexcept {
+    for (std::size_t at = from; at < length; ++at)
+        if (ranges.contains(text[at]))
+            return at;
+    return length;
+}
+
+#if defined(REGEXP_WIDE_SCAN)
+
+#define REGEXP_WIDE __attribute__((target("avx2")))
+
+REGEXP_WIDE inline __m256i load(const char16_t* at) noexcept {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// How a position of the literal is tested: one unit; two units one bit apart (a letter's two
+// cases, say), compared with that bit set in both; up to four units, each compared; or not at
+// all (the middle of a literal of two units or fewer, whose ends are tested).
+enum Form : std::size_t { oneUnit, unitPair, fewUnits, untested, formCount };
+
+Form formOf(const Variants& variants) noexcept {
+    if (variants.count == 1)
+        return oneUnit;
+    const unsigned difference = variants.units[0] ^ variants.units[1];
+    if (variants.count == 2 && (difference & (difference - 1)) == 0)  // one bit apart
+        return unitPair;
+    return fewUnits;
+}
+
+template <std::size_t TestForm>
+struct PositionTest {
+    REGEXP_WIDE explicit PositionTest(const Variants& variants) noexcept {
+        if constexpr (TestForm == unitPair) {
+            const auto bit = static_cast<char16_t>(variants.units[0] ^ variants.units[1]);
+            mask = _mm256_set1_epi16(static_cast<short>(bit));
+            units[0] = _mm256_set1_epi16(static_cast<short>(variants.units[0] | bit));
+        } else {
+            for (std::size_t i = 0; i < Variants::capacity; ++i)  // repeats fill the rest
+                units[i] = _mm256_set1_epi16(
+                    static_cast<short>(variants.units[i < variants.count ? i : 0]));
+        }
+    }
+    // All ones in each lane whose unit fits.
+    REGEXP_WIDE __m256i operator()(__m256i block) const noexcept {
+        if constexpr (TestForm == oneUnit) {
+            return _mm256_cmpeq_epi16(block, units[0]);
+        } else if constexpr (TestForm == unitPair) {
+            return _mm256_cmpeq_epi16(_mm256_or_si256(block, mask), units[0]);
+        } else {
+            return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(block, units[0]),
+                                                   _mm256_cmpeq_epi16(block, units[1])),
+                                   _mm256_or_si256(_mm256_cmpeq_epi16(block, units[2]),
+                                                   _mm256_cmpeq_epi16(block, units[3])));
+        }
+    }
+    __m256i units[Variants::capacity];
+    __m256i mask;
+};
+
+// Two blocks of sixteen positions at a time: those whose first, middle and last units all fit
+// are checked in full, in order.
+template <std::size_t HeadForm, std::size_t MiddleForm, std::size_t TailForm>
+REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::size_t from,
+                                                  std::size_t length,
+                                                  const std::vector<Variants>& literal) noexcept {
+    const std::size_t size = literal.size();
+    if (size > length)
+        return length;
+    const std::size_t middle = size / 2;
+    const std::size_t last = size - 1;
+    const PositionTest<HeadForm> head(literal.front());
+    const PositionTest<MiddleForm == untested ? oneUnit : MiddleForm> centre(literal[middle]);
+    const PositionTest<TailForm> tail(literal.back());
+    const auto fits = [&](const char16_t* at) REGEXP_WIDE {
+        __m256i result = _mm256_and_si256(head(load(at)), tail(load(at + last)));
+        if constexpr (MiddleForm != untested)
+            result = _mm256_and_si256(result, centre(load(at + middle)));
+        return result;
+    };
+    std::size_t at = from;
+    for (; at + last + 32 <= length; at += 32) {
+        const __m256i low = fits(text + at);
+        const __m256i high = fits(text + at + 16);
+        const __m256i any = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        // Two bits a position: the low block's positions in the low half.
+        std::uint64_t marks = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
+                                  << 32;
+        while (marks != 0) {
+            const std::size_t offset = static_cast<std::size_t>(__builtin_ctzll(marks)) / 2;
+            if (size <= 3 || literalAt(text, at + offset, literal))  // three tested already
+                return at + offset;
+            marks &= ~(std::uint64_t{3} << (2 * offset));
+        }
+    }
+    for (; at + size <= length; ++at)
+        if (literalAt(text, at, literal))
+            return at;
+    return length;
+}
+
+template <std::size_t Count>
+REGEXP_WIDE inline std::size_t findInRangesVectors(const char16_t* text, std::size_t from,
+                                                   std::size_t length,
+                                                   const Ranges& ranges) noexcept {
+    // A unit is in [first, last] when unit - first, without sign, is at most last - first.
+    __m256i firsts[Count];
+    __m256i widths[Count];
+    for (std::size_t i = 0; i < Count; ++i) {
+        firsts[i] = _mm256_set1_epi16(static_cast<short>(ranges.first[i]));
+        widths[i] = _mm256_set1_epi16(static_cast<short>(ranges.last[i] - ranges.first[i]));
+    }
+    std::size_t at = from;
+    for (; at + 16 <= length; at += 16) {
+        const __m256i block = load(text + at);
+        __m256i inside = _mm256_setzero_si256();
+        for (std::size_t i = 0; i < Count; ++i) {
+            const __m256i offset = _mm256_sub_epi16(block, firsts[i]);
+            inside = _mm256_or_si256(
+                inside, _mm256_cmpeq_epi16(_mm256_max_epu16(offset, widths[i]), widths[i]));
+        }
+        if (const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(inside)); mask != 0)
+            return at + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+    }
+    for (; at < length; ++at)
+        if (ranges.contains(text[at]))
+            return at;
+    return length;
+}
+
+// The wide registers' upper halves are cleared on the way out: code without wide vectors that
+// runs while they hold data pays for every instruction on some processors.
+template <std::size_t HeadForm, std::size_t MiddleForm, std::size_t TailForm>
+REGEXP_WIDE std::size_t findLiteralWide(const char16_t* text, std::size_t from, std::size_t length,
+                                        const std::vector<Variants>& literal) noexcept {
+    const std::size_t found =
+        findLiteralVectors<HeadForm, MiddleForm, TailForm>(text, from, length, literal);
+    _mm256_zeroupper();
+    return found;
+}
+
+template <std::size_t Count>
+REGEXP_WIDE std::size_t findInRangesWide(const char16_t* text, std::size_t from, std::size_t length,
+                                         const Ranges& ranges) noexcept {
+    const std::size_t found = findInRangesVectors<Count>(text, from, length, ranges);
+    _mm256_zeroupper();
+    return found;
+}
+
+using LiteralFinder = std::size_t (*)(const char16_t*, std::size_t, std::size_t,
+                                      const std::vector<Variants>&) noexcept;
+
+// By the forms of the first, middle and last position's tests.
+template <std::size_t... Index>
+constexpr std::array<LiteralFinder, sizeof...(Index)> literalFinders(
+    std::index_sequence<Index...>) noexcept {
+    return {&findLiteralWide<Index / (formCount * untested), Index / untested % formCount,
+                             Index % untested>...};
+}
+
+constexpr auto findersByForms =
+    literalFinders(std::make_index_sequence<untested * formCount * untested>());
+
+#endif
+
+}  // namespace
+
+bool available() noexcept {
+#if defined(REGEXP_WIDE_SCAN)
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+#else
+    return false;
+#endif
+}
+
+std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
+                        const std::vector<Variants>& literal) noexcept {
+#if defined(REGEXP_WIDE_SCAN)
+    if (!available())
+        return plainFindLiteral(text, from, length, literal);
+    if (literal.size() == 1) {  // a set of units: one load per block, not two
+        Ranges units;
+        for (; units.count < literal.front().count; ++units.count)
+            units.first[units.count] = units.last[units.count] = literal.front().units[units.count];
+        return findInRanges(text, from, length, units);
+    }
+    const std::size_t middle =
+        literal.size() >= 3 ? formOf(literal[literal.size() / 2]) : std::size_t{untested};
+    const std::size_t index =
+        (formOf(literal.front()) * formCount + middle) * untested + formOf(literal.back());
+    return findersByForms[index](text, from, length, literal);
+#else
+    return plainFindLiteral(text, from, length, literal);
+#endif
+}
+
+std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
+                         const Ranges& ranges) noexcept {
+#if defined(REGEXP_WIDE_SCAN)
+    if (!available())
+        return plainFindInRanges(text, from, length, ranges);
+    switch (ranges.count) {
+        case 1:
+            return findInRangesWide<1>(text, from, length, ranges);
+        case 2:
+            return findInRangesWide<2>(text, from, length, ranges);
+        case 3:
+            return findInRangesWide<3>(text, from, length, ranges);
+        default:
+            return findInRangesWide<4>(text, from, length, ranges);
+    }
+#else
+    return plainFindInRanges(text, from, length, ranges);
+#endif
+}
+
+}  // namespace regexp::scan

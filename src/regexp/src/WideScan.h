@@ -1,0 +1,54 @@
+// Forward scans over 16-bit text, sixteen units at a time, for the component's own searches
+// (SequenceSearch's candidates and repeats): the next occurrence of a literal whose units may
+// each have a few variants, and the next unit in a few ranges. The wide forms need a processor
+// with 256-bit integer vectors (available() says whether this one has them); elsewhere the scans
+// go a unit at a time, and callers that have faster means use those. The scans own nothing:
+// they read the caller's text.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace regexp::scan {
+
+// The units one position of a literal accepts (its case variants, for instance).
+struct Variants {
+    static constexpr std::size_t capacity = 4;
+    std::array<char16_t, capacity> units{};
+    std::size_t count = 0;
+    [[nodiscard]] bool contains(char16_t unit) const noexcept {
+        for (std::size_t i = 0; i < count; ++i)
+            if (units[i] == unit)
+                return true;
+        return false;
+    }
+};
+
+// A set of code units as a handful of inclusive ranges.
+struct Ranges {
+    static constexpr std::size_t capacity = 4;
+    std::array<char16_t, capacity> first{};
+    std::array<char16_t, capacity> last{};
+    std::size_t count = 0;
+    [[nodiscard]] bool contains(char16_t unit) const noexcept {
+        for (std::size_t i = 0; i < count; ++i)
+            if (unit >= first[i] && unit <= last[i])
+                return true;
+        return false;
+    }
+};
+
+// Whether the wide scans below can run on this processor.
+[[nodiscard]] bool available() noexcept;
+
+// The first index at or after `from` where `literal` (at least one unit) occurs in
+// text[0, length), or `length` when it occurs nowhere there.
+[[nodiscard]] std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
+                                      const std::vector<Variants>& literal) noexcept;
+
+// The first index in [from, length) whose unit is in `ranges` (at least one range), or `length`.
+[[nodiscard]] std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
+                                       const Ranges& ranges) noexcept;
+
+}  // namespace regexp::scan

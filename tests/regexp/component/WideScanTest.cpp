@@ -1,0 +1,107 @@
+// The component's wide scans (WideScan.h) against a unit-at-a-time search, over every length and
+// start around two blocks' width, where the vector loop hands over to its end loop. Skipped on a
+// processor without the wide vectors, where the component does not use them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "WideScan.h"
+
+namespace regexp::scan {
+namespace {
+
+// Units the scans look for and others, below and above 256, in a fixed pseudo-random order;
+// every other seed only a few units, so that long literals occur.
+std::u16string scanText(std::size_t length, std::size_t seed) {
+    const std::u16string alphabet =
+        seed % 2 == 0 ? u"aAbBcx\"\r\n\u2028\u00E9\u03A3\u03C3\u212A\xFFFF" : u"abc";
+    std::u16string text;
+    std::size_t state = seed * 2654435761u + 1;
+    for (std::size_t i = 0; i < length; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        text += alphabet[(state >> 33) % alphabet.size()];
+    }
+    return text;
+}
+
+Variants variants(std::u16string_view units) {
+    Variants result;
+    for (const char16_t unit : units)
+        result.units[result.count++] = unit;
+    return result;
+}
+
+Ranges ranges(std::u16string_view bounds) {
+    Ranges result;
+    for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
+        result.first[result.count] = bounds[i];
+        result.last[result.count] = bounds[i + 1];
+        ++result.count;
+    }
+    return result;
+}
+
+std::size_t plainFindLiteral(const std::u16string& text, std::size_t from,
+                             const std::vector<Variants>& literal) {
+    for (std::size_t at = from; at + literal.size() <= text.size(); ++at) {
+        bool fits = true;
+        for (std::size_t i = 0; fits && i < literal.size(); ++i)
+            fits = literal[i].contains(text[at + i]);
+        if (fits)
+            return at;
+    }
+    return text.size();
+}
+
+std::size_t plainFindInRanges(const std::u16string& text, std::size_t from, const Ranges& set) {
+    for (std::size_t at = from; at < text.size(); ++at)
+        if (set.contains(text[at]))
+            return at;
+    return text.size();
+}
+
+TEST(WideScanTest, AnswersAsAUnitAtATimeSearch) {
+    if (!available())
+        GTEST_SKIP() << "no wide vectors on this processor";
+    const std::vector<std::vector<Variants>> literals = {
+        {variants(u"a")},
+        {variants(u"aAbB")},
+        {variants(u"aA"), variants(u"bB")},
+        {variants(u"\r"), variants(u"\n")},
+        {variants(u"a"), variants(u"\u03A3\u03C3"), variants(u"c")},  // a middle unit compared
+        {variants(u"bB"), variants(u"aA"), variants(u"cx")},          // pairs one bit apart
+        {variants(u"\u212A"), variants(u"aAbB"), variants(u"x"), variants(u"\xFFFF")},
+        {variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"ab"),
+         variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"c")},
+    };
+    const std::vector<Ranges> sets = {
+        ranges(u"aa"),
+        ranges(u"\n\n\r\r\u2028\u2029"),
+        ranges(u"\"\"\n\n\r\r\u2028\u2029"),
+        ranges(std::u16string_view(u"\0`", 2)),  // everything below a
+        ranges(u"\u00E9\xFFFF"),
+    };
+    for (std::size_t length = 0; length <= 100; ++length) {
+        for (std::size_t seed = 0; seed < 4; ++seed) {
+            const std::u16string text = scanText(length, seed);
+            // A copy with no room after the text, where the sanitizers see a read past it.
+            const std::vector<char16_t> exact(text.begin(), text.end());
+            for (std::size_t from = 0; from <= length; ++from) {
+                for (std::size_t i = 0; i < literals.size(); ++i)
+                    EXPECT_EQ(findLiteral(exact.data(), from, length, literals[i]),
+                              plainFindLiteral(text, from, literals[i]))
+                        << "literal " << i << ", length " << length << ", seed " << seed
+                        << ", from " << from;
+                for (std::size_t i = 0; i < sets.size(); ++i)
+                    EXPECT_EQ(findInRanges(exact.data(), from, length, sets[i]),
+                              plainFindInRanges(text, from, sets[i]))
+                        << "ranges " << i << ", length " << length << ", seed " << seed << ", from "
+                        << from;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace regexp::scan
