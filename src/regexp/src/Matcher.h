@@ -69,8 +69,22 @@ class Matcher {
         }
         const engine::SearchStatus status = pcre2_->search(subject, start, pcre2Budget_);
         offsets_ = pcre2_->offsets();
+        if (status == engine::SearchStatus::found && offsets_[0] == offsets_[1])
+            noteEmptyPcre2Match();
+        else
+            emptyPcre2Matches_ = 0;
         return status;
     }
+    // PCRE2's work units do not count the units its code reads within one of them, and a run of
+    // empty matches is where that hides the most: before each, the ways with the priority may
+    // read on to the end of the subject (`(.*x)?`), which makes the run quadratic. After
+    // emptyMatchesBeforeTakeOver of them in a row, where the linear-time executor can take the
+    // pattern, the operation goes on there: it reads such a run about once.
+    void noteEmptyPcre2Match() noexcept {
+        if (++emptyPcre2Matches_ >= emptyMatchesBeforeTakeOver && pattern_.linearExecutorRuns())
+            stage_ = Stage::linear;
+    }
+    static constexpr std::size_t emptyMatchesBeforeTakeOver = 256;
     // The first stage of a pattern with no choice to make: each candidate the start finder
     // gives checked in one pass, the units looked at charged to PCRE2's budget, which this
     // stage stands in for.
@@ -110,6 +124,7 @@ class Matcher {
     std::optional<engine::StartFinder> starts_;
     const SequenceSearch* sequence_ = nullptr;  // the pattern's, when it has no choice to make
     std::array<std::size_t, 2> sequenceOffsets_{};
+    std::size_t emptyPcre2Matches_ = 0;  // in a row, on PCRE2's plain path
     std::unique_ptr<engine::BacktrackingExecutor> backtracking_;
     std::unique_ptr<engine::LinearExecutor> linear_;
     std::optional<Failure> failure_;

@@ -14,6 +14,16 @@ const cases = [
     {name: 'empty pattern without global', pattern: '', flags: '', input: 'ab', templates: ['-']},
     {name: 'empty text', pattern: 'x*', flags: 'g', input: '', templates: ['-']},
     {name: 'lookbehind sees text before the start', pattern: '(?<=a)b', flags: 'g', input: 'abab', templates: ['[$&]']},
+    // A long run of empty matches hands the rest of the operation to the linear-time executor:
+    // its matches and groups go on as before.
+    {
+        name: 'empty matches in a long run, then groups', pattern: '(.*x)?(a)?', flags: 'g',
+        input: 'b'.repeat(300) + 'ab' + 'b'.repeat(300) + 'xa\nbx', templates: ['[$&|$1|$2]'],
+    },
+    {
+        name: 'empty matches in a long run among short ones', pattern: '(?:.*q)?b?', flags: 'g',
+        input: ('c'.repeat(300) + 'b').repeat(3) + 'q', templates: ['<$&>'],
+    },
     // Groups inside lookarounds lie outside their match, and a later match's may reach further
     // back than an earlier one's: the kept texts must still give every group its own text.
     {
