@@ -580,7 +580,7 @@ struct StartFinder::Facts {
     // any, or no unit at all).
     std::optional<UnitClass> literalPrevious;
     std::optional<UnitClass> literalNext;
-    // Those as ranges to scan with, when both are few (or none) enough.
+    // Those as ranges the scan tests, where few enough (the others are tested after it).
     bool literalBetweenRanges = false;
     std::optional<scan::RangeSet> literalPreviousRanges;
     std::optional<scan::RangeSet> literalNextRanges;
@@ -609,14 +609,13 @@ struct StartFinder::Facts {
 // The first occurrence of the literal at or after `from` in `text` with units around it that a
 // match allows, or `length` when there is none.
 std::size_t StartFinder::Facts::findLiteral(std::size_t from) const {
-    if (literalBetweenRanges)
-        return scan::findLiteralBetween(
-            text, from, length, literal,
-            literalPreviousRanges ? &*literalPreviousRanges : nullptr,
-            literalNextRanges ? &*literalNextRanges : nullptr);
     const std::size_t size = literal.size();
     for (std::size_t at = from;; ++at) {
-        at = scan::findLiteral(text, at, length, literal);
+        at = literalBetweenRanges ? scan::findLiteralBetween(
+                                        text, at, length, literal,
+                                        literalPreviousRanges ? &*literalPreviousRanges : nullptr,
+                                        literalNextRanges ? &*literalNextRanges : nullptr)
+                                  : scan::findLiteral(text, at, length, literal);
         if (at == length)
             return length;
         if (literalPrevious && (at == 0 || !literalPrevious->contains(text[at - 1])))
@@ -766,11 +765,9 @@ StartFinder::StartFinder(const Program& program) : facts_(std::make_unique<Facts
             facts.literalPrevious.emplace(*previous);
             facts.literalPreviousRanges = asRanges(*previous);
         }
-        // A literal alone is scanned for faster where nothing is asked of its neighbours.
+        // A literal alone is scanned for faster where its neighbours have no ranges to test.
         facts.literalBetweenRanges =
-            (facts.literalPrevious || facts.literalNext) &&
-            facts.literalPrevious.has_value() == facts.literalPreviousRanges.has_value() &&
-            facts.literalNext.has_value() == facts.literalNextRanges.has_value();
+            facts.literalPreviousRanges.has_value() || facts.literalNextRanges.has_value();
         facts.literal = std::move(literal->units);
         facts.beforeEmpty = literal->before.empty();
         if (!literal->before.full())

@@ -227,8 +227,8 @@ __m128i insideFixed(__m128i units, const RangeVectors& bounds) noexcept {
         __m128i fits = zero;
         for (std::size_t r = 0; r < count; ++r) {
             const __m128i offset = _mm_sub_epi16(units, bounds.lows[r]);
-            fits = _mm_or_si128(fits,
-                                _mm_cmpeq_epi16(_mm_subs_epu16(offset, bounds.widths[r]), zero));
+            fits =
+                _mm_or_si128(fits, _mm_cmpeq_epi16(_mm_subs_epu16(offset, bounds.widths[r]), zero));
         }
         return fits;
     }
@@ -303,18 +303,25 @@ std::size_t findLiteralBetween(const char16_t* text, std::size_t from, std::size
 #if defined(__SSE2__)
     if (from == 0 && fitsBetween(text, 0, length, literal, previous, next))
         return 0;
-    const std::size_t beforeCount = previous == nullptr ? 0 : previous->count;
-    const std::size_t afterCount = next == nullptr ? 0 : next->count;
-    // Up to three ranges a side, which most patterns need; the plain scan for more.
-    if (beforeCount < 4 && afterCount < 4) {
-        const RangeVectors before(previous);
-        const RangeVectors after(next);
-        // The blocks load the unit before each position: they begin at 1.
-        // A fit found, or where the blocks stopped: the plain scan answers at once for the one,
-        // and goes on over the rest for the other.
-        const std::size_t at = betweenScans[beforeCount][afterCount](
-            text, from == 0 ? 1 : from, length, literal, before, after);
-        return plain::findLiteralBetween(text, at, length, literal, previous, next);
+    // The blocks test up to three ranges a side, which most patterns need; a side with more is
+    // tested only where its blocks found a fit.
+    const std::size_t beforeCount =
+        previous == nullptr || previous->count > 3 ? 0 : previous->count;
+    const std::size_t afterCount = next == nullptr || next->count > 3 ? 0 : next->count;
+    const RangeVectors before(beforeCount == 0 ? nullptr : previous);
+    const RangeVectors after(afterCount == 0 ? nullptr : next);
+    const BetweenScan blocks = betweenScans[beforeCount][afterCount];
+    // The blocks load the unit before each position: they begin at 1.
+    std::size_t at = from == 0 ? 1 : from;
+    while (true) {
+        at = blocks(text, at, length, literal, before, after);
+        // A fit of the blocks, or where they stopped: the plain scan answers at once for a fit
+        // of both sides, and goes on from there for the rest.
+        if (fitsBetween(text, at, length, literal, previous, next))
+            return at;
+        if (at + literal.size() + 16 > length)
+            return plain::findLiteralBetween(text, at, length, literal, previous, next);
+        ++at;
     }
 #endif
     return plain::findLiteralBetween(text, from, length, literal, previous, next);

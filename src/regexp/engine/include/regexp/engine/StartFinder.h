@@ -32,10 +32,10 @@ class StartFinder {
         afterUnitSet,
     };
     struct Checks {
-        bool lineStart = false;   // the position is at a line start
-        bool wordStart = false;   // the unit before the position is no word unit
-        bool firstUnit = false;   // the unit at the position is one a match can begin with
-        bool secondUnit = false;  // and the unit after it one a match can go on with
+        bool lineStart = false;     // the position is at a line start
+        bool wordStart = false;     // the unit before the position is no word unit
+        bool firstUnit = false;     // the unit at the position is one a match can begin with
+        bool secondUnit = false;    // and the unit after it one a match can go on with
         bool previousUnit = false;  // the unit before the position is one a match can follow
     };
 
