@@ -48,6 +48,13 @@ std::u16string lone(char16_t surrogate) {
     return std::u16string(1, surrogate);
 }
 
+std::u16string repeated(std::u16string_view part, std::size_t times) {
+    std::u16string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
 std::vector<FinderCase> finderCases() {
     return {
         {u"^ab", "g", Kind::inputStart, none, {u"abab", u"xab", u"", u"a"}},
@@ -176,7 +183,9 @@ std::vector<FinderCase> finderCases() {
          "g",
          Kind::requiredLiteral,
          firstTwoUnits,
-         {u"a. 1.x 3.5 .7 12.34 5.", u".5", u"9.9", u"1..2"}},
+         // Enough occurrences turned down by their neighbours to change how the finder scans.
+         {u"a. 1.x 3.5 .7 12.34 5.", u".5", u"9.9", u"1..2",
+          repeated(u"a. 1.x ", 24) + u"3.5 12.34"}},
         {u"(?:ab|\\d)\\.(?:c|\\d)",
          "g",
          Kind::requiredLiteral,
@@ -272,6 +281,7 @@ TEST(StartFinderTest, LiteralsAreFoundWhereTheyOccur) {
         {u"(\\d\\d)-", false, u"12-3 x-1 99-", {0, 9}},
         // Dots without a digit on each side are passed over.
         {u"\\d+\\.\\d+", false, u"a. 1.x 3.5 .7 12.34 5.", {7, 14, 15}},
+        {u"\\d+\\.\\d+", false, repeated(u"a. ", 100) + u"1.2 x.3 45.6", {300, 308, 309}},
         {u"(?<=-)\\d", false, u"-1 2-3--4 -", {1, 5, 8}},
     };
     for (const Case& item : cases) {

@@ -359,6 +359,10 @@ std::optional<CodeUnitSet> unitsJustBefore(const ProgramView& view, std::uint32_
 // Longer literals are scanned for by their first units only: the executor checks the rest.
 constexpr std::size_t longestLiteral = 32;
 
+// How many of a literal's occurrences turned down by their neighbours make the finder choose
+// its scan.
+constexpr std::size_t occurrencesBeforeChoice = 64;
+
 // The places tried for a required literal, the first of each run before the others.
 constexpr std::size_t maximumTries = 8;
 
@@ -584,6 +588,11 @@ struct StartFinder::Facts {
     bool literalBetweenRanges = false;
     std::optional<scan::RangeSet> literalPreviousRanges;
     std::optional<scan::RangeSet> literalNextRanges;
+    // Whether the scan tests those: chosen after the first occurrences, by how many of them
+    // the neighbours turn down (the answers are the same either way).
+    bool scanBetween = false;
+    std::size_t occurrences = 0;
+    std::size_t turnedDown = 0;
     // The units the unit before a match's start can be, and as ranges to scan for.
     std::optional<UnitClass> previous;
     std::optional<scan::RangeSet> previousRanges;
@@ -601,27 +610,33 @@ struct StartFinder::Facts {
     // is forgotten (its subject may be a new text at the old address).
     std::size_t askedFrom = npos;
 
-    std::size_t findLiteral(std::size_t from) const;
+    std::size_t findLiteral(std::size_t from);
     std::size_t literalCandidate(std::u16string_view subject, std::size_t from);
     std::size_t next(std::u16string_view subject, std::size_t from);
 };
 
 // The first occurrence of the literal at or after `from` in `text` with units around it that a
 // match allows, or `length` when there is none.
-std::size_t StartFinder::Facts::findLiteral(std::size_t from) const {
+std::size_t StartFinder::Facts::findLiteral(std::size_t from) {
     const std::size_t size = literal.size();
     for (std::size_t at = from;; ++at) {
-        at = literalBetweenRanges ? scan::findLiteralBetween(
-                                        text, at, length, literal,
-                                        literalPreviousRanges ? &*literalPreviousRanges : nullptr,
-                                        literalNextRanges ? &*literalNextRanges : nullptr)
-                                  : scan::findLiteral(text, at, length, literal);
+        at = scanBetween ? scan::findLiteralBetween(
+                               text, at, length, literal,
+                               literalPreviousRanges ? &*literalPreviousRanges : nullptr,
+                               literalNextRanges ? &*literalNextRanges : nullptr)
+                         : scan::findLiteral(text, at, length, literal);
         if (at == length)
             return length;
-        if (literalPrevious && (at == 0 || !literalPrevious->contains(text[at - 1])))
+        ++occurrences;
+        if ((literalPrevious && (at == 0 || !literalPrevious->contains(text[at - 1]))) ||
+            (literalNext && (length - at <= size || !literalNext->contains(text[at + size])))) {
+            // The scan that tests the neighbours too costs more a block: it pays where they
+            // turn down most of the literal's occurrences.
+            if (++turnedDown == occurrencesBeforeChoice && literalBetweenRanges &&
+                2 * turnedDown > occurrences)
+                scanBetween = true;
             continue;
-        if (literalNext && (length - at <= size || !literalNext->contains(text[at + size])))
-            continue;
+        }
         return at;
     }
 }
