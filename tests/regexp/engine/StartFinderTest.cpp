@@ -185,7 +185,7 @@ std::vector<FinderCase> finderCases() {
          firstTwoUnits,
          // Enough occurrences turned down by their neighbours to change how the finder scans.
          {u"a. 1.x 3.5 .7 12.34 5.", u".5", u"9.9", u"1..2",
-          repeated(u"a. 1.x ", 24) + u"3.5 12.34"}},
+          repeated(u"a. 1.x ", 40) + u"3.5 12.34"}},
         {u"(?:ab|\\d)\\.(?:c|\\d)",
          "g",
          Kind::requiredLiteral,
