@@ -296,20 +296,21 @@ bool findMainInstructions(const ProgramView& view, std::vector<bool>& reached) {
     return true;
 }
 
-// Whether a way from `from` reaches `target` before it consumes anything.
+// Whether a way from `from` reaches `target` before it consumes anything. The walk marks what it
+// visits with `walk` in `visits`, so that a new walk needs no clearing.
 bool reachesWithoutConsuming(const ProgramView& view, std::uint32_t from, std::uint32_t target,
-                             std::vector<bool>& visited, std::size_t& steps) {
+                             std::vector<std::uint32_t>& visits, std::uint32_t walk,
+                             std::size_t& steps) {
     const auto& code = view.code();
-    std::fill(visited.begin(), visited.end(), false);
     std::vector<std::uint32_t> work{from};
     while (!work.empty()) {
         const std::uint32_t at = work.back();
         work.pop_back();
-        if (at >= code.size() || visited[at])
+        if (at >= code.size() || visits[at] == walk)
             continue;
         if (at == target)
             return true;
-        visited[at] = true;
+        visits[at] = walk;
         ++steps;
         if (pushFollowers(view, at, work))
             continue;
@@ -337,10 +338,11 @@ std::optional<CodeUnitSet> unitsJustBefore(const ProgramView& view, std::uint32_
     std::vector<bool> reached;
     if (!findMainInstructions(view, reached))
         return std::nullopt;
-    std::vector<bool> visited(code.size(), false);
+    std::vector<std::uint32_t> visits(code.size(), 0);
+    std::uint32_t walk = 1;
     std::size_t steps = 0;
     const std::size_t stepBound = std::max<std::size_t>(100'000, 4 * code.size());
-    if (reachesWithoutConsuming(view, 0, target, visited, steps))
+    if (reachesWithoutConsuming(view, 0, target, visits, walk, steps))
         return std::nullopt;
     CodeUnitSet units;
     for (std::uint32_t at = 0; at < code.size(); ++at) {
@@ -348,7 +350,7 @@ std::optional<CodeUnitSet> unitsJustBefore(const ProgramView& view, std::uint32_
         if (!reached[at] || (opcode != Opcode::unit && opcode != Opcode::unitClass &&
                              opcode != Opcode::anyUnit && opcode != Opcode::backreference))
             continue;
-        if (reachesWithoutConsuming(view, at + 1, target, visited, steps))
+        if (reachesWithoutConsuming(view, at + 1, target, visits, ++walk, steps))
             view.addUnits(code[at], units);
         if (steps > stepBound)
             return std::nullopt;
