@@ -237,7 +237,7 @@ __m128i insideFixed(__m128i units, const RangeVectors& bounds) noexcept {
 // Blocks of eight candidate positions at (from 1 on), with the units at - 1 and at + size loaded
 // too: those whose first and last units and both neighbours fit are checked in full. Two blocks
 // a round, one test of both for the common case of no fit in either.
-template <std::size_t beforeCount, std::size_t afterCount>
+template <std::size_t beforeCount, std::size_t afterCount, bool singleEnds>
 std::size_t findBetweenFast(const char16_t* text, std::size_t at, std::size_t length,
                             const std::vector<Variants>& literal, const RangeVectors& before,
                             const RangeVectors& after) noexcept {
@@ -250,10 +250,17 @@ std::size_t findBetweenFast(const char16_t* text, std::size_t at, std::size_t le
         heads[i] = _mm_set1_epi16(static_cast<short>(head.units[i]));
     for (std::size_t i = 0; i < tail.count; ++i)
         tails[i] = _mm_set1_epi16(static_cast<short>(tail.units[i]));
+    // With one unit at each end (the usual case), no loop over the variants.
+    const auto endsFit = [&](__m128i units, const __m128i* variants, std::size_t count) {
+        if constexpr (singleEnds)
+            return _mm_cmpeq_epi16(units, variants[0]);
+        else
+            return equalsAny(units, variants, count);
+    };
     const auto fits = [&](std::size_t block) {
-        __m128i fit = equalsAny(load(text + block), heads, head.count);
+        __m128i fit = endsFit(load(text + block), heads, head.count);
         if (size > 1)
-            fit = _mm_and_si128(fit, equalsAny(load(text + block + size - 1), tails, tail.count));
+            fit = _mm_and_si128(fit, endsFit(load(text + block + size - 1), tails, tail.count));
         if constexpr (beforeCount != 0)
             fit = _mm_and_si128(fit, insideFixed<beforeCount>(load(text + block - 1), before));
         if constexpr (afterCount != 0)
@@ -281,17 +288,20 @@ using BetweenScan = std::size_t (*)(const char16_t*, std::size_t, std::size_t,
                                     const std::vector<Variants>&, const RangeVectors&,
                                     const RangeVectors&) noexcept;
 
-// The scans for up to three ranges a side (none: any unit), by [before][after].
-template <std::size_t... afterCounts>
-constexpr std::array<BetweenScan, 4> scansAfter(std::index_sequence<afterCounts...>, auto before) {
-    return {&findBetweenFast<decltype(before)::value, afterCounts>...};
+// The scans for up to three ranges a side (none: any unit), by [one unit at each end][before]
+// [after].
+template <bool singleEnds, std::size_t before, std::size_t... afterCounts>
+constexpr std::array<BetweenScan, 4> scansAfter(std::index_sequence<afterCounts...>) {
+    return {&findBetweenFast<before, afterCounts, singleEnds>...};
 }
-constexpr std::array<std::array<BetweenScan, 4>, 4> betweenScans = {
-    scansAfter(std::make_index_sequence<4>{}, std::integral_constant<std::size_t, 0>{}),
-    scansAfter(std::make_index_sequence<4>{}, std::integral_constant<std::size_t, 1>{}),
-    scansAfter(std::make_index_sequence<4>{}, std::integral_constant<std::size_t, 2>{}),
-    scansAfter(std::make_index_sequence<4>{}, std::integral_constant<std::size_t, 3>{}),
-};
+template <bool singleEnds>
+constexpr std::array<std::array<BetweenScan, 4>, 4> scansFor() {
+    constexpr auto afterCounts = std::make_index_sequence<4>{};
+    return {scansAfter<singleEnds, 0>(afterCounts), scansAfter<singleEnds, 1>(afterCounts),
+            scansAfter<singleEnds, 2>(afterCounts), scansAfter<singleEnds, 3>(afterCounts)};
+}
+constexpr std::array<std::array<std::array<BetweenScan, 4>, 4>, 2> betweenScans = {
+    scansFor<false>(), scansFor<true>()};
 
 #endif
 
@@ -310,7 +320,8 @@ std::size_t findLiteralBetween(const char16_t* text, std::size_t from, std::size
     const std::size_t afterCount = next == nullptr || next->count > 3 ? 0 : next->count;
     const RangeVectors before(beforeCount == 0 ? nullptr : previous);
     const RangeVectors after(afterCount == 0 ? nullptr : next);
-    const BetweenScan blocks = betweenScans[beforeCount][afterCount];
+    const bool singleEnds = literal.front().count == 1 && literal.back().count == 1;
+    const BetweenScan blocks = betweenScans[singleEnds ? 1 : 0][beforeCount][afterCount];
     // The blocks load the unit before each position: they begin at 1.
     std::size_t at = from == 0 ? 1 : from;
     while (true) {
