@@ -1,10 +1,10 @@
 // Where in a subject a match of a program can begin: both executors ask it for the next
 // position worth an attempt instead of trying every one. It learns once, from the program, what
 // every match guarantees (anchored at the input's start, a literal it begins with or must
-// contain and the units around that literal, its first two units, a line or word start or a unit a
-// lookbehind needs before it) and scans for that, several
-// units at a time. It never passes over a position where a match begins. It borrows nothing after
-// construction; the owner (an executor, for one operation) keeps it with its scan cache.
+// contain and the units around that literal, its first two units, a line or word start or a
+// unit a lookbehind needs before it) and scans for that, several units at a time. It never
+// passes over a position where a match begins. It borrows nothing after construction; the owner
+// (an executor, for one operation) keeps it with its scan cache.
 #pragma once
 
 #include <cstddef>
