@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,19 @@ constexpr StartFinder::Checks secondUnit{.secondUnit = true};
 constexpr StartFinder::Checks wordStartFirstUnit{.wordStart = true, .firstUnit = true};
 constexpr StartFinder::Checks wordStartFirstTwoUnits{
     .wordStart = true, .firstUnit = true, .secondUnit = true};
+constexpr StartFinder::Checks firstUnitPreviousUnit{.firstUnit = true, .previousUnit = true};
 
 const std::u16string emoji = u"\U0001F600";  // a surrogate pair
 
 std::u16string lone(char16_t surrogate) {
     return std::u16string(1, surrogate);
+}
+
+std::u16string repeated(std::u16string_view part, std::size_t times) {
+    std::u16string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += part;
+    return text;
 }
 
 std::vector<FinderCase> finderCases() {
@@ -138,10 +147,53 @@ std::vector<FinderCase> finderCases() {
         {u"\\w+", "g", Kind::everywhere, firstUnit, {u"a bc  _d-9", u"x"}},
         {u"a*", "g", Kind::everywhere, none, {u"baaab", u""}},
         {u".", "g", Kind::everywhere, firstUnit, {u"a\nb\r\u2028c", u"\n"}},
-        {u"(?<=\\$)\\d+", "g", Kind::unitSet, none, {u"$12 x34 $5 $", u"$1"}},
+        // A lookbehind at the start: the unit before a match is one its body reads first.
+        {u"(?<=\\$)\\d+", "g", Kind::afterUnitSet, firstUnit, {u"$12 x34 $5 $", u"$1"}},
+        {u"(?<=\\d+-)\\d{3}",
+         "g",
+         Kind::afterUnitSet,
+         firstUnit,
+         {u"12-345 1-23 -456 x-789 9-1234 --123", u"-123", u"1-123", u"123", u"-"}},
+        {u"(?<=a|bc|[xy]z)\\d",
+         "g",
+         Kind::afterUnitSet,
+         firstUnit,
+         {u"a1 bc2 xz3 yz4 c5 z6 b7 x8 9", u"z0"}},
+        {u"(?<=(?:q|w)(e|r)\\b)\\W",
+         "g",
+         Kind::afterUnitSet,
+         firstUnit,
+         {u"qe- wr+ qx- e! ee. r", u"r?"}},
+        {u"(?<=k)\\d", "gi", Kind::afterUnitSet, firstUnit, {u"k1 K2 \u212A3 x4", u"K0"}},
+        {u"(?<=[a-c])(?<=[b-d])\\d", "g", Kind::afterUnitSet, firstUnit, {u"a1 b2 c3 d4 e5"}},
+        {u"(?<=-)\\d|(?<=\\+)x", "g", Kind::afterUnitSet, firstUnit, {u"-1 +x -x +1 x1", u"+x"}},
+        {u"(?<=\\$)abc", "g", Kind::literal, firstUnitPreviousUnit, {u"$abc abc x$abc", u"abc"}},
+        // Nothing is known of the unit before: a lookbehind that can match empty, a negative one,
+        // a way without a lookbehind, a lookbehind after the first unit.
+        {u"(?<=a?)b", "g", Kind::literal, firstUnit, {u"ab b xb", u"b"}},
+        {u"(?<=(?:-)*)\\d", "g", Kind::unitSet, none, {u"-1 2 --3", u"4"}},
+        {u"(?<!-)\\d{3}", "g", Kind::unitSet, none, {u"-123 4567 x890", u"123"}},
+        {u"(?<=-)\\d|x", "g", Kind::unitSet, none, {u"-1 2 x", u"x"}},
+        {u"\\d(?<=-\\d)", "g", Kind::unitSet, none, {u"-1 21 x3", u"1"}},
         {u"\\bfoo\\b", "g", Kind::literal, wordStartFirstUnit, {u"foo xfoo foo_ afoo _foo foo"}},
         {u"(?=\\d)\\w+", "g", Kind::everywhere, firstUnit, {u"a1 22 b", u"3"}},
         {u"(?<!a)b(?=c)", "g", Kind::literal, firstUnit, {u"bc abc bbc b", u"bc"}},
+        // A required literal's occurrences with the units the ways take around it.
+        {u"\\d+\\.\\d+",
+         "g",
+         Kind::requiredLiteral,
+         firstTwoUnits,
+         // Enough occurrences turned down by their neighbours to change how the finder scans.
+         {u"a. 1.x 3.5 .7 12.34 5.", u".5", u"9.9", u"1..2",
+          repeated(u"a. 1.x ", 40) + u"3.5 12.34"}},
+        {u"(?:ab|\\d)\\.(?:c|\\d)",
+         "g",
+         Kind::requiredLiteral,
+         firstTwoUnits,
+         {u"ab.c 1.2 b.c a.c ab.x 3.c 4.d", u"ab.c"}},
+        {u"x?\\.\\d", "g", Kind::requiredLiteral, firstTwoUnits, {u".5 x.5 .x a.1 x.", u".1"}},
+        {u"\\d\\.\\d?", "g", Kind::requiredLiteral, firstTwoUnits, {u"1. 2.3 .4", u"5."}},
+        {u"(\\d)\\1\\.", "g", Kind::unitSet, none, {u"11. 1. 22.3 .", u"33."}},
         {u"(a)\\1x", "gi", Kind::literal, firstUnit, {u"aax AAX aAx ax", u"aax"}},
         {u"(?:ab)+c", "g", Kind::literal, firstUnit, {u"ababc abc ac bc", u"abc"}},
         {u"abc", "g", Kind::literal, firstUnit, {u"ab", u"a", u"abc"}},
@@ -184,6 +236,7 @@ TEST(StartFinderTest, NeverPassesOverAMatchStart) {
         EXPECT_EQ(finder.checks().wordStart, item.checks.wordStart);
         EXPECT_EQ(finder.checks().firstUnit, item.checks.firstUnit);
         EXPECT_EQ(finder.checks().secondUnit, item.checks.secondUnit);
+        EXPECT_EQ(finder.checks().previousUnit, item.checks.previousUnit);
         for (const std::u16string& text : item.texts) {
             SCOPED_TRACE("on \"" + printable(text) + "\"");
             const std::vector<std::size_t> starts = matchStarts(*program, text);
@@ -226,6 +279,10 @@ TEST(StartFinderTest, LiteralsAreFoundWhereTheyOccur) {
         {u"ab", false, u"aaaaaaaaaaaaaaaaaaaab", {19}},
         {u"[0-9]", false, u"a1bbbbbbbbbbbbbbbbbbbbbbbbb2", {1, 27}},
         {u"(\\d\\d)-", false, u"12-3 x-1 99-", {0, 9}},
+        // Dots without a digit on each side are passed over.
+        {u"\\d+\\.\\d+", false, u"a. 1.x 3.5 .7 12.34 5.", {7, 14, 15}},
+        {u"\\d+\\.\\d+", false, repeated(u"a. ", 100) + u"1.2 x.3 45.6", {300, 308, 309}},
+        {u"(?<=-)\\d", false, u"-1 2-3--4 -", {1, 5, 8}},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(printable(item.pattern));
@@ -301,6 +358,9 @@ TEST(UnitScanTest, FastScansAnswerAsThePlainOnes) {
          variants(u"abcx"), variants(u"abcx"), variants(u"abcx"), variants(u"abcx"),
          variants(u"c")},
     };
+    // Neighbours of no kind, a few ranges, and more than the fast scan takes.
+    const std::array<const scan::RangeSet*, 3> neighboursBefore = {nullptr, &sets[1], &sets[4]};
+    const std::array<const scan::RangeSet*, 3> neighboursAfter = {nullptr, &sets[2], &sets[0]};
     for (std::size_t length = 0; length <= 40; ++length) {
         for (std::size_t seed = 0; seed < 6; ++seed) {
             const std::u16string text = scanText(length, seed);
@@ -310,10 +370,22 @@ TEST(UnitScanTest, FastScansAnswerAsThePlainOnes) {
                     EXPECT_EQ(scan::findInRanges(text.data(), from, length, set),
                               scan::plain::findInRanges(text.data(), from, length, set))
                         << "from " << from << ", " << set.count << " ranges";
-                for (const auto& literal : literals)
+                for (const auto& literal : literals) {
                     EXPECT_EQ(scan::findLiteral(text.data(), from, length, literal),
                               scan::plain::findLiteral(text.data(), from, length, literal))
                         << "from " << from << ", literal of " << literal.size();
+                    for (const scan::RangeSet* previous : neighboursBefore) {
+                        for (const scan::RangeSet* next : neighboursAfter) {
+                            EXPECT_EQ(scan::findLiteralBetween(text.data(), from, length, literal,
+                                                               previous, next),
+                                      scan::plain::findLiteralBetween(text.data(), from, length,
+                                                                      literal, previous, next))
+                                << "from " << from << ", literal of " << literal.size()
+                                << " between sets of " << (previous ? previous->count : 0)
+                                << " and " << (next ? next->count : 0) << " ranges";
+                        }
+                    }
+                }
             }
         }
     }

@@ -8,7 +8,11 @@
 //   ways consume before they first reach X make the set `before`; a match beginning at p then
 //   uses an occurrence of the literal at some q >= p with every unit in [p, q) in `before`, so
 //   the first occurrence at or after p, q0 <= q, has that property too: p lies in the run of
-//   `before` units that ends at q0.
+//   `before` units that ends at q0. The literal's occurrence also has the units the ways take
+//   just before and after it around it, so q0 may be the first occurrence with those;
+// - the units before the start: a positive lookbehind met before anything is consumed reads the
+//   unit before the match's start first (it reads leftwards), so that unit is one its body's last
+//   consuming step can take.
 #include "regexp/engine/StartFinder.h"
 
 #include <algorithm>
@@ -164,11 +168,13 @@ bool pushFollowers(const ProgramView& view, std::uint32_t at, std::vector<std::u
 }
 
 // The units the first consuming instruction on any way from `roots` can take, or none when a
-// way may reach the match without consuming (or meets a backreference, which may be empty).
-// `consumers` receives those instructions.
+// way may reach the match or its lookaround's end without consuming (or meets a backreference,
+// which may be empty). `consumers` receives those instructions. Instructions of a lookbehind's
+// body are taken only when `inBody` (the walk starts in such a body).
 std::optional<CodeUnitSet> findNextUnits(const ProgramView& view,
                                          const std::vector<std::uint32_t>& roots,
-                                         std::vector<std::uint32_t>* consumers = nullptr) {
+                                         std::vector<std::uint32_t>* consumers = nullptr,
+                                         bool inBody = false) {
     const auto& code = view.code();
     CodeUnitSet units;
     std::vector<bool> visited(code.size(), false);
@@ -180,7 +186,7 @@ std::optional<CodeUnitSet> findNextUnits(const ProgramView& view,
             continue;
         visited[at] = true;
         const Instruction& instruction = code[at];
-        if (instruction.backward)
+        if (instruction.backward && !inBody)
             return std::nullopt;
         if (pushFollowers(view, at, work))
             continue;
@@ -204,13 +210,166 @@ std::optional<CodeUnitSet> findNextUnits(const ProgramView& view,
     return units;
 }
 
+CodeUnitSet intersection(const CodeUnitSet& one, const CodeUnitSet& other) {
+    CodeUnitSet outside = one.complement();
+    outside.addSet(other.complement());
+    return outside.complement();
+}
+
+// The zero-width walks below give up past this many steps: their answers are only narrowings.
+constexpr std::size_t zeroWidthWalkBound = 4096;
+
+// The units the unit before a match's start can be, or none when it can be any (or there is no
+// such unit). Each way from the start, up to its first consuming instruction, passes only
+// instructions that consume nothing at the start; every positive lookbehind among them needs the
+// unit before the start to be one its body reads first. A way that meets none allows any unit.
+std::optional<CodeUnitSet> unitsBeforeStart(const ProgramView& view) {
+    const auto& code = view.code();
+    struct Way {
+        std::uint32_t at;
+        std::optional<CodeUnitSet> allowed;  // none: any unit
+    };
+    CodeUnitSet units;
+    std::vector<Way> work{{0, std::nullopt}};
+    std::vector<std::uint32_t> followers;
+    std::size_t steps = 0;
+    while (!work.empty()) {
+        Way way = std::move(work.back());
+        work.pop_back();
+        if (way.at >= code.size() || ++steps > zeroWidthWalkBound)
+            return std::nullopt;
+        const Instruction& instruction = code[way.at];
+        followers.clear();
+        if (instruction.opcode == Opcode::lookStart) {
+            if (instruction.behind && !instruction.negated) {
+                if (const auto body = findNextUnits(view, {way.at + 1}, nullptr, true))
+                    way.allowed = way.allowed ? intersection(*way.allowed, *body) : *body;
+            }
+            followers.push_back(instruction.b);
+        } else if (!pushFollowers(view, way.at, followers)) {
+            switch (instruction.opcode) {
+                case Opcode::save:
+                case Opcode::clearSlots:
+                case Opcode::loopInit:
+                case Opcode::lineStart:
+                case Opcode::lineEnd:
+                case Opcode::inputEnd:
+                case Opcode::wordBoundary:
+                case Opcode::notWordBoundary:
+                    followers.push_back(way.at + 1);
+                    break;
+                default:  // consumes, or ends the walk some other way: the way's needs hold
+                    if (!way.allowed)
+                        return std::nullopt;
+                    units.addSet(*way.allowed);
+                    break;
+            }
+        }
+        for (const std::uint32_t next : followers)
+            work.push_back({next, way.allowed});
+    }
+    return units;
+}
+
+// The instructions that may run on the way from the start to the match, outside lookaround
+// bodies; false when the walk meets what it cannot follow.
+bool findMainInstructions(const ProgramView& view, std::vector<bool>& reached) {
+    const auto& code = view.code();
+    reached.assign(code.size(), false);
+    std::vector<std::uint32_t> work{0};
+    while (!work.empty()) {
+        const std::uint32_t at = work.back();
+        work.pop_back();
+        if (at >= code.size() || reached[at])
+            continue;
+        reached[at] = true;
+        const Instruction& instruction = code[at];
+        if (instruction.backward)
+            return false;
+        if (instruction.opcode == Opcode::loopBranch) {  // from loopEnd it may leave at any count
+            work.push_back(instruction.b);
+            work.push_back(at + 1);
+        } else if (!pushFollowers(view, at, work) && instruction.opcode != Opcode::match) {
+            work.push_back(at + 1);
+        }
+    }
+    return true;
+}
+
+// Whether a way from `from` reaches `target` before it consumes anything. The walk marks what it
+// visits with `walk` in `visits`, so that a new walk needs no clearing.
+bool reachesWithoutConsuming(const ProgramView& view, std::uint32_t from, std::uint32_t target,
+                             std::vector<std::uint32_t>& visits, std::uint32_t walk,
+                             std::size_t& steps) {
+    const auto& code = view.code();
+    std::vector<std::uint32_t> work{from};
+    while (!work.empty()) {
+        const std::uint32_t at = work.back();
+        work.pop_back();
+        if (at >= code.size() || visits[at] == walk)
+            continue;
+        if (at == target)
+            return true;
+        visits[at] = walk;
+        ++steps;
+        if (pushFollowers(view, at, work))
+            continue;
+        switch (code[at].opcode) {
+            case Opcode::unit:
+            case Opcode::unitClass:
+            case Opcode::anyUnit:
+            case Opcode::backreference:  // may be empty, but then it allows any unit anyway
+            case Opcode::match:
+            case Opcode::lookEnd:
+                break;
+            default:
+                work.push_back(at + 1);
+                break;
+        }
+    }
+    return false;
+}
+
+// The units that the ways consume just before they reach `target` (consuming nothing on the way
+// from there), or none when a way reaches it from the start without consuming or the walks give
+// up.
+std::optional<CodeUnitSet> unitsJustBefore(const ProgramView& view, std::uint32_t target) {
+    const auto& code = view.code();
+    std::vector<bool> reached;
+    if (!findMainInstructions(view, reached))
+        return std::nullopt;
+    std::vector<std::uint32_t> visits(code.size(), 0);
+    std::uint32_t walk = 1;
+    std::size_t steps = 0;
+    const std::size_t stepBound = std::max<std::size_t>(100'000, 4 * code.size());
+    if (reachesWithoutConsuming(view, 0, target, visits, walk, steps))
+        return std::nullopt;
+    CodeUnitSet units;
+    for (std::uint32_t at = 0; at < code.size(); ++at) {
+        const Opcode opcode = code[at].opcode;
+        if (!reached[at] || (opcode != Opcode::unit && opcode != Opcode::unitClass &&
+                             opcode != Opcode::anyUnit && opcode != Opcode::backreference))
+            continue;
+        if (reachesWithoutConsuming(view, at + 1, target, visits, ++walk, steps))
+            view.addUnits(code[at], units);
+        if (steps > stepBound)
+            return std::nullopt;
+    }
+    return units;
+}
+
 // Longer literals are scanned for by their first units only: the executor checks the rest.
 constexpr std::size_t longestLiteral = 32;
+
+// How many of a literal's occurrences turned down by their neighbours make the finder choose
+// its scan.
+constexpr std::size_t occurrencesBeforeChoice = 64;
 
 // The places tried for a required literal, the first of each run before the others.
 constexpr std::size_t maximumTries = 8;
 
 struct RequiredLiteral {
+    std::uint32_t at = 0;  // its first instruction
     std::vector<scan::Variants> units;
     CodeUnitSet before;  // what the ways consume before they reach it
 };
@@ -337,6 +496,7 @@ std::optional<RequiredLiteral> findRequiredLiteral(ProgramView& view) {
         if (!before)
             continue;
         RequiredLiteral literal;
+        literal.at = at;
         for (std::uint32_t pc = at; pc < code.size(); ++pc) {
             const auto variants = view.variantsOf(code[pc]);
             if (!variants)
@@ -364,6 +524,14 @@ std::optional<RequiredLiteral> findRequiredLiteral(ProgramView& view) {
         }
     }
     return best;
+}
+
+// How many of the printable ASCII units `set` holds: how often text has one, roughly.
+std::size_t printableUnits(const CodeUnitSet& set) {
+    std::size_t count = 0;
+    for (std::uint32_t unit = 0x20; unit < 0x7F; ++unit)
+        count += set.contains(unit);
+    return count;
 }
 
 // A set of units that most text is made of: scanning for it gains nothing.
@@ -414,6 +582,22 @@ struct StartFinder::Facts {
     std::vector<scan::Variants> literal;
     std::optional<UnitClass> before;
     bool beforeEmpty = false;
+    // The units just before and just after an occurrence of the literal that a match uses (none:
+    // any, or no unit at all).
+    std::optional<UnitClass> literalPrevious;
+    std::optional<UnitClass> literalNext;
+    // Those as ranges the scan tests, where few enough (the others are tested after it).
+    bool literalBetweenRanges = false;
+    std::optional<scan::RangeSet> literalPreviousRanges;
+    std::optional<scan::RangeSet> literalNextRanges;
+    // Whether the scan tests those: chosen after the first occurrences, by how many of them
+    // the neighbours turn down (the answers are the same either way).
+    bool scanBetween = false;
+    std::size_t occurrences = 0;
+    std::size_t turnedDown = 0;
+    // The units the unit before a match's start can be, and as ranges to scan for.
+    std::optional<UnitClass> previous;
+    std::optional<scan::RangeSet> previousRanges;
 
     // The literal's occurrence found last: the first one at or after `searchedFrom` in the
     // subject at `text` of `length` units (npos: none), and where its run of `before` units
@@ -428,9 +612,36 @@ struct StartFinder::Facts {
     // is forgotten (its subject may be a new text at the old address).
     std::size_t askedFrom = npos;
 
+    std::size_t findLiteral(std::size_t from);
     std::size_t literalCandidate(std::u16string_view subject, std::size_t from);
     std::size_t next(std::u16string_view subject, std::size_t from);
 };
+
+// The first occurrence of the literal at or after `from` in `text` with units around it that a
+// match allows, or `length` when there is none.
+std::size_t StartFinder::Facts::findLiteral(std::size_t from) {
+    const std::size_t size = literal.size();
+    for (std::size_t at = from;; ++at) {
+        at = scanBetween ? scan::findLiteralBetween(
+                               text, at, length, literal,
+                               literalPreviousRanges ? &*literalPreviousRanges : nullptr,
+                               literalNextRanges ? &*literalNextRanges : nullptr)
+                         : scan::findLiteral(text, at, length, literal);
+        if (at == length)
+            return length;
+        ++occurrences;
+        if ((literalPrevious && (at == 0 || !literalPrevious->contains(text[at - 1]))) ||
+            (literalNext && (length - at <= size || !literalNext->contains(text[at + size])))) {
+            // The scan that tests the neighbours too costs more a block: it pays where they
+            // turn down most of the literal's occurrences.
+            if (++turnedDown == occurrencesBeforeChoice && literalBetweenRanges &&
+                2 * turnedDown > occurrences)
+                scanBetween = true;
+            continue;
+        }
+        return at;
+    }
+}
 
 // The first position at or after `from` that the literal allows.
 std::size_t StartFinder::Facts::literalCandidate(std::u16string_view subject, std::size_t from) {
@@ -440,7 +651,7 @@ std::size_t StartFinder::Facts::literalCandidate(std::u16string_view subject, st
         text = subject.data();
         length = subject.size();
         searchedFrom = from;
-        const std::size_t at = scan::findLiteral(text, from, length, literal);
+        const std::size_t at = findLiteral(from);
         found = at == length ? npos : at;
         runStart = found;
         if (found != npos && !beforeEmpty) {
@@ -496,6 +707,15 @@ std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t fr
                     ++at;
                 }
                 break;
+            case Kind::afterUnitSet: {
+                // The unit before `at` may lie before `from`: the subject is whole.
+                const std::size_t before =
+                    scan::findInRanges(units, at == 0 ? 0 : at - 1, size, *previousRanges);
+                if (before == size)
+                    return npos;
+                at = before + 1;
+                break;
+            }
         }
         if (at > last)  // npos too
             return npos;
@@ -507,6 +727,8 @@ std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t fr
         if (checks.firstUnit && (at == size || !first->contains(units[at])))
             continue;
         if (checks.secondUnit && (size - at < 2 || !second->contains(units[at + 1])))
+            continue;
+        if (checks.previousUnit && (at == 0 || !previous->contains(units[at - 1])))
             continue;
         if (!literal.empty() && !literalFirst && literalCandidate(subject, at) == npos)
             return npos;
@@ -549,6 +771,20 @@ StartFinder::StartFinder(const Program& program) : facts_(std::make_unique<Facts
         facts.first.emplace(*first);
 
     if (std::optional<RequiredLiteral> literal = findRequiredLiteral(view)) {
+        const auto after = static_cast<std::uint32_t>(literal->at + literal->units.size());
+        const auto next = findNextUnits(view, {after});
+        if (next && !next->full()) {
+            facts.literalNext.emplace(*next);
+            facts.literalNextRanges = asRanges(*next);
+        }
+        const auto previous = unitsJustBefore(view, literal->at);
+        if (previous && !previous->full()) {
+            facts.literalPrevious.emplace(*previous);
+            facts.literalPreviousRanges = asRanges(*previous);
+        }
+        // A literal alone is scanned for faster where its neighbours have no ranges to test.
+        facts.literalBetweenRanges =
+            facts.literalPreviousRanges.has_value() || facts.literalNextRanges.has_value();
         facts.literal = std::move(literal->units);
         facts.beforeEmpty = literal->before.empty();
         if (!literal->before.full())
@@ -558,12 +794,28 @@ StartFinder::StartFinder(const Program& program) : facts_(std::make_unique<Facts
         else if (facts.before)
             facts.kind = Kind::requiredLiteral;
     }
+    const std::optional<CodeUnitSet> previous = unitsBeforeStart(view);
+    if (previous && !previous->full()) {
+        facts.previous.emplace(*previous);
+        facts.checks.previousUnit = true;
+    }
     if (facts.kind == Kind::everywhere) {
         if (facts.checks.lineStart)
             facts.kind = Kind::lineStarts;
         else if (firstKnown && !acceptsMostUnits(*first)) {
             facts.kind = Kind::unitSet;
             facts.firstRanges = asRanges(*first);
+        }
+    }
+    // The unit before the start is worth scanning for where it is rarer than the first.
+    if ((facts.kind == Kind::everywhere || facts.kind == Kind::unitSet) && previous &&
+        !acceptsMostUnits(*previous) &&
+        (facts.kind == Kind::everywhere || printableUnits(*previous) < printableUnits(*first))) {
+        if (auto ranges = asRanges(*previous)) {
+            facts.kind = Kind::afterUnitSet;
+            facts.previousRanges = ranges;
+            facts.firstRanges.reset();
+            facts.checks.previousUnit = false;
         }
     }
     facts.checks.firstUnit = firstKnown && facts.kind != Kind::unitSet;

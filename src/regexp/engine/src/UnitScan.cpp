@@ -1,5 +1,8 @@
 #include "UnitScan.h"
 
+#include <array>
+#include <utility>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -20,6 +23,18 @@ bool literalAt(const char16_t* text, std::size_t at,
         if (!literal[i].contains(text[at + i]))
             return false;
     return true;
+}
+
+// Whether `literal` occurs at `at` between a unit of `previous` and one of `next`.
+bool fitsBetween(const char16_t* text, std::size_t at, std::size_t length,
+                 const std::vector<Variants>& literal, const RangeSet* previous,
+                 const RangeSet* next) noexcept {
+    const std::size_t size = literal.size();
+    if (size > length || at > length - size || !literalAt(text, at, literal))
+        return false;
+    if (previous != nullptr && (at == 0 || !inRanges(text[at - 1], *previous)))
+        return false;
+    return next == nullptr || (at + size < length && inRanges(text[at + size], *next));
 }
 
 #if defined(__SSE2__)
@@ -73,6 +88,22 @@ std::size_t findInRangesFast(const char16_t* text, std::size_t from, std::size_t
     return plain::findInRanges(text, at, length, set);
 }
 
+// A range set's bounds as vectors (every unit for no set).
+struct RangeVectors {
+    __m128i lows[RangeSet::capacity];
+    __m128i widths[RangeSet::capacity];
+    std::size_t count;
+
+    explicit RangeVectors(const RangeSet* set) noexcept : count(set == nullptr ? 1 : set->count) {
+        for (std::size_t r = 0; r < count; ++r) {
+            const char16_t first = set == nullptr ? 0 : set->first[r];
+            const char16_t last = set == nullptr ? 0xFFFF : set->last[r];
+            lows[r] = _mm_set1_epi16(static_cast<short>(first));
+            widths[r] = _mm_set1_epi16(static_cast<short>(last - first));
+        }
+    }
+};
+
 __m128i equalsAny(__m128i units, const __m128i* variants, std::size_t count) noexcept {
     __m128i equal = _mm_cmpeq_epi16(units, variants[0]);
     for (std::size_t i = 1; i < count; ++i)
@@ -99,6 +130,16 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
     const std::size_t size = literal.size();
     for (std::size_t at = from; size <= length && at <= length - size; ++at)
         if (literalAt(text, at, literal))
+            return at;
+    return length;
+}
+
+std::size_t findLiteralBetween(const char16_t* text, std::size_t from, std::size_t length,
+                               const std::vector<Variants>& literal, const RangeSet* previous,
+                               const RangeSet* next) noexcept {
+    const std::size_t size = literal.size();
+    for (std::size_t at = from; size <= length && at <= length - size; ++at)
+        if (fitsBetween(text, at, length, literal, previous, next))
             return at;
     return length;
 }
@@ -166,6 +207,135 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
 #else
     return plain::findLiteral(text, from, length, literal);
 #endif
+}
+
+}  // namespace regexp::engine::scan
+
+namespace regexp::engine::scan {
+namespace {
+
+#if defined(__SSE2__)
+
+// Marks the units of a block that lie in the first `count` ranges of `bounds` (any unit for a
+// count of zero); with the count fixed, the compiler keeps every bound in a register.
+template <std::size_t count>
+__m128i insideFixed(__m128i units, const RangeVectors& bounds) noexcept {
+    if constexpr (count == 0) {
+        return _mm_cmpeq_epi16(units, units);
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i fits = zero;
+        for (std::size_t r = 0; r < count; ++r) {
+            const __m128i offset = _mm_sub_epi16(units, bounds.lows[r]);
+            fits =
+                _mm_or_si128(fits, _mm_cmpeq_epi16(_mm_subs_epu16(offset, bounds.widths[r]), zero));
+        }
+        return fits;
+    }
+}
+
+// Blocks of eight candidate positions at (from 1 on), with the units at - 1 and at + size loaded
+// too: those whose first and last units and both neighbours fit are checked in full. Two blocks
+// a round, one test of both for the common case of no fit in either.
+template <std::size_t beforeCount, std::size_t afterCount, bool singleEnds>
+std::size_t findBetweenFast(const char16_t* text, std::size_t at, std::size_t length,
+                            const std::vector<Variants>& literal, const RangeVectors& before,
+                            const RangeVectors& after) noexcept {
+    const std::size_t size = literal.size();
+    const Variants& head = literal.front();
+    const Variants& tail = literal.back();
+    __m128i heads[Variants::capacity];
+    __m128i tails[Variants::capacity];
+    for (std::size_t i = 0; i < head.count; ++i)
+        heads[i] = _mm_set1_epi16(static_cast<short>(head.units[i]));
+    for (std::size_t i = 0; i < tail.count; ++i)
+        tails[i] = _mm_set1_epi16(static_cast<short>(tail.units[i]));
+    // With one unit at each end (the usual case), no loop over the variants.
+    const auto endsFit = [&](__m128i units, const __m128i* variants, std::size_t count) {
+        if constexpr (singleEnds)
+            return _mm_cmpeq_epi16(units, variants[0]);
+        else
+            return equalsAny(units, variants, count);
+    };
+    const auto fits = [&](std::size_t block) {
+        __m128i fit = endsFit(load(text + block), heads, head.count);
+        if (size > 1)
+            fit = _mm_and_si128(fit, endsFit(load(text + block + size - 1), tails, tail.count));
+        if constexpr (beforeCount != 0)
+            fit = _mm_and_si128(fit, insideFixed<beforeCount>(load(text + block - 1), before));
+        if constexpr (afterCount != 0)
+            fit = _mm_and_si128(fit, insideFixed<afterCount>(load(text + block + size), after));
+        return fit;
+    };
+    for (; at + size + 16 <= length; at += 16) {
+        const __m128i first = fits(at);
+        const __m128i second = fits(at + 8);
+        if (_mm_movemask_epi8(_mm_or_si128(first, second)) == 0)
+            continue;
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(first)) |
+                              static_cast<unsigned>(_mm_movemask_epi8(second)) << 16;
+        for (unsigned left = mask; left != 0;) {
+            const std::size_t offset = static_cast<std::size_t>(__builtin_ctz(left)) / 2;
+            if (literalAt(text, at + offset, literal))
+                return at + offset;
+            left &= ~(3u << (2 * offset));
+        }
+    }
+    return at;  // where the blocks stop: the rest is the plain scan's
+}
+
+using BetweenScan = std::size_t (*)(const char16_t*, std::size_t, std::size_t,
+                                    const std::vector<Variants>&, const RangeVectors&,
+                                    const RangeVectors&) noexcept;
+
+// The scans for up to three ranges a side (none: any unit), by [one unit at each end][before]
+// [after].
+template <bool singleEnds, std::size_t before, std::size_t... afterCounts>
+constexpr std::array<BetweenScan, 4> scansAfter(std::index_sequence<afterCounts...>) {
+    return {&findBetweenFast<before, afterCounts, singleEnds>...};
+}
+template <bool singleEnds>
+constexpr std::array<std::array<BetweenScan, 4>, 4> scansFor() {
+    constexpr auto afterCounts = std::make_index_sequence<4>{};
+    return {scansAfter<singleEnds, 0>(afterCounts), scansAfter<singleEnds, 1>(afterCounts),
+            scansAfter<singleEnds, 2>(afterCounts), scansAfter<singleEnds, 3>(afterCounts)};
+}
+constexpr std::array<std::array<std::array<BetweenScan, 4>, 4>, 2> betweenScans = {
+    scansFor<false>(), scansFor<true>()};
+
+#endif
+
+}  // namespace
+
+std::size_t findLiteralBetween(const char16_t* text, std::size_t from, std::size_t length,
+                               const std::vector<Variants>& literal, const RangeSet* previous,
+                               const RangeSet* next) noexcept {
+#if defined(__SSE2__)
+    if (from == 0 && fitsBetween(text, 0, length, literal, previous, next))
+        return 0;
+    // The blocks test up to three ranges a side, which most patterns need; a side with more is
+    // tested only where its blocks found a fit.
+    const std::size_t beforeCount =
+        previous == nullptr || previous->count > 3 ? 0 : previous->count;
+    const std::size_t afterCount = next == nullptr || next->count > 3 ? 0 : next->count;
+    const RangeVectors before(beforeCount == 0 ? nullptr : previous);
+    const RangeVectors after(afterCount == 0 ? nullptr : next);
+    const bool singleEnds = literal.front().count == 1 && literal.back().count == 1;
+    const BetweenScan blocks = betweenScans[singleEnds ? 1 : 0][beforeCount][afterCount];
+    // The blocks load the unit before each position: they begin at 1.
+    std::size_t at = from == 0 ? 1 : from;
+    while (true) {
+        at = blocks(text, at, length, literal, before, after);
+        // A fit of the blocks, or where they stopped: the plain scan answers at once for a fit
+        // of both sides, and goes on from there for the rest.
+        if (fitsBetween(text, at, length, literal, previous, next))
+            return at;
+        if (at + literal.size() + 16 > length)
+            return plain::findLiteralBetween(text, at, length, literal, previous, next);
+        ++at;
+    }
+#endif
+    return plain::findLiteralBetween(text, from, length, literal, previous, next);
 }
 
 }  // namespace regexp::engine::scan

@@ -1,5 +1,6 @@
 // Fast forward scans over 16-bit text for the start finder (StartFinder.h): the next unit in a
-// few ranges, and the next occurrence of a literal whose units may each have a few variants.
+// few ranges, and the next occurrence of a literal whose units may each have a few variants
+// (perhaps between units of given ranges).
 // Eight units at a time with SSE2 where the compiler targets it, one at a time otherwise; both
 // give the same answers. The scans own nothing: they read the caller's text.
 #pragma once
@@ -41,12 +42,26 @@ struct Variants {
 [[nodiscard]] std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
                                       const std::vector<Variants>& literal) noexcept;
 
+// The first index q at or after `from` where `literal` occurs in text[0, length) with the unit
+// at q - 1 in `previous` and the one after the occurrence in `next`, or `length` when there is
+// none. A null set asks nothing of its side (there may be no unit there at all).
+[[nodiscard]] std::size_t findLiteralBetween(const char16_t* text, std::size_t from,
+                                             std::size_t length,
+                                             const std::vector<Variants>& literal,
+                                             const RangeSet* previous,
+                                             const RangeSet* next) noexcept;
+
 // The same scans a unit at a time: what the fast ones must answer, and their fallback.
 namespace plain {
 [[nodiscard]] std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                                        const RangeSet& set) noexcept;
 [[nodiscard]] std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
                                       const std::vector<Variants>& literal) noexcept;
+[[nodiscard]] std::size_t findLiteralBetween(const char16_t* text, std::size_t from,
+                                             std::size_t length,
+                                             const std::vector<Variants>& literal,
+                                             const RangeSet* previous,
+                                             const RangeSet* next) noexcept;
 }  // namespace plain
 
 }  // namespace regexp::engine::scan

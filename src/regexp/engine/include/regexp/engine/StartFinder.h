@@ -1,9 +1,10 @@
 // Where in a subject a match of a program can begin: both executors ask it for the next
 // position worth an attempt instead of trying every one. It learns once, from the program, what
 // every match guarantees (anchored at the input's start, a literal it begins with or must
-// contain, its first two units, a line or word start before it) and scans for that, several
-// units at a time. It never passes over a position where a match begins. It borrows nothing after
-// construction; the owner (an executor, for one operation) keeps it with its scan cache.
+// contain and the units around that literal, its first two units, a line or word start or a
+// unit a lookbehind needs before it) and scans for that, several units at a time. It never
+// passes over a position where a match begins. It borrows nothing after construction; the owner
+// (an executor, for one operation) keeps it with its scan cache.
 #pragma once
 
 #include <cstddef>
@@ -27,12 +28,15 @@ class StartFinder {
         requiredLiteral,
         unitSet,     // where the unit is one a match can begin with
         lineStarts,  // at the input's start and after each line terminator
+        // Just after a unit that a match can follow (a lookbehind at the pattern's start needs it)
+        afterUnitSet,
     };
     struct Checks {
-        bool lineStart = false;   // the position is at a line start
-        bool wordStart = false;   // the unit before the position is no word unit
-        bool firstUnit = false;   // the unit at the position is one a match can begin with
-        bool secondUnit = false;  // and the unit after it one a match can go on with
+        bool lineStart = false;     // the position is at a line start
+        bool wordStart = false;     // the unit before the position is no word unit
+        bool firstUnit = false;     // the unit at the position is one a match can begin with
+        bool secondUnit = false;    // and the unit after it one a match can go on with
+        bool previousUnit = false;  // the unit before the position is one a match can follow
     };
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
