@@ -4,9 +4,9 @@
 
 #include "Limits.h"
 #include "Messages.h"
-#include "WideScan.h"
 #include "regexp/EngineOptions.h"
 #include "regexp/ErrorCodes.h"
+#include "regexp/engine/WideScan.h"
 
 namespace regexp {
 namespace {
@@ -63,7 +63,7 @@ Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
 
 engine::SearchStatus Matcher::searchFromLineStarts(std::u16string_view subject, std::size_t start) {
     // The line terminators, after which lines start.
-    scan::Ranges terminators;
+    engine::wide::Ranges terminators;
     terminators.count = 3;
     terminators.first = {u'\n', u'\r', 0x2028, 0};
     terminators.last = {u'\n', u'\r', 0x2029, 0};
@@ -73,7 +73,7 @@ engine::SearchStatus Matcher::searchFromLineStarts(std::u16string_view subject, 
             if (at == engine::StartFinder::npos)
                 break;
         } else if (at > 0 && !terminators.contains(subject[at - 1])) {
-            at = scan::findInRanges(subject.data(), at, subject.size(), terminators);
+            at = engine::wide::findInRanges(subject.data(), at, subject.size(), terminators);
             if (at == subject.size())
                 break;
             ++at;

@@ -89,10 +89,10 @@ std::vector<dialect::CodeUnitSet::Range> rangesOf(const Element& element) {
 }
 
 // The units of `element` (a consuming one), when they are a few.
-std::optional<scan::Variants> variantsOf(const Element& element) {
-    scan::Variants variants;
+std::optional<engine::wide::Variants> variantsOf(const Element& element) {
+    engine::wide::Variants variants;
     for (const auto& range : rangesOf(element)) {
-        if (range.last - range.first >= scan::Variants::capacity - variants.count)
+        if (range.last - range.first >= engine::wide::Variants::capacity - variants.count)
             return std::nullopt;
         for (std::uint32_t unit = range.first; unit <= range.last; ++unit)
             variants.units[variants.count++] = static_cast<char16_t>(unit);
@@ -103,11 +103,11 @@ std::optional<scan::Variants> variantsOf(const Element& element) {
 }
 
 // The units `element` (a consuming one) does not take, when they are a few ranges.
-std::optional<scan::Ranges> complementOf(const Element& element) {
-    scan::Ranges complement;
+std::optional<engine::wide::Ranges> complementOf(const Element& element) {
+    engine::wide::Ranges complement;
     std::uint32_t next = 0;  // the first unit not yet covered
     const auto add = [&](std::uint32_t first, std::uint32_t last) {
-        if (complement.count == scan::Ranges::capacity)
+        if (complement.count == engine::wide::Ranges::capacity)
             return false;
         complement.first[complement.count] = static_cast<char16_t>(first);
         complement.last[complement.count] = static_cast<char16_t>(last);
@@ -127,21 +127,21 @@ std::optional<scan::Ranges> complementOf(const Element& element) {
 }
 
 // `ranges` (in order) and `more` together, when they are a few ranges.
-std::optional<scan::Ranges> unionOf(std::vector<dialect::CodeUnitSet::Range> ranges,
-                                    const std::optional<scan::Ranges>& more) {
+std::optional<engine::wide::Ranges> unionOf(std::vector<dialect::CodeUnitSet::Range> ranges,
+                                            const std::optional<engine::wide::Ranges>& more) {
     if (!more)
         return std::nullopt;
     for (std::size_t i = 0; i < more->count; ++i)
         ranges.push_back({more->first[i], more->last[i]});
     std::sort(ranges.begin(), ranges.end());
-    scan::Ranges merged;
+    engine::wide::Ranges merged;
     for (const auto& range : ranges) {
         if (merged.count > 0 && range.first <= std::uint32_t{merged.last[merged.count - 1]} + 1) {
             if (range.last > merged.last[merged.count - 1])
                 merged.last[merged.count - 1] = static_cast<char16_t>(range.last);
             continue;
         }
-        if (merged.count == scan::Ranges::capacity)
+        if (merged.count == engine::wide::Ranges::capacity)
             return std::nullopt;
         merged.first[merged.count] = static_cast<char16_t>(range.first);
         merged.last[merged.count] = static_cast<char16_t>(range.last);
@@ -242,13 +242,13 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
         if (shared)
             return std::nullopt;
     }
-    if (scan::available()) {
+    if (engine::wide::available()) {
         std::size_t first = 0;
         while (first < sequence.head_.size() && isAssertion(sequence.head_[first].opcode))
             ++first;
         sequence.literalFirst_ = first;
         for (std::size_t i = first; i < sequence.head_.size() && i - first < longestLiteral; ++i) {
-            const std::optional<scan::Variants> variants = variantsOf(sequence.head_[i]);
+            const std::optional<engine::wide::Variants> variants = variantsOf(sequence.head_[i]);
             if (!variants)
                 break;
             sequence.literal_.push_back(*variants);
@@ -274,16 +274,16 @@ std::size_t SequenceSearch::nextCandidate(std::u16string_view subject,
     if (from > size)
         return npos;
     if (!fromLineStarts_) {
-        const std::size_t at = scan::findLiteral(subject.data(), from, size, literal_);
+        const std::size_t at = engine::wide::findLiteral(subject.data(), from, size, literal_);
         return at == size ? npos : at;
     }
     if (from == 0 || isLineTerminator(subject[from - 1]))
         return from;
-    scan::Ranges terminators;
+    engine::wide::Ranges terminators;
     terminators.count = 3;
     terminators.first = {u'\n', u'\r', 0x2028, 0};
     terminators.last = {u'\n', u'\r', 0x2029, 0};
-    const std::size_t at = scan::findInRanges(subject.data(), from, size, terminators);
+    const std::size_t at = engine::wide::findInRanges(subject.data(), from, size, terminators);
     return at == size ? npos : at + 1;
 }
 
@@ -334,7 +334,7 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
     if (!repeat_->lazy) {
         const std::size_t runStart = position;
         if (runEnds_) {
-            position = scan::findInRanges(subject.data(), position, size, *runEnds_);
+            position = engine::wide::findInRanges(subject.data(), position, size, *runEnds_);
         } else if (body.opcode == Opcode::anyUnit) {
             position = size;
         } else if (body.opcode == Opcode::unitClass) {
@@ -357,7 +357,7 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
             if (lazyStops_) {
                 // Before the next stop the body takes every unit and the rest cannot begin.
                 const std::size_t stop =
-                    scan::findInRanges(subject.data(), position, size, *lazyStops_);
+                    engine::wide::findInRanges(subject.data(), position, size, *lazyStops_);
                 steps += stop - position;
                 count += stop - position;
                 position = stop;

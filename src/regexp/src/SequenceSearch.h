@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "WideScan.h"
 #include "regexp/engine/Program.h"
+#include "regexp/engine/WideScan.h"
 
 namespace regexp {
 
@@ -82,15 +82,15 @@ class SequenceSearch {
     std::optional<Repeat> repeat_;
     std::vector<Element> tail_;  // after the repeat
     // The units the pattern begins with, each of a few variants, when wide scans run here.
-    std::vector<scan::Variants> literal_;
+    std::vector<engine::wide::Variants> literal_;
     std::size_t literalFirst_ = 0;  // where in head_ it begins (after the assertions)
     // The candidates are line starts: the pattern begins with one, and with a literal too short
     // to be rarer than they are.
     bool fromLineStarts_ = false;
     // The units that end a greedy repeat's run, when they are few ranges and wide scans run.
-    std::optional<scan::Ranges> runEnds_;
+    std::optional<engine::wide::Ranges> runEnds_;
     // For a lazy repeat followed by a unit: the units where its run may end or the rest begin.
-    std::optional<scan::Ranges> lazyStops_;
+    std::optional<engine::wide::Ranges> lazyStops_;
 };
 
 }  // namespace regexp

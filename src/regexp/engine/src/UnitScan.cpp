@@ -148,6 +148,15 @@ std::size_t findLiteralBetween(const char16_t* text, std::size_t from, std::size
 
 std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                          const RangeSet& set) noexcept {
+    if (set.count > 0 && set.count <= wide::Ranges::capacity && wide::available()) {
+        wide::Ranges ranges;
+        for (std::size_t i = 0; i < set.count; ++i) {
+            ranges.first[i] = set.first[i];
+            ranges.last[i] = set.last[i];
+        }
+        ranges.count = set.count;
+        return wide::findInRanges(text, from, length, ranges);
+    }
 #if defined(__SSE2__)
     switch (set.count) {
         case 1:
@@ -171,6 +180,8 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
 
 std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
                         const std::vector<Variants>& literal) noexcept {
+    if (wide::available())
+        return wide::findLiteral(text, from, length, literal);
 #if defined(__SSE2__)
     const std::size_t size = literal.size();
     if (size == 1) {  // a set of units: one load per block, not two

@@ -1,14 +1,17 @@
 // Fast forward scans over 16-bit text for the start finder (StartFinder.h): the next unit in a
 // few ranges, and the next occurrence of a literal whose units may each have a few variants
 // (perhaps between units of given ranges).
-// Eight units at a time with SSE2 where the compiler targets it, one at a time otherwise; both
-// give the same answers. The scans own nothing: they read the caller's text.
+// Sixteen units at a time where the processor has 256-bit vectors (WideScan.h), eight with SSE2
+// where the compiler targets it, one at a time otherwise; all give the same answers. The scans own
+// nothing: they read the caller's text.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "regexp/engine/WideScan.h"
 
 namespace regexp::engine::scan {
 
@@ -20,18 +23,9 @@ struct RangeSet {
     std::size_t count = 0;
 };
 
-// The units one position of a literal accepts (its case variants, for instance).
-struct Variants {
-    static constexpr std::size_t capacity = 4;
-    std::array<char16_t, capacity> units{};
-    std::size_t count = 0;
-    [[nodiscard]] bool contains(char16_t unit) const noexcept {
-        for (std::size_t i = 0; i < count; ++i)
-            if (units[i] == unit)
-                return true;
-        return false;
-    }
-};
+// The units one position of a literal accepts (its case variants, for instance): the wide
+// scans' own, so that a literal goes to them as it is.
+using Variants = wide::Variants;
 
 // The first index in [from, length) whose unit is in `set`, or length when there is none.
 [[nodiscard]] std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,

@@ -1,14 +1,14 @@
-// The component's wide scans (WideScan.h) against a unit-at-a-time search, over every length and
+// The wide scans (regexp/engine/WideScan.h) against a unit-at-a-time search, over every length and
 // start around two blocks' width, where the vector loop hands over to its end loop. Skipped on a
-// processor without the wide vectors, where the component does not use them.
+// processor without the wide vectors, where nothing uses them.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "WideScan.h"
+#include "regexp/engine/WideScan.h"
 
-namespace regexp::scan {
+namespace regexp::engine::wide {
 namespace {
 
 // Units the scans look for and others, below and above 256, in a fixed pseudo-random order;
@@ -104,4 +104,4 @@ TEST(WideScanTest, AnswersAsAUnitAtATimeSearch) {
 }
 
 }  // namespace
-}  // namespace regexp::scan
+}  // namespace regexp::engine::wide

@@ -1,16 +1,16 @@
-// Forward scans over 16-bit text, sixteen units at a time, for the component's own searches
-// (SequenceSearch's candidates and repeats): the next occurrence of a literal whose units may
-// each have a few variants, and the next unit in a few ranges. The wide forms need a processor
-// with 256-bit integer vectors (available() says whether this one has them); elsewhere the scans
-// go a unit at a time, and callers that have faster means use those. The scans own nothing:
-// they read the caller's text.
+// Forward scans over 16-bit text, sixteen units at a time, for the start finder's literal scans
+// and the component's searches of patterns without a choice: the next occurrence of a literal
+// whose units may each have a few variants, and the next unit in a few ranges. The wide forms
+// need a processor with 256-bit integer vectors (available() says whether this one has them);
+// elsewhere the scans go a unit at a time, and callers that have faster means use those. The
+// scans own nothing: they read the caller's text.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <vector>
 
-namespace regexp::scan {
+namespace regexp::engine::wide {
 
 // The units one position of a literal accepts (its case variants, for instance).
 struct Variants {
@@ -51,4 +51,4 @@ struct Ranges {
 [[nodiscard]] std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                                        const Ranges& ranges) noexcept;
 
-}  // namespace regexp::scan
+}  // namespace regexp::engine::wide

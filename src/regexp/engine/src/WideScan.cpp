@@ -1,4 +1,4 @@
-#include "WideScan.h"
+#include "regexp/engine/WideScan.h"
 
 #include <cstdint>
 #include <utility>
@@ -8,7 +8,7 @@
 #define REGEXP_WIDE_SCAN 1
 #endif
 
-namespace regexp::scan {
+namespace regexp::engine::wide {
 namespace {
 
 bool literalAt(const char16_t* text, std::size_t at,
@@ -247,4 +247,4 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
 #endif
 }
 
-}  // namespace regexp::scan
+}  // namespace regexp::engine::wide
