@@ -28,6 +28,26 @@ MatchCollection::MatchCollection(MatchList matches) : matches_(std::move(matches
 
 MatchCollection::~MatchCollection() = default;
 
+namespace {
+
+template <class Released>
+void keepOrDelete(std::unique_ptr<Released>& spare, Released* object) noexcept {
+    if (spare == nullptr)
+        spare.reset(object);
+    else
+        delete object;
+}
+
+}  // namespace
+
+void MatchCollection::takeBack(Match* match) noexcept {
+    keepOrDelete(spareMatch_, match);
+}
+
+void MatchCollection::takeBack(SubMatches* list) noexcept {
+    keepOrDelete(spareSubMatches_, list);
+}
+
 com::HRESULT MatchCollection::get_Item(std::int32_t index, com::IDispatch** match) {
     return guardCall(IMatchCollection2::iid, [&] {
         if (match == nullptr)

@@ -26,11 +26,13 @@ class MatchCollection final
     [[nodiscard]] const MatchList& matches() const noexcept { return matches_; }
 
     // The released objects kept for reuse; they hold no reference to this collection. Match's
-    // and SubMatches' Release fill them, Item and SubMatches take from them.
-    [[nodiscard]] std::unique_ptr<Match>& spareMatch() noexcept { return spareMatch_; }
+    // and SubMatches' Release hand theirs back (takeBack keeps it, or deletes it when one is kept
+    // already), Item and SubMatches take from them.
     [[nodiscard]] std::unique_ptr<SubMatches>& spareSubMatches() noexcept {
         return spareSubMatches_;
     }
+    void takeBack(Match* match) noexcept;
+    void takeBack(SubMatches* list) noexcept;
 
     [[nodiscard]] com::HRESULT get_Item(std::int32_t index, com::IDispatch** match) override;
     [[nodiscard]] com::HRESULT get_Count(std::int32_t* count) override;

@@ -65,11 +65,7 @@ void SubMatches::handBack() noexcept {
     // The collection's reference goes last: it may be the collection's last, which then deletes
     // what it keeps, this object among them.
     const com::ComPtr<MatchCollection> collection = std::move(collection_);
-    std::unique_ptr<SubMatches>& spare = collection->spareSubMatches();
-    if (spare == nullptr)
-        spare.reset(this);
-    else
-        delete this;
+    collection->takeBack(this);
 }
 
 }  // namespace regexp
