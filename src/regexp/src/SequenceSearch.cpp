@@ -27,20 +27,6 @@ bool consumes(const Instruction& instruction) noexcept {
             instruction.opcode == Opcode::anyUnit);
 }
 
-bool isAssertion(Opcode opcode) noexcept {
-    switch (opcode) {
-        case Opcode::inputStart:
-        case Opcode::inputEnd:
-        case Opcode::lineStart:
-        case Opcode::lineEnd:
-        case Opcode::wordBoundary:
-        case Opcode::notWordBoundary:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Whether two classes share a unit.
 bool overlap(const engine::UnitClass& left, const engine::UnitClass& right) noexcept {
     for (std::uint32_t unit = 0; unit < 256; ++unit)
@@ -190,7 +176,7 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
         }
         if (instruction.backward)
             return std::nullopt;
-        if (isAssertion(instruction.opcode)) {
+        if (engine::isPositionAssertion(instruction.opcode)) {
             row.push_back(elementOf(instruction));
             ++pc;
             continue;
@@ -229,7 +215,7 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
     if (sequence.repeat_ && !sequence.repeat_->lazy && !sequence.tail_.empty()) {
         const Element& body = sequence.repeat_->body;
         const Element& next = sequence.tail_.front();
-        if (isAssertion(next.opcode) || body.opcode == Opcode::anyUnit ||
+        if (engine::isPositionAssertion(next.opcode) || body.opcode == Opcode::anyUnit ||
             next.opcode == Opcode::anyUnit)
             return std::nullopt;
         bool shared = false;
@@ -244,7 +230,8 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
     }
     if (engine::wide::available()) {
         std::size_t first = 0;
-        while (first < sequence.head_.size() && isAssertion(sequence.head_[first].opcode))
+        while (first < sequence.head_.size() &&
+               engine::isPositionAssertion(sequence.head_[first].opcode))
             ++first;
         sequence.literalFirst_ = first;
         for (std::size_t i = first; i < sequence.head_.size() && i - first < longestLiteral; ++i) {
@@ -261,7 +248,7 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
         if (sequence.repeat_ && !sequence.repeat_->lazy)
             sequence.runEnds_ = complementOf(sequence.repeat_->body);
         if (sequence.repeat_ && sequence.repeat_->lazy && !sequence.tail_.empty() &&
-            !isAssertion(sequence.tail_.front().opcode))
+            !engine::isPositionAssertion(sequence.tail_.front().opcode))
             sequence.lazyStops_ =
                 unionOf(rangesOf(sequence.tail_.front()), complementOf(sequence.repeat_->body));
     }

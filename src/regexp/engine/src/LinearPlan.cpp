@@ -474,19 +474,9 @@ void findStraightWaysToLoopEnd(const Program& program, Plan& plan,
     // What a way may pass without a choice: captures and assertions (which hold or fail alike
     // for every thread at one position).
     auto passes = [&code](std::uint32_t pc) {
-        switch (code[pc].opcode) {
-            case Opcode::save:
-            case Opcode::clearSlots:
-            case Opcode::inputStart:
-            case Opcode::inputEnd:
-            case Opcode::lineStart:
-            case Opcode::lineEnd:
-            case Opcode::wordBoundary:
-            case Opcode::notWordBoundary:
-                return true;
-            default:
-                return false;
-        }
+        const Opcode opcode = code[pc].opcode;
+        return opcode == Opcode::save || opcode == Opcode::clearSlots ||
+               isPositionAssertion(opcode);
     };
     // Units consumed from an instruction to its loop's loopEnd along a way without a choice.
     std::vector<std::uint32_t> length(code.size(), unresolved);

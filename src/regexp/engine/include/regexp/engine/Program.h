@@ -33,6 +33,8 @@ enum class Opcode : std::uint8_t {
     jump,        // go on at `a`
     save,        // slot `a` := position
     clearSlots,  // slots [a, b) := unset (ECMAScript's capture reset at each iteration)
+    // inputStart to notWordBoundary only test the position's surroundings; they stay together
+    // (isPositionAssertion).
     inputStart,  // at position 0
     inputEnd,    // at the subject's end
     lineStart,   // at 0 or after \n \r U+2028 U+2029 (multi-line `^`)
@@ -64,6 +66,12 @@ enum class Opcode : std::uint8_t {
     // is the chain's; the list for no unit at all (the subject's edge) holds only those.
     dispatch,
 };
+
+// Whether the instruction only tests the units around the position: inputStart to
+// notWordBoundary.
+[[nodiscard]] constexpr bool isPositionAssertion(Opcode opcode) noexcept {
+    return opcode >= Opcode::inputStart && opcode <= Opcode::notWordBoundary;
+}
 
 struct Instruction {
     Opcode opcode;
