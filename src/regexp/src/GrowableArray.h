@@ -1,5 +1,5 @@
 // A growable array of trivially copyable elements for the component's large per-match data.
-// Small blocks come from malloc; from a megabyte on, a block is pages mapped for it alone,
+// Small blocks come from malloc; from 64 KiB on, a block is pages mapped for it alone,
 // grown by remapping them (never by copying), so that its resident size is what it holds,
 // whatever the allocator's thresholds. When it goes, a few such blocks are kept for the next
 // arrays of the thread (KeptBlocks.h), whose pages are then present already; the rest go back
@@ -13,6 +13,9 @@
 // released blocks for the next arrays brings the arrays of 300,000 matches from 6.0 ms to
 // 3.0 ms, of 3,000,000 from 53 ms to 34 ms (matchListArrays_mremap, the builds without and with
 // the kept blocks run in turns).
+// Mapping from 64 KiB rather than from a megabyte brings the arrays of operations with some ten
+// thousand matches among the kept blocks too: malloc gave their pages back, and each new fault
+// cost more than the search (28,486 matches over 10 MB: 3.7 → 3.1 ms, Execute and Count alone).
 #pragma once
 
 #include <algorithm>
@@ -31,7 +34,7 @@ namespace detail {
 // start, may be written without a fault per page: all of a malloc block, none of fresh pages,
 // what an earlier array wrote of a kept block. Each returns null when out of memory; resizing
 // keeps the first `keptBytes` and takes and updates the block's present bytes.
-inline constexpr std::size_t mappedBlockBytes = std::size_t{1} << 20;
+inline constexpr std::size_t mappedBlockBytes = std::size_t{64} << 10;
 [[nodiscard]] void* allocateBlock(std::size_t& bytes, std::size_t& presentBytes) noexcept;
 [[nodiscard]] void* resizeBlock(void* block, std::size_t oldBytes, std::size_t& newBytes,
                                 std::size_t keptBytes, std::size_t& presentBytes) noexcept;
