@@ -12,6 +12,9 @@ using engine::Opcode;
 // Longer literals are scanned for by their first units only: matchAt checks the rest.
 constexpr std::size_t longestLiteral = 32;
 
+// How many units of a repeat's run are tested one by one before the run's end is scanned for.
+constexpr std::size_t nearUnits = 8;
+
 bool isLineTerminator(char16_t unit) noexcept {
     return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
 }
@@ -321,7 +324,12 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
     if (!repeat_->lazy) {
         const std::size_t runStart = position;
         if (runEnds_) {
-            position = engine::wide::findInRanges(subject.data(), position, size, *runEnds_);
+            // Most runs are short: their units are tested by the class before any scan.
+            const std::size_t near = std::min(size, position + nearUnits);
+            while (position < near && takes(body, subject[position]))
+                ++position;
+            if (position == near)
+                position = engine::wide::findInRanges(subject.data(), position, size, *runEnds_);
         } else if (body.opcode == Opcode::anyUnit) {
             position = size;
         } else if (body.opcode == Opcode::unitClass) {

@@ -368,6 +368,9 @@ constexpr std::size_t occurrencesBeforeChoice = 64;
 // The places tried for a required literal, the first of each run before the others.
 constexpr std::size_t maximumTries = 8;
 
+// How many units the class tests one by one before a scan for the next first unit.
+constexpr std::size_t nearUnits = 8;
+
 struct RequiredLiteral {
     std::uint32_t at = 0;  // its first instruction
     std::vector<scan::Variants> units;
@@ -693,7 +696,12 @@ std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t fr
                 at = literalCandidate(subject, at);
                 break;
             case Kind::unitSet:
-                at = firstRanges ? scan::findInRanges(units, at, size, *firstRanges) : at;
+                // The next start is often a few units on: those are tested by the class first.
+                for (const std::size_t near = std::min(size, at + nearUnits);
+                     at < near && !first->contains(units[at]);)
+                    ++at;
+                if (at < size && !first->contains(units[at]) && firstRanges)
+                    at = scan::findInRanges(units, at, size, *firstRanges);
                 while (!firstRanges && at < size && !first->contains(units[at]))
                     ++at;
                 if (at == size)

@@ -1,5 +1,4 @@
 #include "UnitScan.h"
-#include <algorithm>
 
 #include <array>
 #include <utility>
@@ -10,9 +9,6 @@
 
 namespace regexp::engine::scan {
 namespace {
-
-// How many units a range scan looks at one by one before it sets up its vectors.
-constexpr std::size_t nearUnits = 8;
 
 bool inRanges(char16_t unit, const RangeSet& set) noexcept {
     for (std::size_t r = 0; r < set.count; ++r)
@@ -152,11 +148,6 @@ std::size_t findLiteralBetween(const char16_t* text, std::size_t from, std::size
 
 std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                          const RangeSet& set) noexcept {
-    // Many scans end within a few units: those are looked at before any vector is set up.
-    const std::size_t nearEnd = std::min(length, from + nearUnits);
-    for (; from < nearEnd; ++from)
-        if (inRanges(text[from], set))
-            return from;
     if (set.count > 0 && set.count <= wide::Ranges::capacity && wide::available()) {
         wide::Ranges ranges;
         for (std::size_t i = 0; i < set.count; ++i) {

@@ -12,9 +12,6 @@
 namespace regexp::engine::wide {
 namespace {
 
-// How many units a range scan looks at one by one before it sets up its vectors.
-constexpr std::size_t nearUnits = 8;
-
 bool literalAt(const char16_t* text, std::size_t at,
                const std::vector<Variants>& literal) noexcept {
     for (std::size_t i = 0; i < literal.size(); ++i)
@@ -259,12 +256,6 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
 
 std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                          const Ranges& ranges) noexcept {
-    // Many scans end within a few units (the end of a short run, the next digit between
-    // words): those few are looked at one by one before any vector is set up.
-    const std::size_t nearEnd = std::min(length, from + nearUnits);
-    for (; from < nearEnd; ++from)
-        if (ranges.contains(text[from]))
-            return from;
 #if defined(REGEXP_WIDE_SCAN)
     if (!available())
         return plainFindInRanges(text, from, length, ranges);
