@@ -142,7 +142,8 @@ REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::siz
     return length;
 }
 
-template <std::size_t Count>
+// Units: every range is one unit, tested by one comparison instead of three.
+template <std::size_t Count, bool Units>
 REGEXP_WIDE inline std::size_t findInRangesVectors(const char16_t* text, std::size_t from,
                                                    std::size_t length,
                                                    const Ranges& ranges) noexcept {
@@ -156,9 +157,13 @@ REGEXP_WIDE inline std::size_t findInRangesVectors(const char16_t* text, std::si
     const auto inside = [&](const __m256i block) REGEXP_WIDE {
         __m256i result = _mm256_setzero_si256();
         for (std::size_t i = 0; i < Count; ++i) {
-            const __m256i offset = _mm256_sub_epi16(block, firsts[i]);
-            result = _mm256_or_si256(
-                result, _mm256_cmpeq_epi16(_mm256_max_epu16(offset, widths[i]), widths[i]));
+            if constexpr (Units) {
+                result = _mm256_or_si256(result, _mm256_cmpeq_epi16(block, firsts[i]));
+            } else {
+                const __m256i offset = _mm256_sub_epi16(block, firsts[i]);
+                result = _mm256_or_si256(
+                    result, _mm256_cmpeq_epi16(_mm256_max_epu16(offset, widths[i]), widths[i]));
+            }
         }
         return result;
     };
@@ -198,10 +203,10 @@ REGEXP_WIDE std::size_t findLiteralWide(const char16_t* text, std::size_t from, 
     return found;
 }
 
-template <std::size_t Count>
+template <std::size_t Count, bool Units>
 REGEXP_WIDE std::size_t findInRangesWide(const char16_t* text, std::size_t from, std::size_t length,
                                          const Ranges& ranges) noexcept {
-    const std::size_t found = findInRangesVectors<Count>(text, from, length, ranges);
+    const std::size_t found = findInRangesVectors<Count, Units>(text, from, length, ranges);
     _mm256_zeroupper();
     return found;
 }
@@ -259,15 +264,22 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
 #if defined(REGEXP_WIDE_SCAN)
     if (!available())
         return plainFindInRanges(text, from, length, ranges);
+    bool units = true;
+    for (std::size_t i = 0; i < ranges.count; ++i)
+        units = units && ranges.first[i] == ranges.last[i];
     switch (ranges.count) {
         case 1:
-            return findInRangesWide<1>(text, from, length, ranges);
+            return units ? findInRangesWide<1, true>(text, from, length, ranges)
+                         : findInRangesWide<1, false>(text, from, length, ranges);
         case 2:
-            return findInRangesWide<2>(text, from, length, ranges);
+            return units ? findInRangesWide<2, true>(text, from, length, ranges)
+                         : findInRangesWide<2, false>(text, from, length, ranges);
         case 3:
-            return findInRangesWide<3>(text, from, length, ranges);
+            return units ? findInRangesWide<3, true>(text, from, length, ranges)
+                         : findInRangesWide<3, false>(text, from, length, ranges);
         default:
-            return findInRangesWide<4>(text, from, length, ranges);
+            return units ? findInRangesWide<4, true>(text, from, length, ranges)
+                         : findInRangesWide<4, false>(text, from, length, ranges);
     }
 #else
     return plainFindInRanges(text, from, length, ranges);
