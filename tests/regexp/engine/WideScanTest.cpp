@@ -79,6 +79,7 @@ TEST(WideScanTest, AnswersAsAUnitAtATimeSearch) {
         ranges(u"aa"),
         ranges(u"\n\n\r\r\u2028\u2029"),
         ranges(u"\"\"\n\n\r\r\u2028\u2029"),
+        ranges(u"\"\"\n\n\r\r"),  // single units only: compared, not range-tested
         ranges(std::u16string_view(u"\0`", 2)),  // everything below a
         ranges(u"\u00E9\xFFFF"),
     };
