@@ -152,6 +152,25 @@ bool SequenceSearch::takes(const Element& element, char16_t unit) noexcept {
     }
 }
 
+template <bool Taken>
+std::size_t SequenceSearch::skipWhile(const Element& element, const char16_t* units, std::size_t at,
+                                      std::size_t end) noexcept {
+    switch (element.opcode) {
+        case Opcode::unit:
+            while (at < end && (units[at] == element.unit) == Taken)
+                ++at;
+            return at;
+        case Opcode::unitClass: {
+            const engine::UnitClass& unitClass = *element.unitClass;
+            while (at < end && unitClass.contains(units[at]) == Taken)
+                ++at;
+            return at;
+        }
+        default:  // anyUnit
+            return Taken ? end : at;
+    }
+}
+
 std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& program) {
     if (program.groupCount != 0 || program.hasBackreferences || program.hasLookaround)
         return std::nullopt;
@@ -248,6 +267,20 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
             sequence.literal_.clear();
             sequence.fromLineStarts_ = true;
         }
+        if (sequence.literal_.empty() && !sequence.fromLineStarts_) {
+            // The first consuming part, where every match has one: a match begins at a unit it
+            // takes (the assertions before it consume nothing).
+            const Element* firstPart = nullptr;
+            if (first < sequence.head_.size())
+                firstPart = &sequence.head_[first];
+            else if (sequence.repeat_ && sequence.repeat_->minimum > 0)
+                firstPart = &sequence.repeat_->body;
+            if (firstPart != nullptr && firstPart->opcode != Opcode::anyUnit) {
+                sequence.firstUnits_ = *firstPart;
+                sequence.firstRanges_ =
+                    unionOf(rangesOf(*firstPart), engine::wide::Ranges{});  // none: too many
+            }
+        }
         if (sequence.repeat_ && !sequence.repeat_->lazy)
             sequence.runEnds_ = complementOf(sequence.repeat_->body);
         if (sequence.repeat_ && sequence.repeat_->lazy && !sequence.tail_.empty() &&
@@ -263,6 +296,17 @@ std::size_t SequenceSearch::nextCandidate(std::u16string_view subject,
     const std::size_t size = subject.size();
     if (from > size)
         return npos;
+    if (firstUnits_) {
+        // The next start is often a few units on: those are tested one by one first.
+        const char16_t* units = subject.data();
+        std::size_t at =
+            skipWhile<false>(*firstUnits_, units, from, std::min(size, from + nearUnits));
+        if (at < size && !takes(*firstUnits_, units[at])) {
+            at = firstRanges_ ? engine::wide::findInRanges(units, at, size, *firstRanges_)
+                              : skipWhile<false>(*firstUnits_, units, at, size);
+        }
+        return at == size ? npos : at;
+    }
     if (!fromLineStarts_) {
         const std::size_t at = engine::wide::findLiteral(subject.data(), from, size, literal_);
         return at == size ? npos : at;
@@ -326,18 +370,11 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
         if (runEnds_) {
             // Most runs are short: their units are tested by the class before any scan.
             const std::size_t near = std::min(size, position + nearUnits);
-            while (position < near && takes(body, subject[position]))
-                ++position;
+            position = skipWhile<true>(body, subject.data(), position, near);
             if (position == near)
                 position = engine::wide::findInRanges(subject.data(), position, size, *runEnds_);
-        } else if (body.opcode == Opcode::anyUnit) {
-            position = size;
-        } else if (body.opcode == Opcode::unitClass) {
-            while (position < size && body.unitClass->contains(subject[position]))
-                ++position;
         } else {
-            while (position < size && takes(body, subject[position]))
-                ++position;
+            position = skipWhile<true>(body, subject.data(), position, size);
         }
         steps += position - runStart;
         if (position - runStart < repeat_->minimum)

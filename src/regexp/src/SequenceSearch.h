@@ -32,14 +32,15 @@ class SequenceSearch {
     // one, or a greedy repeat whose end the rest of the pattern could move.
     [[nodiscard]] static std::optional<SequenceSearch> recognize(const engine::Program& program);
 
-    // Whether nextCandidate() can answer: the pattern begins with a literal of some length
-    // (after any assertions) and the wide scans run here, or with a line start. Otherwise the
-    // caller finds candidates itself.
+    // Whether nextCandidate() can answer: the wide scans run here, and the pattern begins with
+    // a literal of some length (after any assertions), with a line start, or with a part every
+    // match has that takes a class of units. Otherwise the caller finds candidates itself.
     [[nodiscard]] bool findsCandidates() const noexcept {
-        return fromLineStarts_ || !literal_.empty();
+        return fromLineStarts_ || !literal_.empty() || firstUnits_.has_value();
     }
     // The first position at or after `from` where the leading literal occurs, or the next line
-    // start where there is no such literal; npos when there is none.
+    // start where there is no such literal, or the next unit the first consuming part takes
+    // where that part is a wide class; npos when there is none.
     [[nodiscard]] std::size_t nextCandidate(std::u16string_view subject,
                                             std::size_t from) const noexcept;
 
@@ -52,7 +53,7 @@ class SequenceSearch {
     // The same for a position nextCandidate() gave, whose literal need not be checked again.
     [[nodiscard]] std::size_t matchAtCandidate(std::u16string_view subject, std::size_t at,
                                                std::uint64_t& steps) const noexcept {
-        if (fromLineStarts_)
+        if (fromLineStarts_ || firstUnits_)
             return matchAt(subject, at, steps);
         std::size_t position = at;
         if (!rowHolds(head_.data(), head_.data() + literalFirst_, subject, position, steps))
@@ -68,6 +69,11 @@ class SequenceSearch {
     };
 
     [[nodiscard]] static bool takes(const Element& element, char16_t unit) noexcept;
+    // Moves over the units of [at, end) that `element` (a consuming one) takes, when Taken, or
+    // does not take: the first position where that stops, or `end`.
+    template <bool Taken>
+    [[nodiscard]] static std::size_t skipWhile(const Element& element, const char16_t* units,
+                                               std::size_t at, std::size_t end) noexcept;
     // Whether `element` holds at `position`, moving it past the unit it consumes.
     [[nodiscard]] static bool holds(const Element& element, std::u16string_view subject,
                                     std::size_t& position) noexcept;
@@ -87,6 +93,10 @@ class SequenceSearch {
     // The candidates are line starts: the pattern begins with one, and with a literal too short
     // to be rarer than they are.
     bool fromLineStarts_ = false;
+    // Without either: the part every match begins with, a class of too many units for a
+    // literal, and its units as ranges to scan for.
+    std::optional<Element> firstUnits_;
+    std::optional<engine::wide::Ranges> firstRanges_;
     // The units that end a greedy repeat's run, when they are few ranges and wide scans run.
     std::optional<engine::wide::Ranges> runEnds_;
     // For a lazy repeat followed by a unit: the units where its run may end or the rest begin.
