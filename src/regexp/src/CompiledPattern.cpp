@@ -42,8 +42,14 @@ Outcome<std::unique_ptr<CompiledPattern>> CompiledPattern::compile(std::u16strin
                                   compiled->pcre2Code_, compiled->pcre2UsesJit_);
         if (compiled->pcre2Code_)
             compiled->sequence_ = SequenceSearch::recognize(*compiled->program_);
-        if (compiled->pcre2Code_ && !compiled->sequence_ && multiline &&
-            engine::StartFinder(*compiled->program_).checks().lineStart)
+        // Patterns whose candidates are few and exact get PCRE2's anchored code, tried at each:
+        // those that begin at line starts, and those whose start a backreference repeats.
+        const auto anchoredTries = [&] {
+            const engine::StartFinder::Checks checks =
+                engine::StartFinder(*compiled->program_).checks();
+            return (multiline && checks.lineStart) || checks.echoedStart;
+        };
+        if (compiled->pcre2Code_ && !compiled->sequence_ && anchoredTries())
             (void)compileForPcre2(translation.pcre2Pattern,
                                   translation.compileOptions | PCRE2_ANCHORED,
                                   compiled->pcre2AnchoredCode_, compiled->pcre2AnchoredUsesJit_);

@@ -41,9 +41,11 @@ class CompiledPattern {
     [[nodiscard]] const pcre2_code_16* pcre2Code() const noexcept { return pcre2Code_.get(); }
     [[nodiscard]] bool pcre2UsesJit() const noexcept { return pcre2UsesJit_; }
     // The same translation compiled to match only at the start offset, for a pattern whose
-    // matches all begin at line starts: PCRE2 reads the translated line start as a lookbehind,
+    // matches all begin at line starts (PCRE2 reads the translated line start as a lookbehind,
     // which it tries at every position, so the matcher goes from line start to line start
-    // itself. Null for other patterns.
+    // itself), or whose first unit a backreference after a required literal repeats (the start
+    // finder's candidates are then few, and PCRE2 alone would try every word of a text). Null
+    // for other patterns.
     [[nodiscard]] const pcre2_code_16* pcre2AnchoredCode() const noexcept {
         return pcre2AnchoredCode_.get();
     }

@@ -42,14 +42,16 @@ Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
         // itself; any other one here asks the start finder.
         if (sequence_ == nullptr || !sequence_->findsCandidates())
             starts_.emplace(pattern_.program());
-        // Patterns that begin at line starts go from one to the next, PCRE2 tried at each.
+        // Patterns that begin at line starts go from one to the next, and those whose start a
+        // backreference repeats from candidate to candidate, PCRE2 tried anchored at each.
         if (sequence_ == nullptr && pattern_.pcre2AnchoredCode() != nullptr) {
             anchoredPcre2_ = std::make_unique<Pcre2Search>(pattern_, true);
             if (anchoredPcre2_->failed())
                 throw std::bad_alloc();
             // The finder's own walk over line starts also checks the unit there; where it looks
             // for a literal first, its walk goes a position at a time, and ours is faster.
-            if (starts_->kind() != engine::StartFinder::Kind::lineStarts)
+            if (starts_->kind() != engine::StartFinder::Kind::lineStarts &&
+                !starts_->checks().echoedStart)
                 starts_.reset();
         } else if (sequence_ == nullptr &&
                    starts_->kind() != engine::StartFinder::Kind::requiredLiteral) {
@@ -61,7 +63,7 @@ Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
     }
 }
 
-engine::SearchStatus Matcher::searchFromLineStarts(std::u16string_view subject, std::size_t start) {
+engine::SearchStatus Matcher::searchAnchored(std::u16string_view subject, std::size_t start) {
     // The line terminators, after which lines start.
     engine::wide::Ranges terminators;
     terminators.count = 3;

@@ -59,7 +59,7 @@ class Matcher {
         if (sequence_ != nullptr)
             return searchSequence(subject, start);
         if (anchoredPcre2_)
-            return searchFromLineStarts(subject, start);
+            return searchAnchored(subject, start);
         // PCRE2 searches on from the first place a match can begin: no match starts before it,
         // and PCRE2 still sees the text before it for lookbehinds and word boundaries.
         if (starts_) {
@@ -90,10 +90,10 @@ class Matcher {
     // stage stands in for.
     [[nodiscard]] engine::SearchStatus searchSequence(std::u16string_view subject,
                                                       std::size_t start);
-    // The first stage of a pattern whose matches all begin at line starts: PCRE2's anchored
-    // code tried at each line start in turn.
-    [[nodiscard]] engine::SearchStatus searchFromLineStarts(std::u16string_view subject,
-                                                            std::size_t start);
+    // The first stage of a pattern whose matches all begin at line starts, or at the start
+    // finder's candidates where those are few: PCRE2's anchored code tried at each in turn.
+    [[nodiscard]] engine::SearchStatus searchAnchored(std::u16string_view subject,
+                                                      std::size_t start);
     // The PCRE2 failure code of the stage that ran last, 0 for none.
     [[nodiscard]] int pcre2ErrorCode() const noexcept;
     // Escalates after a stage ended with `status` (its budget spent or its memory bound
@@ -117,10 +117,10 @@ class Matcher {
     std::vector<std::size_t> slots_;  // our executors' offsets
     const std::size_t* offsets_;      // the last match's: slots_, or PCRE2's in place
     std::unique_ptr<Pcre2Search> pcre2_;
-    std::unique_ptr<Pcre2Search> anchoredPcre2_;  // for patterns that begin at line starts
+    std::unique_ptr<Pcre2Search> anchoredPcre2_;  // for searchAnchored's patterns
     // Where the first stage's searches may begin: for every pattern with no choice to make,
-    // and before PCRE2 for patterns with a literal that every match holds or that begin at
-    // line starts.
+    // and before PCRE2 for patterns with a literal that every match holds, that begin at line
+    // starts, or whose start a backreference repeats.
     std::optional<engine::StartFinder> starts_;
     const SequenceSearch* sequence_ = nullptr;  // the pattern's, when it has no choice to make
     std::array<std::size_t, 2> sequenceOffsets_{};

@@ -41,6 +41,9 @@ constexpr StartFinder::Checks wordStartFirstUnit{.wordStart = true, .firstUnit =
 constexpr StartFinder::Checks wordStartFirstTwoUnits{
     .wordStart = true, .firstUnit = true, .secondUnit = true};
 constexpr StartFinder::Checks firstUnitPreviousUnit{.firstUnit = true, .previousUnit = true};
+constexpr StartFinder::Checks firstUnitEchoed{.firstUnit = true, .echoedStart = true};
+constexpr StartFinder::Checks wordStartFirstUnitEchoed{
+    .wordStart = true, .firstUnit = true, .echoedStart = true};
 
 const std::u16string emoji = u"\U0001F600";  // a surrogate pair
 
@@ -194,6 +197,43 @@ std::vector<FinderCase> finderCases() {
         {u"x?\\.\\d", "g", Kind::requiredLiteral, firstTwoUnits, {u".5 x.5 .x a.1 x.", u".1"}},
         {u"\\d\\.\\d?", "g", Kind::requiredLiteral, firstTwoUnits, {u"1. 2.3 .4", u"5."}},
         {u"(\\d)\\1\\.", "g", Kind::unitSet, none, {u"11. 1. 22.3 .", u"33."}},
+        // A leading group that the literal and a backreference to it follow: the unit after
+        // the literal is the match's first.
+        {u"\\b(\\w+) \\1\\b",
+         "g",
+         Kind::requiredLiteral,
+         wordStartFirstUnitEchoed,
+         {u"the the cat cat dog  dog a a ab abc abc tthe the t", u"x x", u"ab ab", u" a", u"a ",
+          // Long enough for the runs to be marked in blocks, with a match across each block's
+          // edge somewhere.
+          repeated(u"ab ac bb ba-cc cc ", 9) + u"dd dd" + repeated(u"e", 70) + u" " +
+              repeated(u"e", 70)}},
+        {u"(\\w+) \\1",
+         "g",
+         Kind::requiredLiteral,
+         firstUnitEchoed,
+         {u"abc bc xbc bcd a a  b", u"bb b"}},
+        {u"(\\w+) \\1",
+         "gi",
+         Kind::requiredLiteral,
+         firstUnitEchoed,
+         {u"The the ABC abc aBc AbC x X", u"\u00E9t\u00E9 \u00C9T\u00C9 \u00E9 \u00C8",
+          u"k \u212A \u212A k s \u017F", repeated(u"Ab aB x:X ", 13) + u"\u00E9 \u00C9"}},
+        {u"([a-z]+)--\\1",
+         "g",
+         Kind::requiredLiteral,
+         firstUnitEchoed,
+         {u"ab--ab a--b x--x--x --a b--", u"q--q"}},
+        {u"(\\w+) x\\1",
+         "g",
+         Kind::requiredLiteral,
+         firstUnitEchoed,
+         {u"ab xab ab xb b x xx", u"x xx"}},
+        {u"(\\d*):\\1", "g", Kind::requiredLiteral, firstUnitEchoed, {u"12:12 :x 3:4 : 5:", u":"}},
+        // Not that shape: the group may take the literal, sits in a repeat, or has company.
+        {u"(a\\w+)a\\1", "g", Kind::literal, firstUnit, {u"abab aba abaab", u"aaa"}},
+        {u"(a|b)+ \\1", "g", Kind::literal, firstTwoUnits, {u"ab b ba a a", u"b b"}},
+        {u"(\\w+) \\1|q", "g", Kind::everywhere, firstUnit, {u"q a a qq", u"q"}},
         {u"(a)\\1x", "gi", Kind::literal, firstUnit, {u"aax AAX aAx ax", u"aax"}},
         {u"(?:ab)+c", "g", Kind::literal, firstUnit, {u"ababc abc ac bc", u"abc"}},
         {u"abc", "g", Kind::literal, firstUnit, {u"ab", u"a", u"abc"}},
@@ -237,6 +277,7 @@ TEST(StartFinderTest, NeverPassesOverAMatchStart) {
         EXPECT_EQ(finder.checks().firstUnit, item.checks.firstUnit);
         EXPECT_EQ(finder.checks().secondUnit, item.checks.secondUnit);
         EXPECT_EQ(finder.checks().previousUnit, item.checks.previousUnit);
+        EXPECT_EQ(finder.checks().echoedStart, item.checks.echoedStart);
         for (const std::u16string& text : item.texts) {
             SCOPED_TRACE("on \"" + printable(text) + "\"");
             const std::vector<std::size_t> starts = matchStarts(*program, text);

@@ -79,7 +79,7 @@ TEST(WideScanTest, AnswersAsAUnitAtATimeSearch) {
         ranges(u"aa"),
         ranges(u"\n\n\r\r\u2028\u2029"),
         ranges(u"\"\"\n\n\r\r\u2028\u2029"),
-        ranges(u"\"\"\n\n\r\r"),  // single units only: compared, not range-tested
+        ranges(u"\"\"\n\n\r\r"),                 // single units only: compared, not range-tested
         ranges(std::u16string_view(u"\0`", 2)),  // everything below a
         ranges(u"\u00E9\xFFFF"),
     };
@@ -99,6 +99,27 @@ TEST(WideScanTest, AnswersAsAUnitAtATimeSearch) {
                               plainFindInRanges(text, from, sets[i]))
                         << "ranges " << i << ", length " << length << ", seed " << seed << ", from "
                         << from;
+            }
+        }
+    }
+}
+
+TEST(WideScanTest, MarksTheUnitsOutsideRangesAsAUnitAtATimeTestWould) {
+    const std::vector<Ranges> sets = {
+        ranges(u"aa"),
+        ranges(u"\n\n\r\r\u2028\u2029"),
+        ranges(u"09AZ__az"),  // the word units: four ranges
+        ranges(u"\u00E9\xFFFF"),
+    };
+    for (std::size_t seed = 0; seed < 4; ++seed) {
+        const std::u16string text = scanText(200, seed);
+        for (std::size_t at = 0; at + 64 <= text.size(); ++at) {
+            for (std::size_t i = 0; i < sets.size(); ++i) {
+                std::uint64_t expected = 0;
+                for (std::size_t unit = 0; unit < 64; ++unit)
+                    expected |= std::uint64_t{!sets[i].contains(text[at + unit])} << unit;
+                EXPECT_EQ(outsideRanges64(text.data() + at, sets[i]), expected)
+                    << "ranges " << i << ", seed " << seed << ", at " << at;
             }
         }
     }

@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "UnitEquality.h"
 #include "UnitScan.h"
 #include "regexp/dialect/CodeUnitSet.h"
 
@@ -529,6 +531,74 @@ std::optional<RequiredLiteral> findRequiredLiteral(ProgramView& view) {
     return best;
 }
 
+// Whether every match begins with a group that the required literal follows at once, and a
+// backreference to that group follows the literal at once, where the group takes none of the
+// literal's first units. Then the group of a match that begins in the run before an occurrence
+// of the literal spans that run's rest, up to the occurrence (it takes only units of the run
+// and cannot take the occurrence's first), and the backreference's text after the occurrence
+// begins with the match's first unit. `ignoringCase`: how the backreference compares.
+bool echoesLeadingGroup(const ProgramView& view, const RequiredLiteral& literal,
+                        bool& ignoringCase) {
+    const auto& code = view.code();
+    const std::uint32_t at = literal.at;
+    const std::size_t after = at + literal.units.size();  // a longer literal has more units
+    if (at == 0 || after >= code.size() || literal.before.empty())
+        return false;
+    const Instruction& groupEnd = code[at - 1];
+    if (groupEnd.opcode != Opcode::save || groupEnd.a % 2 == 0 || groupEnd.a < 3)
+        return false;
+    const std::uint32_t group = groupEnd.a / 2;
+    const Instruction& reference = code[after];
+    if (reference.opcode != Opcode::backreference || reference.a != group || reference.backward)
+        return false;
+    for (const scan::Variants& variants = literal.units.front();
+         const char16_t unit : std::span(variants.units.data(), variants.count))
+        if (literal.before.contains(unit))
+            return false;
+    // Before the group only the match's start and assertions of the position.
+    std::uint32_t start = 0;
+    while (start < at && ((code[start].opcode == Opcode::save && code[start].a == 0) ||
+                          isPositionAssertion(code[start].opcode)))
+        ++start;
+    if (code[start].opcode != Opcode::save || code[start].a != 2 * group)
+        return false;
+    // The group's body is entered at its start and left at its end only, and nothing after it
+    // leads back.
+    std::vector<std::uint32_t> targets;
+    for (std::uint32_t pc = start + 1; pc < code.size(); ++pc) {
+        const Instruction& instruction = code[pc];
+        if (instruction.backward || (instruction.opcode == Opcode::lookStart && pc < at))
+            return false;
+        // Where it leads other than to the next instruction.
+        targets.clear();
+        switch (instruction.opcode) {
+            case Opcode::split:
+                targets = {instruction.a, instruction.b};
+                break;
+            case Opcode::jump:
+                targets = {instruction.a};
+                break;
+            case Opcode::loopBranch:
+            case Opcode::loopEnd:
+            case Opcode::lookStart:
+                targets = {instruction.b};
+                break;
+            case Opcode::dispatch:
+                targets = view.dispatchAlternatives(instruction);
+                break;
+            default:
+                break;
+        }
+        const bool inBody = pc < at - 1;
+        for (const std::uint32_t target : targets) {
+            if (inBody ? target <= start || target >= at : target <= at)
+                return false;
+        }
+    }
+    ignoringCase = reference.b != 0;
+    return true;
+}
+
 // How many of the printable ASCII units `set` holds: how often text has one, roughly.
 std::size_t printableUnits(const CodeUnitSet& set) {
     std::size_t count = 0;
@@ -598,6 +668,19 @@ struct StartFinder::Facts {
     bool scanBetween = false;
     std::size_t occurrences = 0;
     std::size_t turnedDown = 0;
+    // For checks.echoedStart: whether the backreference compares ignoring case; and the run
+    // last found, in the subject at echoText of echoLength units, and the occurrence it ends at.
+    bool echoIgnoringCase = false;
+    std::optional<wide::Ranges> echoRunRanges;  // `before` as ranges, where a few
+    // The block of 64 units from maskBlock in that subject, and which are outside the runs.
+    const char16_t* maskText = nullptr;
+    std::size_t maskLength = 0;
+    std::size_t maskBlock = 0;
+    std::uint64_t maskOutside = 0;
+    const char16_t* echoText = nullptr;
+    std::size_t echoLength = 0;
+    std::size_t echoRunStart = 0;
+    std::size_t echoAt = 0;
     // The units the unit before a match's start can be, and as ranges to scan for.
     std::optional<UnitClass> previous;
     std::optional<scan::RangeSet> previousRanges;
@@ -617,6 +700,7 @@ struct StartFinder::Facts {
 
     std::size_t findLiteral(std::size_t from);
     std::size_t literalCandidate(std::u16string_view subject, std::size_t from);
+    std::size_t echoCandidate(std::u16string_view subject, std::size_t from);
     std::size_t next(std::u16string_view subject, std::size_t from);
 };
 
@@ -643,6 +727,85 @@ std::size_t StartFinder::Facts::findLiteral(std::size_t from) {
             continue;
         }
         return at;
+    }
+}
+
+// For checks.echoedStart: the first position at or after `from` in a run of `before` units
+// that ends at an occurrence of the literal (or at the occurrence itself, for an empty group)
+// whose unit the unit after the occurrence repeats. One pass over the runs, a unit at a time:
+// where the literal is common, a scan for it and a walk back over each run cost more. The run
+// found is kept while the questions stay inside it, so that turning down its positions one by
+// one does not walk it again for each.
+std::size_t StartFinder::Facts::echoCandidate(std::u16string_view subject, std::size_t from) {
+    const char16_t* units = subject.data();
+    const std::size_t size = subject.size();
+    const std::size_t literalSize = literal.size();
+    const auto occursAt = [&](std::size_t at) {
+        if (size - at < literalSize)
+            return false;
+        for (std::size_t i = 0; i < literalSize; ++i)
+            if (!literal[i].contains(units[at + i]))
+                return false;
+        return true;
+    };
+    for (std::size_t runStart = from;;) {
+        std::size_t at = runStart;
+        if (echoText == units && echoLength == size && echoRunStart <= at && at <= echoAt) {
+            at = echoAt;
+        } else {
+            // The units outside the runs, from blocks of 64 marked at once where the runs' units
+            // are a few ranges; a block's marks serve the questions that follow inside it.
+            bool found = false;
+            while (echoRunRanges && !found && (at & ~std::size_t{63}) + 64 <= size) {
+                const std::size_t block = at & ~std::size_t{63};
+                if (maskText != units || maskLength != size || maskBlock != block) {
+                    maskOutside = wide::outsideRanges64(units + block, *echoRunRanges);
+                    maskText = units;
+                    maskLength = size;
+                    maskBlock = block;
+                }
+                for (std::uint64_t outside = maskOutside >> (at - block); outside != 0;
+                     outside &= outside - 1) {
+                    const std::size_t end = at + static_cast<std::size_t>(__builtin_ctzll(outside));
+                    if (occursAt(end)) {
+                        at = end;
+                        found = true;
+                        break;
+                    }
+                    runStart = end + 1;
+                }
+                if (!found)
+                    at = block + 64;
+            }
+            for (; !found && at < size; ++at) {
+                if (before->contains(units[at]))
+                    continue;
+                if (occursAt(at))
+                    break;
+                runStart = at + 1;
+            }
+            if (at >= size)
+                return npos;
+            echoText = units;
+            echoLength = size;
+            echoRunStart = runStart;
+            echoAt = at;
+        }
+        // A group of some units needs the backreference's first unit after the occurrence. The
+        // word start check is made here too, where it turns down most of a run's positions.
+        if (at + literalSize < size) {
+            const char16_t echo = units[at + literalSize];
+            for (std::size_t start = runStart; start < at; ++start) {
+                if (checks.wordStart && start != 0 && isWordUnit(units[start - 1]))
+                    continue;
+                if (echoIgnoringCase ? sameIgnoringCase(units[start], echo) : units[start] == echo)
+                    return start;
+            }
+        }
+        // An empty group: a match at the occurrence, where one may begin there.
+        if (!checks.firstUnit || first->contains(units[at]))
+            return at;
+        runStart = at + 1;
     }
 }
 
@@ -674,8 +837,11 @@ std::size_t StartFinder::Facts::literalCandidate(std::u16string_view subject, st
 std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t from) {
     const std::size_t size = subject.size();
     const char16_t* units = subject.data();
-    if (askedFrom == npos || from <= askedFrom)
+    if (askedFrom == npos || from <= askedFrom) {
         text = nullptr;
+        echoText = nullptr;
+        maskText = nullptr;
+    }
     askedFrom = from;
     if (from > size || minimumLength > size)
         return npos;
@@ -693,7 +859,8 @@ std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t fr
                 break;
             case Kind::literal:
             case Kind::requiredLiteral:
-                at = literalCandidate(subject, at);
+                at =
+                    checks.echoedStart ? echoCandidate(subject, at) : literalCandidate(subject, at);
                 break;
             case Kind::unitSet:
                 // The next start is often a few units on: those are tested by the class first.
@@ -779,6 +946,16 @@ StartFinder::StartFinder(const Program& program) : facts_(std::make_unique<Facts
         facts.first.emplace(*first);
 
     if (std::optional<RequiredLiteral> literal = findRequiredLiteral(view)) {
+        const bool echo = echoesLeadingGroup(view, *literal, facts.echoIgnoringCase);
+        if (const auto ranges = asRanges(literal->before);
+            echo && ranges && ranges->count <= wide::Ranges::capacity) {
+            wide::Ranges runRanges;
+            for (; runRanges.count < ranges->count; ++runRanges.count) {
+                runRanges.first[runRanges.count] = ranges->first[runRanges.count];
+                runRanges.last[runRanges.count] = ranges->last[runRanges.count];
+            }
+            facts.echoRunRanges = runRanges;
+        }
         const auto after = static_cast<std::uint32_t>(literal->at + literal->units.size());
         const auto next = findNextUnits(view, {after});
         if (next && !next->full()) {
@@ -801,6 +978,7 @@ StartFinder::StartFinder(const Program& program) : facts_(std::make_unique<Facts
             facts.kind = Kind::literal;
         else if (facts.before)
             facts.kind = Kind::requiredLiteral;
+        facts.checks.echoedStart = echo && facts.kind == Kind::requiredLiteral;
     }
     const std::optional<CodeUnitSet> previous = unitsBeforeStart(view);
     if (previous && !previous->full()) {

@@ -192,6 +192,37 @@ REGEXP_WIDE inline std::size_t findInRangesVectors(const char16_t* text, std::si
     return length;
 }
 
+template <std::size_t Count>
+REGEXP_WIDE std::uint64_t outsideRangesWide(const char16_t* text, const Ranges& ranges) noexcept {
+    __m256i firsts[Count];
+    __m256i widths[Count];
+    for (std::size_t i = 0; i < Count; ++i) {
+        firsts[i] = _mm256_set1_epi16(static_cast<short>(ranges.first[i]));
+        widths[i] = _mm256_set1_epi16(static_cast<short>(ranges.last[i] - ranges.first[i]));
+    }
+    const auto inside = [&](const char16_t* at) REGEXP_WIDE {
+        const __m256i units = load(at);
+        __m256i fits = _mm256_setzero_si256();
+        for (std::size_t i = 0; i < Count; ++i) {
+            const __m256i offset = _mm256_sub_epi16(units, firsts[i]);
+            fits = _mm256_or_si256(
+                fits, _mm256_cmpeq_epi16(_mm256_max_epu16(offset, widths[i]), widths[i]));
+        }
+        return fits;
+    };
+    std::uint64_t result = 0;
+    for (std::size_t half = 0; half < 2; ++half) {
+        // Two blocks' lanes packed to a byte each; the packing interleaves the 128-bit halves,
+        // which the permutation puts back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(
+            _mm256_packs_epi16(inside(text + 32 * half), inside(text + 32 * half + 16)), 0xD8);
+        result |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(packed))}
+                  << (32 * half);
+    }
+    _mm256_zeroupper();
+    return ~result;
+}
+
 // The wide registers' upper halves are cleared on the way out: code without wide vectors that
 // runs while they hold data pays for every instruction on some processors.
 template <std::size_t HeadForm, std::size_t MiddleForm, std::size_t TailForm>
@@ -284,6 +315,27 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
 #else
     return plainFindInRanges(text, from, length, ranges);
 #endif
+}
+
+std::uint64_t outsideRanges64(const char16_t* text, const Ranges& ranges) noexcept {
+#if defined(REGEXP_WIDE_SCAN)
+    if (available()) {
+        switch (ranges.count) {
+            case 1:
+                return outsideRangesWide<1>(text, ranges);
+            case 2:
+                return outsideRangesWide<2>(text, ranges);
+            case 3:
+                return outsideRangesWide<3>(text, ranges);
+            default:
+                return outsideRangesWide<4>(text, ranges);
+        }
+    }
+#endif
+    std::uint64_t outside = 0;
+    for (std::size_t i = 0; i < 64; ++i)
+        outside |= std::uint64_t{!ranges.contains(text[i])} << i;
+    return outside;
 }
 
 }  // namespace regexp::engine::wide

@@ -1,8 +1,9 @@
 // Where in a subject a match of a program can begin: both executors ask it for the next
 // position worth an attempt instead of trying every one. It learns once, from the program, what
 // every match guarantees (anchored at the input's start, a literal it begins with or must
-// contain and the units around that literal, its first two units, a line or word start or a
-// unit a lookbehind needs before it) and scans for that, several units at a time. It never
+// contain and the units around that literal, its first two units, a line or word start, a unit
+// a lookbehind needs before it, or the unit a backreference after the literal repeats) and
+// scans for that, several units at a time. It never
 // passes over a position where a match begins. It borrows nothing after construction; the owner
 // (an executor, for one operation) keeps it with its scan cache.
 #pragma once
@@ -37,6 +38,9 @@ class StartFinder {
         bool firstUnit = false;     // the unit at the position is one a match can begin with
         bool secondUnit = false;    // and the unit after it one a match can go on with
         bool previousUnit = false;  // the unit before the position is one a match can follow
+        // A match begins with a group that the required literal and then a backreference to it
+        // follow at once: the unit at the position is the one just after the literal.
+        bool echoedStart = false;
     };
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);

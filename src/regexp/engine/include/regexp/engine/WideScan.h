@@ -1,6 +1,7 @@
 // Forward scans over 16-bit text, sixteen units at a time, for the start finder's literal scans
 // and the component's searches of patterns without a choice: the next occurrence of a literal
-// whose units may each have a few variants, and the next unit in a few ranges. The wide forms
+// whose units may each have a few variants, the next unit in a few ranges, and which units of a
+// block lie outside a few ranges. The wide forms
 // need a processor with 256-bit integer vectors (available() says whether this one has them);
 // elsewhere the scans go a unit at a time, and callers that have faster means use those. The
 // scans own nothing: they read the caller's text.
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace regexp::engine::wide {
@@ -50,5 +52,9 @@ struct Ranges {
 // The first index in [from, length) whose unit is in `ranges` (at least one range), or `length`.
 [[nodiscard]] std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                                        const Ranges& ranges) noexcept;
+
+// For the 64 units text[0, 64) (all of them inside the text): bit i set where text[i] is in
+// none of `ranges` (at least one range). A unit at a time where the wide forms cannot run.
+[[nodiscard]] std::uint64_t outsideRanges64(const char16_t* text, const Ranges& ranges) noexcept;
 
 }  // namespace regexp::engine::wide
