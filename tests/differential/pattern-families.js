@@ -187,6 +187,37 @@ function ignoreCaseBackreference(random) {
   return { pattern, input, flags: { ignoreCase: r.chance(0.9) } };
 }
 
+// --- a leading group repeated after a literal, as repeated words are found ----------------------
+
+// The group's bodies: most take none of the literal's units, some take them (the group may then
+// run past the literal), some may be empty.
+const echoBodies = ['\\w+', '\\w*', '[a-c]+', '[a-z]{1,3}', '\\d+', '[^ ]+', '(?:ab|a)+', 'a|b',
+  '\\w+?', '[a-z\u00e9\u03c3]+', '.+', '[^-]*'];
+const echoLiterals = [' ', '-', ', ', ':', 'x', '  '];
+
+function echoedGroup(random) {
+  const r = random;
+  const literal = r.pick(echoLiterals);
+  const escaped = literal.replace(/[-]/g, '\\-');
+  const pattern = r.pick(['', '', '\\b', '^', '(?<=\\s)']) + '(' + r.pick(echoBodies) + ')' +
+    escaped + '\\1' + r.pick(['', '\\b', '$', 'x', '(?!\\w)']);
+  // Words with the literal between, many repeated (in another case, at times), some long enough
+  // to span the finder's blocks of 64 units.
+  const letters = ['a', 'b', 'c', 'A', 'B', '1', '2', '_', '\u00e9', '\u00c9', '\u03c3', '\u03a3',
+    '\u03c2', 'k', '\u212a', 'x', '-', ' '];
+  const words = [];
+  for (let i = r.integer(1, 12); i > 0; i--) {
+    if (words.length > 0 && r.chance(0.4)) {
+      const previous = words[words.length - 1];
+      words.push(r.chance(0.3) ? previous.toUpperCase() : previous);
+    } else {
+      words.push(randomFrom(r, letters, r.chance(0.1) ? r.integer(30, 80) : r.integer(1, 5)));
+    }
+  }
+  const input = words.join(r.chance(0.8) ? literal : r.pick(echoLiterals));
+  return { pattern, input, flags: { ignoreCase: r.chance(0.4) } };
+}
+
 // --- repeat counts beyond 65535 ----------------------------------------------------------------
 
 function bigCount(random) {
@@ -319,6 +350,7 @@ const families = [
   { name: 'big-count', weight: 5, regular: true, build: bigCount },
   { name: 'deep-nesting', weight: 4, regular: true, build: deepNesting },
   { name: 'many-alternatives', weight: 4, regular: true, build: manyAlternatives },
+  { name: 'echoed-group', weight: 4, regular: false, build: echoedGroup },
 ];
 
 module.exports = { families, casePartners };
