@@ -96,6 +96,18 @@ int Matcher::pcre2ErrorCode() const noexcept {
 }
 
 engine::SearchStatus Matcher::searchSequence(std::u16string_view subject, std::size_t start) {
+    if (sequence_->matchesRuns()) {
+        std::uint64_t steps = 0;
+        std::size_t end = 0;
+        const std::size_t at = sequence_->nextRun(subject, start, end, steps, runMarks_);
+        if (!pcre2Budget_.spend(steps))
+            return engine::SearchStatus::budgetExhausted;
+        if (at == SequenceSearch::npos)
+            return engine::SearchStatus::notFound;
+        sequenceOffsets_ = {at, end};
+        offsets_ = sequenceOffsets_.data();
+        return engine::SearchStatus::found;
+    }
     for (std::size_t at = start;; ++at) {
         std::uint64_t steps = 1;
         std::size_t end = SequenceSearch::npos;

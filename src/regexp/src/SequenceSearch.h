@@ -61,6 +61,24 @@ class SequenceSearch {
         return matchFrom(subject, literalFirst_ + literal_.size(), at + literal_.size(), steps);
     }
 
+    // A pattern that is one greedy repeat, at least once, of a class of a few ranges (`[0-9]+`,
+    // `\w+`): its matches are the runs of the class's units, at least minimum long, found from
+    // blocks of 64 units marked at once.
+    [[nodiscard]] bool matchesRuns() const noexcept { return runUnits_.has_value(); }
+    // The marks of the block last looked at: one operation's, kept by its caller between
+    // searches (the pattern's search is shared and holds nothing of a subject).
+    struct RunMarks {
+        const char16_t* text = nullptr;
+        std::size_t length = 0;
+        std::size_t block = 0;
+        std::uint64_t inside = 0;  // bit i: the unit at block + i is in the class
+    };
+    // For matchesRuns(): the start of the first match at or after `from` and its end in `end`,
+    // or npos when there is none. `steps` grows by the units of the runs looked at.
+    [[nodiscard]] std::size_t nextRun(std::u16string_view subject, std::size_t from,
+                                      std::size_t& end, std::uint64_t& steps,
+                                      RunMarks& marks) const noexcept;
+
   private:
     struct Repeat {
         Element body;  // a consuming element
@@ -97,6 +115,8 @@ class SequenceSearch {
     // literal, and its units as ranges to scan for.
     std::optional<Element> firstUnits_;
     std::optional<engine::wide::Ranges> firstRanges_;
+    // For matchesRuns(): the class's units as ranges.
+    std::optional<engine::wide::Ranges> runUnits_;
     // The units that end a greedy repeat's run, when they are few ranges and wide scans run.
     std::optional<engine::wide::Ranges> runEnds_;
     // For a lazy repeat followed by a unit: the units where its run may end or the rest begin.

@@ -18,6 +18,7 @@
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/ComPtr.h"
 #include "com/HResult.h"
+#include "regexp/EngineOptions.h"
 
 namespace regexp::testing {
 
@@ -53,6 +54,18 @@ class ComponentTest : public comtest::ComApartmentTest<> {
         IRegExp2& regExp, std::u16string_view source);
     [[nodiscard]] std::variant<std::u16string, CallFailure> replace(
         IRegExp2& regExp, std::u16string_view source, std::u16string_view replacement);
+};
+
+// Sets the process's engine options for one scope.
+class ScopedEngineOptions {
+  public:
+    explicit ScopedEngineOptions(const EngineOptions& options) : saved_(engineOptions()) {
+        setEngineOptions(options);
+    }
+    ~ScopedEngineOptions() { setEngineOptions(saved_); }
+
+  private:
+    EngineOptions saved_;
 };
 
 // Takes the description out of the thread's error information (empty when there is none).

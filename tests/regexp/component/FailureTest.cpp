@@ -14,18 +14,6 @@
 namespace regexp::testing {
 namespace {
 
-// Sets the process's engine options for one scope.
-class ScopedEngineOptions {
-  public:
-    explicit ScopedEngineOptions(const EngineOptions& options) : saved_(engineOptions()) {
-        setEngineOptions(options);
-    }
-    ~ScopedEngineOptions() { setEngineOptions(saved_); }
-
-  private:
-    EngineOptions saved_;
-};
-
 class FailureTest : public ComponentTest {
   protected:
     // Runs Execute, Test and Replace with the object's pattern and expects each to fail with
