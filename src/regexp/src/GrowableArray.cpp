@@ -66,6 +66,22 @@ void* resizeBlock(void* block, std::size_t oldBytes, std::size_t& newBytes, std:
         return resized;
     }
     if (isMapped(oldBytes) && isMapped(newBytes)) {
+        // A kept block big enough spares the faults of the pages a grown mapping adds: one copy
+        // of what is written costs less. (Arrays take kept blocks in the order they grow, so
+        // the array that grows most may have been given a small one.)
+        std::size_t keptSize = newBytes;
+        std::size_t keptPresent = 0;
+        if (void* kept = takeKeptBlock(keptSize, keptPresent)) {
+            if (keptSize >= newBytes && keptPresent > presentBytes) {
+                std::memcpy(kept, block, keptBytes);
+                freeBlock(block, oldBytes, presentBytes);
+                newBytes = keptSize;
+                presentBytes = std::max(keptPresent, keptBytes);
+                return kept;
+            }
+            if (!keepBlock(kept, keptSize, keptPresent))  // it was just taken: there is room
+                munmap(kept, keptSize);
+        }
         void* moved = mremap(block, oldBytes, newBytes, MREMAP_MAYMOVE);
         if (moved == MAP_FAILED)
             return nullptr;

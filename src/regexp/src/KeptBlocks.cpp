@@ -9,8 +9,9 @@
 namespace regexp::detail {
 namespace {
 
-// An Execute keeps two arrays (offsets and texts), a Replace one; room for both of two.
-constexpr std::size_t keptBlockCount = 4;
+// An Execute keeps up to three arrays (offsets, shifts and texts), a Replace one; room for those
+// of two operations.
+constexpr std::size_t keptBlockCount = 8;
 constexpr std::size_t keptBytesTotal = std::size_t{64} << 20;
 
 struct Kept {
@@ -72,8 +73,23 @@ void* takeKeptBlock(std::size_t& bytes, std::size_t& presentBytes) noexcept {
 
 bool keepBlock(void* block, std::size_t bytes, std::size_t presentBytes) noexcept {
     Kept& list = kept();
-    if (list.closed || list.count == keptBlockCount || list.bytes + bytes > keptBytesTotal)
+    if (list.closed || bytes > keptBytesTotal)
         return false;
+    // When full, a bigger block takes the place of the smallest ones: it spares more faults.
+    while (list.count == keptBlockCount || list.bytes + bytes > keptBytesTotal) {
+        std::size_t smallest = 0;
+        for (std::size_t index = 1; index < list.count; ++index)
+            if (list.sizes[index] < list.sizes[smallest])
+                smallest = index;
+        if (list.count == 0 || list.sizes[smallest] >= bytes)
+            return false;
+        munmap(list.blocks[smallest], list.sizes[smallest]);
+        list.bytes -= list.sizes[smallest];
+        --list.count;
+        list.blocks[smallest] = list.blocks[list.count];
+        list.sizes[smallest] = list.sizes[list.count];
+        list.presentSizes[smallest] = list.presentSizes[list.count];
+    }
     if (list.count == 0)
         armDrain();
     list.blocks[list.count] = block;

@@ -16,7 +16,8 @@ namespace regexp::detail {
 // its start, its last array wrote. Null when none is kept.
 [[nodiscard]] void* takeKeptBlock(std::size_t& bytes, std::size_t& presentBytes) noexcept;
 // Keeps the mapped block `block` of `bytes` (a multiple of the page size), whose first
-// `presentBytes` were written, for a later array. False when the keep is full: the caller gives
+// `presentBytes` were written, for a later array; when the keep is full, in place of smaller
+// kept blocks, which go back to the system. False when it holds none smaller: the caller gives
 // the block back to the system.
 [[nodiscard]] bool keepBlock(void* block, std::size_t bytes, std::size_t presentBytes) noexcept;
 
