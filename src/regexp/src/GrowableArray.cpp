@@ -71,7 +71,7 @@ void* resizeBlock(void* block, std::size_t oldBytes, std::size_t& newBytes, std:
         // the array that grows most may have been given a small one.)
         std::size_t keptSize = newBytes;
         std::size_t keptPresent = 0;
-        if (void* kept = takeKeptBlock(keptSize, keptPresent)) {
+        if (void* kept = newBytes > oldBytes ? takeKeptBlock(keptSize, keptPresent) : nullptr) {
             if (keptSize >= newBytes && keptPresent > presentBytes) {
                 std::memcpy(kept, block, keptBytes);
                 freeBlock(block, oldBytes, presentBytes);

@@ -8,6 +8,11 @@ namespace {
 // Pieces are weighed against the text searched so far once they hold this many units: fewer
 // say little about the rest of the text.
 constexpr std::size_t denseCheckLength = 4096;
+// Keeping a match's piece costs about what copying this many units of the text does (the
+// bookkeeping of a piece against one copy at memory speed): where matches come closer than
+// that, one copy of the whole subject costs less, however short they are. From this many on.
+constexpr std::size_t unitsPerPiece = 64;
+constexpr std::size_t denseCheckMatches = 256;
 
 }  // namespace
 
@@ -24,7 +29,8 @@ void MatchList::keepTexts(std::int32_t first, std::int32_t last, std::u16string_
     // most of the text searched so far, where one copy costs less than a copy per match.
     const std::size_t piecesLength = texts_.size() + copyLength;
     if (piecesLength > subject.size() ||
-        (piecesLength >= denseCheckLength && piecesLength > static_cast<std::size_t>(last) / 2)) {
+        (piecesLength >= denseCheckLength && piecesLength > static_cast<std::size_t>(last) / 2) ||
+        (size_ >= denseCheckMatches && size_ * unitsPerPiece > static_cast<std::size_t>(last))) {
         keepWholeSubject(subject);
         return;
     }
