@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ComponentFixture.h"
+#include "TestText.h"
 
 namespace regexp::testing {
 namespace {
@@ -16,15 +17,9 @@ class FirstStageTest : public ComponentTest {};
 
 // Units the patterns take and others, in a fixed pseudo-random order; each seed its own mix.
 std::u16string mixedText(std::size_t length, std::size_t seed) {
-    const std::u16string alphabets[] = {u"0123456789 ", u"ab AB-x 1_\u00E9\u017F\u212A", u"aaab "};
-    const std::u16string& alphabet = alphabets[seed % 3];
-    std::u16string text;
-    std::size_t state = seed * 2654435761u + 7;
-    for (std::size_t i = 0; i < length; ++i) {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        text += alphabet[(state >> 33) % alphabet.size()];
-    }
-    return text;
+    const std::u16string_view alphabets[] = {u"0123456789 ", u"ab AB-x 1_\u00E9\u017F\u212A",
+                                             u"aaab "};
+    return dialect::testing::pseudoRandomText(alphabets[seed % 3], length, seed);
 }
 
 TEST_F(FirstStageTest, AnswersAsOurProgramDoes) {

@@ -359,14 +359,8 @@ TEST(StartFinderTest, StartsAfreshWhenAskedFromNoLaterAPosition) {
 
 // The text for the scans: units below and above 256, the ones they look for near block edges.
 std::u16string scanText(std::size_t length, std::size_t seed) {
-    const std::u16string alphabet = u"abcxyzXQ\"-\r\n\u2028\u00E9\u4E00" + emoji;
-    std::u16string text;
-    std::size_t state = seed * 2654435761u + 1;
-    for (std::size_t i = 0; i < length; ++i) {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        text += alphabet[(state >> 33) % alphabet.size()];
-    }
-    return text;
+    return dialect::testing::pseudoRandomText(u"abcxyzXQ\"-\r\n\u2028\u00E9\u4E00" + emoji, length,
+                                              seed);
 }
 
 TEST(UnitScanTest, FastScansAnswerAsThePlainOnes) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestText.h"
 #include "regexp/engine/WideScan.h"
 
 namespace regexp::engine::wide {
@@ -14,15 +15,8 @@ namespace {
 // Units the scans look for and others, below and above 256, in a fixed pseudo-random order;
 // every other seed only a few units, so that long literals occur.
 std::u16string scanText(std::size_t length, std::size_t seed) {
-    const std::u16string alphabet =
-        seed % 2 == 0 ? u"aAbBcx\"\r\n\u2028\u00E9\u03A3\u03C3\u212A\xFFFF" : u"abc";
-    std::u16string text;
-    std::size_t state = seed * 2654435761u + 1;
-    for (std::size_t i = 0; i < length; ++i) {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        text += alphabet[(state >> 33) % alphabet.size()];
-    }
-    return text;
+    return dialect::testing::pseudoRandomText(
+        seed % 2 == 0 ? u"aAbBcx\"\r\n\u2028\u00E9\u03A3\u03C3\u212A\xFFFF" : u"abc", length, seed);
 }
 
 Variants variants(std::u16string_view units) {
