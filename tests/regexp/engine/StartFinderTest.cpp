@@ -396,7 +396,8 @@ TEST(UnitScanTest, FastScansAnswerAsThePlainOnes) {
     // Neighbours of no kind, a few ranges, and more than the fast scan takes.
     const std::array<const scan::RangeSet*, 3> neighboursBefore = {nullptr, &sets[1], &sets[4]};
     const std::array<const scan::RangeSet*, 3> neighboursAfter = {nullptr, &sets[2], &sets[0]};
-    for (std::size_t length = 0; length <= 40; ++length) {
+    // Lengths around two wide blocks and the longest literal's reach beyond them.
+    for (std::size_t length = 0; length <= 80; ++length) {
         for (std::size_t seed = 0; seed < 6; ++seed) {
             const std::u16string text = scanText(length, seed);
             SCOPED_TRACE("\"" + printable(text) + "\"");

@@ -1,6 +1,7 @@
 #include "UnitScan.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -321,6 +322,32 @@ constexpr std::array<std::array<std::array<BetweenScan, 4>, 4>, 2> betweenScans 
 std::size_t findLiteralBetween(const char16_t* text, std::size_t from, std::size_t length,
                                const std::vector<Variants>& literal, const RangeSet* previous,
                                const RangeSet* next) noexcept {
+    if (wide::available() && (previous == nullptr || previous->count <= wide::Ranges::capacity) &&
+        (next == nullptr || next->count <= wide::Ranges::capacity)) {
+        if (from == 0 && fitsBetween(text, 0, length, literal, previous, next))
+            return 0;
+        const auto wideOf = [](const RangeSet* set) {
+            std::optional<wide::Ranges> ranges;
+            if (set != nullptr) {
+                ranges.emplace();
+                for (; ranges->count < set->count; ++ranges->count) {
+                    ranges->first[ranges->count] = set->first[ranges->count];
+                    ranges->last[ranges->count] = set->last[ranges->count];
+                }
+            }
+            return ranges;
+        };
+        const std::optional<wide::Ranges> before = wideOf(previous);
+        const std::optional<wide::Ranges> after = wideOf(next);
+        for (std::size_t at = from == 0 ? 1 : from;; ++at) {
+            at = wide::findLiteralBetweenBlocks(
+                text, at, length, literal, before ? &*before : nullptr, after ? &*after : nullptr);
+            if (fitsBetween(text, at, length, literal, previous, next))
+                return at;
+            if (at + literal.size() + 32 > length)
+                return plain::findLiteralBetween(text, at, length, literal, previous, next);
+        }
+    }
 #if defined(__SSE2__)
     if (from == 0 && fitsBetween(text, 0, length, literal, previous, next))
         return 0;

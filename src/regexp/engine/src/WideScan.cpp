@@ -192,6 +192,92 @@ REGEXP_WIDE inline std::size_t findInRangesVectors(const char16_t* text, std::si
     return length;
 }
 
+// The lanes of `units` in one of Count ranges (bounds as firsts and widths).
+template <std::size_t Count>
+REGEXP_WIDE inline __m256i insideRanges(__m256i units, const __m256i* firsts,
+                                        const __m256i* widths) noexcept {
+    __m256i fits = _mm256_setzero_si256();
+    for (std::size_t i = 0; i < Count; ++i) {
+        const __m256i offset = _mm256_sub_epi16(units, firsts[i]);
+        fits = _mm256_or_si256(fits,
+                               _mm256_cmpeq_epi16(_mm256_max_epu16(offset, widths[i]), widths[i]));
+    }
+    return fits;
+}
+
+struct RangeVectors {
+    REGEXP_WIDE explicit RangeVectors(const Ranges* ranges) noexcept {
+        for (std::size_t i = 0; ranges != nullptr && i < ranges->count; ++i) {
+            firsts[i] = _mm256_set1_epi16(static_cast<short>(ranges->first[i]));
+            widths[i] = _mm256_set1_epi16(static_cast<short>(ranges->last[i] - ranges->first[i]));
+        }
+    }
+    __m256i firsts[Ranges::capacity];
+    __m256i widths[Ranges::capacity];
+};
+
+// Two blocks of sixteen positions a round, with the units before each and after the literal
+// loaded too: those where the literal's ends and both neighbours fit are checked in full.
+template <std::size_t BeforeCount, std::size_t AfterCount, bool SingleEnds>
+REGEXP_WIDE std::size_t findBetweenWide(const char16_t* text, std::size_t at, std::size_t length,
+                                        const std::vector<Variants>& literal,
+                                        const Ranges* previous, const Ranges* next) noexcept {
+    const std::size_t size = literal.size();
+    const PositionTest<SingleEnds ? oneUnit : fewUnits> head(literal.front());
+    const PositionTest<SingleEnds ? oneUnit : fewUnits> tail(literal.back());
+    const RangeVectors before(previous);
+    const RangeVectors after(next);
+    const auto fits = [&](const char16_t* block) REGEXP_WIDE {
+        __m256i fit = head(load(block));
+        if (size > 1)
+            fit = _mm256_and_si256(fit, tail(load(block + size - 1)));
+        if constexpr (BeforeCount != 0)
+            fit = _mm256_and_si256(
+                fit, insideRanges<BeforeCount>(load(block - 1), before.firsts, before.widths));
+        if constexpr (AfterCount != 0)
+            fit = _mm256_and_si256(
+                fit, insideRanges<AfterCount>(load(block + size), after.firsts, after.widths));
+        return fit;
+    };
+    for (; at + size + 32 <= length; at += 32) {
+        prefetchAhead(text, at, length);
+        const __m256i low = fits(text + at);
+        const __m256i high = fits(text + at + 16);
+        const __m256i any = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        std::uint64_t marks = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
+                                  << 32;
+        while (marks != 0) {
+            const std::size_t offset = static_cast<std::size_t>(__builtin_ctzll(marks)) / 2;
+            if (literalAt(text, at + offset, literal)) {
+                _mm256_zeroupper();
+                return at + offset;
+            }
+            marks &= ~(std::uint64_t{3} << (2 * offset));
+        }
+    }
+    _mm256_zeroupper();
+    return at;
+}
+
+using BetweenFinder = std::size_t (*)(const char16_t*, std::size_t, std::size_t,
+                                      const std::vector<Variants>&, const Ranges*,
+                                      const Ranges*) noexcept;
+
+// By [one unit at each end][ranges before][ranges after].
+template <std::size_t... Index>
+constexpr std::array<BetweenFinder, sizeof...(Index)> betweenFinders(
+    std::index_sequence<Index...>) noexcept {
+    constexpr std::size_t sides = Ranges::capacity + 1;
+    return {
+        &findBetweenWide<Index / sides % sides, Index % sides, (Index / (sides * sides)) != 0>...};
+}
+
+constexpr auto findersByNeighbours =
+    betweenFinders(std::make_index_sequence<2 * (Ranges::capacity + 1) * (Ranges::capacity + 1)>());
+
 template <std::size_t Count>
 REGEXP_WIDE std::uint64_t outsideRangesWide(const char16_t* text, const Ranges& ranges) noexcept {
     __m256i firsts[Count];
@@ -314,6 +400,26 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
     }
 #else
     return plainFindInRanges(text, from, length, ranges);
+#endif
+}
+
+std::size_t findLiteralBetweenBlocks(const char16_t* text, std::size_t from, std::size_t length,
+                                     const std::vector<Variants>& literal, const Ranges* previous,
+                                     const Ranges* next) noexcept {
+#if defined(REGEXP_WIDE_SCAN)
+    constexpr std::size_t sides = Ranges::capacity + 1;
+    const bool singleEnds = literal.front().count == 1 && literal.back().count == 1;
+    const std::size_t index = (singleEnds ? sides * sides : 0) +
+                              (previous == nullptr ? 0 : previous->count) * sides +
+                              (next == nullptr ? 0 : next->count);
+    return findersByNeighbours[index](text, from, length, literal, previous, next);
+#else
+    static_cast<void>(text);
+    static_cast<void>(length);
+    static_cast<void>(literal);
+    static_cast<void>(previous);
+    static_cast<void>(next);
+    return from;
 #endif
 }
 

@@ -53,6 +53,17 @@ struct Ranges {
 [[nodiscard]] std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                                        const Ranges& ranges) noexcept;
 
+// The blocks of a scan for a literal between neighbours: from `from` (at least 1) on, the first
+// position q whose literal's first and last units fit and whose units at q - 1 and just after
+// the literal are in `previous` and `next` (null: anything; at most four ranges each), and
+// where the whole literal occurs; or, when there is none, where the blocks stop near the end,
+// for a unit-at-a-time scan to go on from. Only where available().
+[[nodiscard]] std::size_t findLiteralBetweenBlocks(const char16_t* text, std::size_t from,
+                                                   std::size_t length,
+                                                   const std::vector<Variants>& literal,
+                                                   const Ranges* previous,
+                                                   const Ranges* next) noexcept;
+
 // For the 64 units text[0, 64) (all of them inside the text): bit i set where text[i] is in
 // none of `ranges` (at least one range). A unit at a time where the wide forms cannot run.
 [[nodiscard]] std::uint64_t outsideRanges64(const char16_t* text, const Ranges& ranges) noexcept;
