@@ -66,6 +66,9 @@ TEST(WideScanTest, AnswersAsAUnitAtATimeSearch) {
         {variants(u"a"), variants(u"\u03A3\u03C3"), variants(u"c")},  // a middle unit compared
         {variants(u"bB"), variants(u"aA"), variants(u"cx")},          // pairs one bit apart
         {variants(u"\u212A"), variants(u"aAbB"), variants(u"x"), variants(u"\xFFFF")},
+        // A rare unit inside the literal and at its end: the scan looks for it alone.
+        {variants(u"a"), variants(u"b"), variants(u"\""), variants(u"c")},
+        {variants(u"aA"), variants(u"\u00E9")},
         {variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"ab"),
          variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"ab"), variants(u"c")},
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -143,6 +144,67 @@ REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::siz
 }
 
 // Units: every range is one unit, tested by one comparison instead of three.
+// How common a unit is in most text, roughly: 3 for a space and the commonest letters, 2 for
+// the other small letters and the commonest marks, 1 for the rest (capitals, digits, other
+// marks, units beyond ASCII). A scan for one unit of a literal does best with a rare one.
+int commonness(char16_t unit) noexcept {
+    constexpr std::u16string_view commonest = u" etaoinshr";
+    if (commonest.find(unit) != std::u16string_view::npos)
+        return 3;
+    if ((unit >= u'a' && unit <= u'z') || unit == u'\n' || unit == u'\r' || unit == u',' ||
+        unit == u'.')
+        return 2;
+    return 1;
+}
+
+// The literal's position of one rare unit, when it has one, else the literal's size.
+std::size_t rarePosition(const std::vector<Variants>& literal) noexcept {
+    for (std::size_t at = 0; at < literal.size(); ++at)
+        if (literal[at].count == 1 && commonness(literal[at].units[0]) == 1)
+            return at;
+    return literal.size();
+}
+
+// Blocks of 64 positions tested for the literal's rare unit only, one comparison each: fewer
+// loads than testing three positions, and few places to check the literal in full.
+REGEXP_WIDE std::size_t findByRareUnit(const char16_t* text, std::size_t from, std::size_t length,
+                                       const std::vector<Variants>& literal,
+                                       std::size_t rare) noexcept {
+    const std::size_t size = literal.size();
+    if (size > length || from > length - size)
+        return length;
+    const __m256i unit = _mm256_set1_epi16(static_cast<short>(literal[rare].units[0]));
+    // `at` goes over the places of the rare unit: a literal at q has it at q + rare.
+    std::size_t at = from + rare;
+    for (; at + 64 <= length; at += 64) {
+        prefetchAhead(text, at, length);
+        const __m256i first = _mm256_cmpeq_epi16(load(text + at), unit);
+        const __m256i second = _mm256_cmpeq_epi16(load(text + at + 16), unit);
+        const __m256i third = _mm256_cmpeq_epi16(load(text + at + 32), unit);
+        const __m256i fourth = _mm256_cmpeq_epi16(load(text + at + 48), unit);
+        const __m256i any =
+            _mm256_or_si256(_mm256_or_si256(first, second), _mm256_or_si256(third, fourth));
+        if (_mm256_testz_si256(any, any))
+            continue;
+        // A bit a position: each pair of blocks packed to a byte a lane, put back in order.
+        std::uint64_t marks =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                _mm256_permute4x64_epi64(_mm256_packs_epi16(first, second), 0xD8))) |
+            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                _mm256_permute4x64_epi64(_mm256_packs_epi16(third, fourth), 0xD8)))}
+                << 32;
+        for (; marks != 0; marks &= marks - 1) {
+            const std::size_t start = at + static_cast<std::size_t>(__builtin_ctzll(marks)) - rare;
+            if (start + size <= length && literalAt(text, start, literal)) {
+                _mm256_zeroupper();
+                return start;
+            }
+        }
+    }
+    _mm256_zeroupper();
+    return plainFindLiteral(text, at - rare, length, literal);
+}
+
 template <std::size_t Count, bool Units>
 REGEXP_WIDE inline std::size_t findInRangesVectors(const char16_t* text, std::size_t from,
                                                    std::size_t length,
@@ -366,6 +428,8 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
             units.first[units.count] = units.last[units.count] = literal.front().units[units.count];
         return findInRanges(text, from, length, units);
     }
+    if (const std::size_t rare = rarePosition(literal); rare < literal.size())
+        return findByRareUnit(text, from, length, literal, rare);
     const std::size_t middle =
         literal.size() >= 3 ? formOf(literal[literal.size() / 2]) : std::size_t{untested};
     const std::size_t index =
