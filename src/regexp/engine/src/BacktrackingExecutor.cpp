@@ -7,7 +7,9 @@
 //
 // Single-unit repeats (`\w+`, `[^"]*?`, `a{2,5}`) run as one scan that leaves one record which
 // gives the units back one at a time, instead of one choice per unit: same order of attempts,
-// far less work.
+// far less work. Loops whose iterations each take one unit that alone picks the alternative
+// (`(?:(\d)|[a-z])+`, UnitLoop.h) run the same way: one scan, one record, and the groups of the
+// last iteration kept set from the unit it took.
 #include "regexp/engine/BacktrackingExecutor.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <limits>
 #include <new>
 
+#include "UnitLoop.h"
 #include "regexp/dialect/CaseFolding.h"
 
 namespace regexp::engine {
@@ -30,6 +33,8 @@ enum EntryKind : std::uint32_t {
     barrier,          // the lookStart at `index`, entered at `value`; its data: previous barrier
     runData,          // the record below a run, barrier or dispatch: its second word
     nextAlternative,  // the dispatch at `index`, at `value`; its data: the list entry to try
+    greedyUnitLoop,   // the unit loop at `index` ended at `value`; its data: as greedyRun's
+    lazyUnitLoop,     // the unit loop at `index` ended at `value`; its data: as lazyRun's
 };
 constexpr std::uint32_t kindBits = 4;
 constexpr std::uint32_t kindMask = (1u << kindBits) - 1;
@@ -47,6 +52,7 @@ enum Shape : std::uint8_t {
     optionalShape,  // split(L+1, L+2) or split(L+2, L+1); unit
     plusShape,      // unit; split(L, L+2) or split(L+2, L)
     countedShape,   // loopInit r; loopBranch r; unit; loopEnd r
+    unitLoopShape,  // a loop of one-unit iterations (UnitLoop.h)
 };
 
 // A single-unit repeat as one scan: the unit's instruction, where it goes on, its counts.
@@ -110,6 +116,8 @@ BacktrackingExecutor::BacktrackingExecutor(const Program& program, std::size_t m
     findShapes();
 }
 
+BacktrackingExecutor::~BacktrackingExecutor() = default;
+
 void BacktrackingExecutor::findShapes() {
     const auto& code = program_.instructions;
     const std::uint32_t size = static_cast<std::uint32_t>(code.size());
@@ -140,6 +148,16 @@ void BacktrackingExecutor::findShapes() {
                 end.a == here.a && end.b == pc + 1)
                 shapes_[pc] = countedShape;
         }
+    }
+    // A single-unit repeat is also a unit loop of one alternative: it keeps its own shape.
+    for (auto& [pc, loop] : findUnitLoops(program_)) {
+        if (shapes_[pc] != noShape)
+            continue;
+        if (unitLoopAt_.empty())
+            unitLoopAt_.assign(size, noIndex);
+        unitLoopAt_[pc] = static_cast<std::uint32_t>(unitLoops_.size());
+        unitLoops_.push_back(std::move(loop));
+        shapes_[pc] = unitLoopShape;
     }
 }
 
@@ -251,6 +269,8 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
     const std::uint8_t* const shapes = shapes_.data();
     const UnitClass* const classes = program_.classes.data();
     const DispatchTable* const dispatches = program_.dispatches.data();
+    const UnitLoop* const unitLoops = unitLoops_.data();
+    const std::uint32_t* const unitLoopAt = unitLoopAt_.data();
     const char16_t* const text = subject.data();
     const std::size_t length = subject.size();
     Position* const slots = slots_.data();
@@ -372,6 +392,22 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
         left -= work;
         return true;
     };
+    // The groups a unit loop leaves after its iterations up to `after`, at least one: the body's
+    // groups unset, then those the last iteration's alternative saves around its unit.
+    const auto setIterationGroups = [&](const UnitLoop& loop, std::size_t after) {
+        for (std::uint32_t slot = loop.clearBegin; slot < loop.clearEnd; ++slot)
+            if (slots[slot] != noPosition && !setSlot(slot, noPosition))
+                return false;
+        const UnitLoop::Alternative& alternative =
+            loop.alternatives[loop.alternativeFor(text[after - 1], program_)];
+        for (std::uint32_t i = alternative.savesBegin; i < alternative.savesMiddle; ++i)
+            if (!setSlot(loop.saves[i], after - 1))
+                return false;
+        for (std::uint32_t i = alternative.savesMiddle; i < alternative.savesEnd; ++i)
+            if (!setSlot(loop.saves[i], after))
+                return false;
+        return true;
+    };
 
 #define REGEXP_PUSH_OR_FAIL(expression)      \
     do {                                     \
@@ -390,6 +426,50 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
         --left;
         {
             const Instruction& instruction = program[pc];
+            if (shapes[pc] == unitLoopShape) {
+                const UnitLoop& loop = unitLoops[unitLoopAt[pc]];
+                const std::size_t most =
+                    std::min<std::size_t>(loop.lazy ? loop.minimum : loop.maximum, length - pos);
+                std::size_t count = 0;
+                std::uint64_t work = 0;
+                for (; count < most; ++count) {
+                    const std::uint8_t alternative =
+                        loop.alternativeFor(text[pos + count], program_);
+                    if (alternative == UnitLoop::noAlternative)
+                        break;
+                    work += loop.alternatives[alternative].steps;
+                }
+                if (!charge(work)) {
+                    steps = 0;
+                    return Outcome::budgetExhausted;
+                }
+                if (count < loop.minimum)
+                    goto fail;
+                std::size_t kept = count;
+                if (!loop.lazy) {
+                    // Where the next unit is known, give back until it can match.
+                    const int guard = guardAfter(loop.exit, program[loop.alternatives[0].unit]);
+                    if (guard >= 0) {
+                        while (kept > loop.minimum &&
+                               (pos + kept >= length || text[pos + kept] != guard))
+                            --kept;
+                        if (pos + kept >= length || text[pos + kept] != guard)
+                            goto fail;
+                    }
+                }
+                const std::size_t after = pos + kept;
+                if (loop.lazy ? loop.minimum < loop.maximum : kept > loop.minimum) {
+                    REGEXP_PUSH_OR_FAIL(
+                        push(makeHead(runData, 0), loop.lazy ? kept : kept - loop.minimum));
+                    REGEXP_PUSH_OR_FAIL(
+                        pushChoice(makeHead(loop.lazy ? lazyUnitLoop : greedyUnitLoop, pc), after));
+                }
+                if (kept > 0)
+                    REGEXP_PUSH_OR_FAIL(setIterationGroups(loop, after));
+                pos = after;
+                pc = loop.exit;
+                continue;
+            }
             if (shapes[pc] != noShape) {
                 const Run run = runAt(code, pc, shapes[pc]);
                 const Instruction& unit = program[run.unit];
@@ -688,6 +768,56 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                         --choiceCount;
                     }
                     pc = run.exit;
+                    goto dispatch;
+                }
+                case greedyUnitLoop: {
+                    const UnitLoop& loop = unitLoops[unitLoopAt[index]];
+                    Position& remaining = stack[top - 2].value;
+                    // Give back one iteration; where the next unit is known, until it can match.
+                    const int guard = guardAfter(loop.exit, program[loop.alternatives[0].unit]);
+                    bool can = true;
+                    do {
+                        --entry.value;
+                        --remaining;
+                        can = guard < 0 || (entry.value < length && text[entry.value] == guard);
+                    } while (!can && remaining > 0);
+                    pos = entry.value;
+                    const std::size_t kept = loop.minimum + std::size_t{remaining};
+                    if (remaining == 0) {
+                        top -= 2;
+                        --choiceCount;
+                    }
+                    if (!can)
+                        continue;
+                    if (kept > 0)
+                        REGEXP_PUSH_OR_FAIL(setIterationGroups(loop, pos));
+                    pc = loop.exit;
+                    goto dispatch;
+                }
+                case lazyUnitLoop: {
+                    const UnitLoop& loop = unitLoops[unitLoopAt[index]];
+                    Position& taken = stack[top - 2].value;
+                    const std::size_t at = entry.value;
+                    const std::uint8_t alternative = at < length
+                                                         ? loop.alternativeFor(text[at], program_)
+                                                         : UnitLoop::noAlternative;
+                    if (alternative == UnitLoop::noAlternative) {
+                        top -= 2;
+                        --choiceCount;
+                        continue;
+                    }
+                    if (!charge(loop.alternatives[alternative].steps)) {
+                        steps = 0;
+                        return Outcome::budgetExhausted;
+                    }
+                    pos = at + 1;
+                    entry.value = static_cast<Position>(pos);
+                    if (++taken == loop.maximum) {
+                        top -= 2;
+                        --choiceCount;
+                    }
+                    REGEXP_PUSH_OR_FAIL(setIterationGroups(loop, pos));
+                    pc = loop.exit;
                     goto dispatch;
                 }
                 case nextAlternative: {

@@ -22,12 +22,17 @@
 
 namespace regexp::engine {
 
+struct UnitLoop;
+
 class BacktrackingExecutor {
   public:
     static constexpr std::size_t defaultMemoryBytes = std::size_t{256} << 20;
 
     explicit BacktrackingExecutor(const Program& program,
                                   std::size_t memoryBytes = defaultMemoryBytes);
+    ~BacktrackingExecutor();
+    BacktrackingExecutor(const BacktrackingExecutor&) = delete;
+    BacktrackingExecutor& operator=(const BacktrackingExecutor&) = delete;
 
     // Finds the leftmost match starting at or after `start` (the whole subject stays visible
     // to assertions and lookbehinds). On found, `slots` (program.slotCount() entries) holds the
@@ -64,7 +69,10 @@ class BacktrackingExecutor {
     const Program& program_;
     std::size_t memoryBytes_;
     std::vector<std::uint8_t> shapes_;  // per instruction: the single-unit repeat it begins
-    StartFinder finder_;                // where an attempt is worth making
+    // The loops of one-unit iterations (UnitLoop.h), and per instruction the one it begins.
+    std::vector<UnitLoop> unitLoops_;
+    std::vector<std::uint32_t> unitLoopAt_;
+    StartFinder finder_;  // where an attempt is worth making
     // Scratch kept between searches.
     std::vector<Position> slots_;
     std::vector<Position> registers_;
