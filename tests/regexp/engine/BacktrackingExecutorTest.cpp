@@ -307,21 +307,26 @@ TEST(BacktrackingExecutorCrossCheck, LoopsOfOneUnitIterationsAnswerAsWhenRunStep
 }
 
 // One scan leaves one record however many iterations it took, so a long run fits in a small
-// bound that a record per iteration would overflow; giving back to the end's one unit keeps the
-// last iteration's group.
+// bound that a record per iteration would overflow (greedy and lazy, a chain of splits and a
+// dispatch, ignoring case), and the groups are those of the last iteration kept.
 TEST(BacktrackingExecutorCrossCheck, LoopsOfOneUnitIterationsLeaveOneRecord) {
     struct Case {
         std::u16string_view source;
         std::u16string_view suffix;
         std::vector<Span> match;
+        bool ignoreCase = false;
     };
     const std::vector<Case> cases = {
         {u"(?:(a)|b)*$", u"", {std::pair{0, 100'000}, std::pair{99'999, 100'000}}},
         {u"(?:(a)|(b))+?c", u"bc", {std::pair{0, 100'002}, {}, std::pair{100'000, 100'001}}},
         {u"(?:(a)|b){2,}ab", u"b", {std::pair{0, 100'001}, std::pair{99'998, 99'999}}},
+        {u"(?:(A)|b)+$", u"", {std::pair{0, 100'000}, std::pair{99'999, 100'000}}, true},
+        {u"(?:(a)|(b)|(c)|(d)|(e)|(f)|(g)|(h)|x)+?$",
+         u"h",
+         {std::pair{0, 100'001}, {}, {}, {}, {}, {}, {}, {}, std::pair{100'000, 100'001}}},
     };
     for (const Case& item : cases) {
-        const auto program = compileCase(item.source, false, false);
+        const auto program = compileCase(item.source, item.ignoreCase, false);
         ASSERT_NE(program, nullptr);
         const std::u16string input = std::u16string(100'000, u'a') + std::u16string(item.suffix);
         const Answer answer = searchOnce(*program, input, 0, 64 * 1024);

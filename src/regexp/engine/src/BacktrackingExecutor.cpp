@@ -426,51 +426,51 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
         --left;
         {
             const Instruction& instruction = program[pc];
-            if (shapes[pc] == unitLoopShape) {
-                const UnitLoop& loop = unitLoops[unitLoopAt[pc]];
-                const std::size_t most =
-                    std::min<std::size_t>(loop.lazy ? loop.minimum : loop.maximum, length - pos);
-                std::size_t count = 0;
-                std::uint64_t work = 0;
-                for (; count < most; ++count) {
-                    const std::uint8_t alternative =
-                        loop.alternativeFor(text[pos + count], program_);
-                    if (alternative == UnitLoop::noAlternative)
-                        break;
-                    work += loop.alternatives[alternative].steps;
-                }
-                if (!charge(work)) {
-                    steps = 0;
-                    return Outcome::budgetExhausted;
-                }
-                if (count < loop.minimum)
-                    goto fail;
-                std::size_t kept = count;
-                if (!loop.lazy) {
-                    // Where the next unit is known, give back until it can match.
-                    const int guard = guardAfter(loop.exit, program[loop.alternatives[0].unit]);
-                    if (guard >= 0) {
-                        while (kept > loop.minimum &&
-                               (pos + kept >= length || text[pos + kept] != guard))
-                            --kept;
-                        if (pos + kept >= length || text[pos + kept] != guard)
-                            goto fail;
-                    }
-                }
-                const std::size_t after = pos + kept;
-                if (loop.lazy ? loop.minimum < loop.maximum : kept > loop.minimum) {
-                    REGEXP_PUSH_OR_FAIL(
-                        push(makeHead(runData, 0), loop.lazy ? kept : kept - loop.minimum));
-                    REGEXP_PUSH_OR_FAIL(
-                        pushChoice(makeHead(loop.lazy ? lazyUnitLoop : greedyUnitLoop, pc), after));
-                }
-                if (kept > 0)
-                    REGEXP_PUSH_OR_FAIL(setIterationGroups(loop, after));
-                pos = after;
-                pc = loop.exit;
-                continue;
-            }
             if (shapes[pc] != noShape) {
+                if (shapes[pc] == unitLoopShape) [[unlikely]] {
+                    const UnitLoop& loop = unitLoops[unitLoopAt[pc]];
+                    const std::size_t most = std::min<std::size_t>(
+                        loop.lazy ? loop.minimum : loop.maximum, length - pos);
+                    std::size_t count = 0;
+                    std::uint64_t work = 0;
+                    for (; count < most; ++count) {
+                        const std::uint8_t alternative =
+                            loop.alternativeFor(text[pos + count], program_);
+                        if (alternative == UnitLoop::noAlternative)
+                            break;
+                        work += loop.alternatives[alternative].steps;
+                    }
+                    if (!charge(work)) {
+                        steps = 0;
+                        return Outcome::budgetExhausted;
+                    }
+                    if (count < loop.minimum)
+                        goto fail;
+                    std::size_t kept = count;
+                    if (!loop.lazy) {
+                        // Where the next unit is known, give back until it can match.
+                        const int guard = guardAfter(loop.exit, program[loop.alternatives[0].unit]);
+                        if (guard >= 0) {
+                            while (kept > loop.minimum &&
+                                   (pos + kept >= length || text[pos + kept] != guard))
+                                --kept;
+                            if (pos + kept >= length || text[pos + kept] != guard)
+                                goto fail;
+                        }
+                    }
+                    const std::size_t after = pos + kept;
+                    if (loop.lazy ? loop.minimum < loop.maximum : kept > loop.minimum) {
+                        REGEXP_PUSH_OR_FAIL(
+                            push(makeHead(runData, 0), loop.lazy ? kept : kept - loop.minimum));
+                        REGEXP_PUSH_OR_FAIL(pushChoice(
+                            makeHead(loop.lazy ? lazyUnitLoop : greedyUnitLoop, pc), after));
+                    }
+                    if (kept > 0)
+                        REGEXP_PUSH_OR_FAIL(setIterationGroups(loop, after));
+                    pos = after;
+                    pc = loop.exit;
+                    continue;
+                }
                 const Run run = runAt(code, pc, shapes[pc]);
                 const Instruction& unit = program[run.unit];
                 const std::size_t count = scan(unit, pos, run.lazy ? run.minimum : run.maximum);
