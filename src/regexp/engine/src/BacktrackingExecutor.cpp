@@ -241,7 +241,9 @@ SearchStatus BacktrackingExecutor::attempt(std::u16string_view subject, std::siz
             break;
         }
         std::size_t end = 0;
-        const Outcome outcome = run(subject, begin, steps, end);
+        // Programs without unit loops run without their code, which would slow every step.
+        const Outcome outcome = unitLoops_.empty() ? run<false>(subject, begin, steps, end)
+                                                   : run<true>(subject, begin, steps, end);
         if (outcome == Outcome::failed)
             continue;
         if (outcome == Outcome::matched) {
@@ -261,6 +263,7 @@ SearchStatus BacktrackingExecutor::attempt(std::u16string_view subject, std::siz
     return status;
 }
 
+template <bool withUnitLoops>
 BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subject,
                                                         std::size_t begin, std::uint64_t& steps,
                                                         std::size_t& end) {
@@ -269,8 +272,6 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
     const std::uint8_t* const shapes = shapes_.data();
     const UnitClass* const classes = program_.classes.data();
     const DispatchTable* const dispatches = program_.dispatches.data();
-    const UnitLoop* const unitLoops = unitLoops_.data();
-    const std::uint32_t* const unitLoopAt = unitLoopAt_.data();
     const char16_t* const text = subject.data();
     const std::size_t length = subject.size();
     Position* const slots = slots_.data();
@@ -285,6 +286,7 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
     std::uint64_t left = steps;
     std::uint32_t pc = 0;
     std::size_t pos = begin;
+    unitLoopBackAt_ = noIndex;  // an earlier run may have stopped between setting and using it
 
     const auto push = [&](std::uint32_t head, std::size_t value) {
         if (top == capacity_) [[unlikely]] {
@@ -392,23 +394,6 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
         left -= work;
         return true;
     };
-    // The groups a unit loop leaves after its iterations up to `after`, at least one: the body's
-    // groups unset, then those the last iteration's alternative saves around its unit.
-    const auto setIterationGroups = [&](const UnitLoop& loop, std::size_t after) {
-        for (std::uint32_t slot = loop.clearBegin; slot < loop.clearEnd; ++slot)
-            if (slots[slot] != noPosition && !setSlot(slot, noPosition))
-                return false;
-        const UnitLoop::Alternative& alternative =
-            loop.alternatives[loop.alternativeFor(text[after - 1], program_)];
-        for (std::uint32_t i = alternative.savesBegin; i < alternative.savesMiddle; ++i)
-            if (!setSlot(loop.saves[i], after - 1))
-                return false;
-        for (std::uint32_t i = alternative.savesMiddle; i < alternative.savesEnd; ++i)
-            if (!setSlot(loop.saves[i], after))
-                return false;
-        return true;
-    };
-
 #define REGEXP_PUSH_OR_FAIL(expression)      \
     do {                                     \
         if (!(expression)) [[unlikely]] {    \
@@ -427,49 +412,116 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
         {
             const Instruction& instruction = program[pc];
             if (shapes[pc] != noShape) {
-                if (shapes[pc] == unitLoopShape) [[unlikely]] {
-                    const UnitLoop& loop = unitLoops[unitLoopAt[pc]];
-                    const std::size_t most = std::min<std::size_t>(
-                        loop.lazy ? loop.minimum : loop.maximum, length - pos);
-                    std::size_t count = 0;
-                    std::uint64_t work = 0;
-                    for (; count < most; ++count) {
-                        const std::uint8_t alternative =
-                            loop.alternativeFor(text[pos + count], program_);
-                        if (alternative == UnitLoop::noAlternative)
-                            break;
-                        work += loop.alternatives[alternative].steps;
-                    }
-                    if (!charge(work)) {
-                        steps = 0;
-                        return Outcome::budgetExhausted;
-                    }
-                    if (count < loop.minimum)
-                        goto fail;
-                    std::size_t kept = count;
-                    if (!loop.lazy) {
-                        // Where the next unit is known, give back until it can match.
-                        const int guard = guardAfter(loop.exit, program[loop.alternatives[0].unit]);
-                        if (guard >= 0) {
-                            while (kept > loop.minimum &&
-                                   (pos + kept >= length || text[pos + kept] != guard))
-                                --kept;
-                            if (pos + kept >= length || text[pos + kept] != guard)
+                if constexpr (withUnitLoops) {
+                    if (shapes[pc] == unitLoopShape) [[unlikely]] {
+                        // A loop of one-unit iterations (UnitLoop.h) as one scan.
+                        const UnitLoop& loop = unitLoops_[unitLoopAt_[pc]];
+                        if (unitLoopBackAt_ == pc) {
+                            // Failed back into the loop, whose record is on top: one iteration
+                            // fewer when greedy, one more when lazy.
+                            unitLoopBackAt_ = noIndex;
+                            Entry& entry = stack[top - 1];
+                            if (!loop.lazy) {
+                                Position& remaining = stack[top - 2].value;
+                                // Where the next unit is known, give back until it can match.
+                                const int guard =
+                                    guardAfter(loop.exit, program[loop.alternatives[0].unit]);
+                                bool can = true;
+                                do {
+                                    --entry.value;
+                                    --remaining;
+                                    can = guard < 0 ||
+                                          (entry.value < length && text[entry.value] == guard);
+                                } while (!can && remaining > 0);
+                                pos = entry.value;
+                                const std::size_t kept = loop.minimum + std::size_t{remaining};
+                                if (remaining == 0) {
+                                    top -= 2;
+                                    --choiceCount;
+                                }
+                                if (!can)
+                                    goto fail;
+                                if (kept == 0) {
+                                    pc = loop.exit;
+                                    goto dispatch;
+                                }
+                            } else {
+                                Position& taken = stack[top - 2].value;
+                                const std::size_t at = entry.value;
+                                const std::uint8_t alternative =
+                                    at < length ? loop.alternativeFor(text[at], program_)
+                                                : UnitLoop::noAlternative;
+                                if (alternative == UnitLoop::noAlternative) {
+                                    top -= 2;
+                                    --choiceCount;
+                                    goto fail;
+                                }
+                                if (!charge(loop.alternatives[alternative].steps)) {
+                                    steps = 0;
+                                    return Outcome::budgetExhausted;
+                                }
+                                pos = at + 1;
+                                entry.value = static_cast<Position>(pos);
+                                if (++taken == loop.maximum) {
+                                    top -= 2;
+                                    --choiceCount;
+                                }
+                            }
+                        } else {
+                            const std::size_t most = std::min<std::size_t>(
+                                loop.lazy ? loop.minimum : loop.maximum, length - pos);
+                            std::uint64_t work = 0;
+                            const std::size_t count = loop.scan(text + pos, most, program_, work);
+                            if (!charge(work)) {
+                                steps = 0;
+                                return Outcome::budgetExhausted;
+                            }
+                            if (count < loop.minimum)
                                 goto fail;
+                            std::size_t kept = count;
+                            if (!loop.lazy) {
+                                // Where the next unit is known, give back until it can match.
+                                const int guard =
+                                    guardAfter(loop.exit, program[loop.alternatives[0].unit]);
+                                if (guard >= 0) {
+                                    while (kept > loop.minimum &&
+                                           (pos + kept >= length || text[pos + kept] != guard))
+                                        --kept;
+                                    if (pos + kept >= length || text[pos + kept] != guard)
+                                        goto fail;
+                                }
+                            }
+                            const std::size_t after = pos + kept;
+                            if (loop.lazy ? loop.minimum < loop.maximum : kept > loop.minimum) {
+                                REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0),
+                                                         loop.lazy ? kept : kept - loop.minimum));
+                                REGEXP_PUSH_OR_FAIL(pushChoice(
+                                    makeHead(loop.lazy ? lazyUnitLoop : greedyUnitLoop, pc),
+                                    after));
+                            }
+                            pos = after;
+                            if (kept == 0) {
+                                pc = loop.exit;
+                                goto dispatch;
+                            }
                         }
+                        // The groups the loop leaves after its iterations up to `pos`, at least
+                        // one: the body's groups unset, then those the last iteration's alternative
+                        // saves around its unit.
+                        for (std::uint32_t slot = loop.clearBegin; slot < loop.clearEnd; ++slot)
+                            if (slots[slot] != noPosition)
+                                REGEXP_PUSH_OR_FAIL(setSlot(slot, noPosition));
+                        const UnitLoop::Alternative& alternative =
+                            loop.alternatives[loop.alternativeFor(text[pos - 1], program_)];
+                        for (std::uint32_t i = alternative.savesBegin; i < alternative.savesMiddle;
+                             ++i)
+                            REGEXP_PUSH_OR_FAIL(setSlot(loop.saves[i], pos - 1));
+                        for (std::uint32_t i = alternative.savesMiddle; i < alternative.savesEnd;
+                             ++i)
+                            REGEXP_PUSH_OR_FAIL(setSlot(loop.saves[i], pos));
+                        pc = loop.exit;
+                        continue;
                     }
-                    const std::size_t after = pos + kept;
-                    if (loop.lazy ? loop.minimum < loop.maximum : kept > loop.minimum) {
-                        REGEXP_PUSH_OR_FAIL(
-                            push(makeHead(runData, 0), loop.lazy ? kept : kept - loop.minimum));
-                        REGEXP_PUSH_OR_FAIL(pushChoice(
-                            makeHead(loop.lazy ? lazyUnitLoop : greedyUnitLoop, pc), after));
-                    }
-                    if (kept > 0)
-                        REGEXP_PUSH_OR_FAIL(setIterationGroups(loop, after));
-                    pos = after;
-                    pc = loop.exit;
-                    continue;
                 }
                 const Run run = runAt(code, pc, shapes[pc]);
                 const Instruction& unit = program[run.unit];
@@ -770,56 +822,13 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                     pc = run.exit;
                     goto dispatch;
                 }
-                case greedyUnitLoop: {
-                    const UnitLoop& loop = unitLoops[unitLoopAt[index]];
-                    Position& remaining = stack[top - 2].value;
-                    // Give back one iteration; where the next unit is known, until it can match.
-                    const int guard = guardAfter(loop.exit, program[loop.alternatives[0].unit]);
-                    bool can = true;
-                    do {
-                        --entry.value;
-                        --remaining;
-                        can = guard < 0 || (entry.value < length && text[entry.value] == guard);
-                    } while (!can && remaining > 0);
-                    pos = entry.value;
-                    const std::size_t kept = loop.minimum + std::size_t{remaining};
-                    if (remaining == 0) {
-                        top -= 2;
-                        --choiceCount;
-                    }
-                    if (!can)
-                        continue;
-                    if (kept > 0)
-                        REGEXP_PUSH_OR_FAIL(setIterationGroups(loop, pos));
-                    pc = loop.exit;
+                case greedyUnitLoop:
+                case lazyUnitLoop:
+                    // Handled on the loop's own step in the main loop, where the work costs the
+                    // other instructions nothing.
+                    pc = index;
+                    unitLoopBackAt_ = index;
                     goto dispatch;
-                }
-                case lazyUnitLoop: {
-                    const UnitLoop& loop = unitLoops[unitLoopAt[index]];
-                    Position& taken = stack[top - 2].value;
-                    const std::size_t at = entry.value;
-                    const std::uint8_t alternative = at < length
-                                                         ? loop.alternativeFor(text[at], program_)
-                                                         : UnitLoop::noAlternative;
-                    if (alternative == UnitLoop::noAlternative) {
-                        top -= 2;
-                        --choiceCount;
-                        continue;
-                    }
-                    if (!charge(loop.alternatives[alternative].steps)) {
-                        steps = 0;
-                        return Outcome::budgetExhausted;
-                    }
-                    pos = at + 1;
-                    entry.value = static_cast<Position>(pos);
-                    if (++taken == loop.maximum) {
-                        top -= 2;
-                        --choiceCount;
-                    }
-                    REGEXP_PUSH_OR_FAIL(setIterationGroups(loop, pos));
-                    pc = loop.exit;
-                    goto dispatch;
-                }
                 case nextAlternative: {
                     // The list is the one the dispatch chose: the same unit decides.
                     const Instruction& instruction = program[index];

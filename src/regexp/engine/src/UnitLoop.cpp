@@ -170,6 +170,18 @@ std::uint8_t UnitLoop::highAlternativeFor(char16_t unit, const Program& program)
     return noAlternative;
 }
 
+std::size_t UnitLoop::scan(const char16_t* text, std::size_t most, const Program& program,
+                           std::uint64_t& work) const noexcept {
+    std::size_t count = 0;
+    for (; count < most; ++count) {
+        const std::uint8_t alternative = alternativeFor(text[count], program);
+        if (alternative == noAlternative)
+            break;
+        work += alternatives[alternative].steps;
+    }
+    return count;
+}
+
 namespace {
 
 // The loop that begins at `pc`, if any; the plus form only where a later split goes back to it.

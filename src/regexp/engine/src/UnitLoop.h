@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -53,6 +54,11 @@ struct UnitLoop {
             return noAlternative;
         return highAlternativeFor(unit, program);
     }
+
+    // How many iterations the units from `text` allow, up to `most`; adds their steps to
+    // `work`.
+    [[nodiscard]] std::size_t scan(const char16_t* text, std::size_t most, const Program& program,
+                                   std::uint64_t& work) const noexcept;
 
   private:
     [[nodiscard]] std::uint8_t highAlternativeFor(char16_t unit,

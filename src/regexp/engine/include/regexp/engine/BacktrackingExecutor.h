@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -63,6 +64,7 @@ class BacktrackingExecutor {
                          Budget& budget, std::span<std::size_t> slots);
     bool prepare();
     bool grow();
+    template <bool withUnitLoops>
     Outcome run(std::u16string_view subject, std::size_t begin, std::uint64_t& steps,
                 std::size_t& end);
 
@@ -72,6 +74,9 @@ class BacktrackingExecutor {
     // The loops of one-unit iterations (UnitLoop.h), and per instruction the one it begins.
     std::vector<UnitLoop> unitLoops_;
     std::vector<std::uint32_t> unitLoopAt_;
+    // The unit loop failed back into, whose groups its next step sets; kept out of the main
+    // loop's registers, where it would slow every other instruction.
+    std::uint32_t unitLoopBackAt_ = std::numeric_limits<std::uint32_t>::max();
     StartFinder finder_;  // where an attempt is worth making
     // Scratch kept between searches.
     std::vector<Position> slots_;
