@@ -394,6 +394,7 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
         left -= work;
         return true;
     };
+
 #define REGEXP_PUSH_OR_FAIL(expression)      \
     do {                                     \
         if (!(expression)) [[unlikely]] {    \
@@ -824,8 +825,8 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                 }
                 case greedyUnitLoop:
                 case lazyUnitLoop:
-                    // Handled on the loop's own step in the main loop, where the work costs the
-                    // other instructions nothing.
+                    // The loop's own step resumes it, its record still on top: the work done
+                    // here would slow every other step.
                     pc = index;
                     unitLoopBackAt_ = index;
                     goto dispatch;

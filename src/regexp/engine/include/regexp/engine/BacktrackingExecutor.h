@@ -74,8 +74,9 @@ class BacktrackingExecutor {
     // The loops of one-unit iterations (UnitLoop.h), and per instruction the one it begins.
     std::vector<UnitLoop> unitLoops_;
     std::vector<std::uint32_t> unitLoopAt_;
-    // The unit loop failed back into, whose groups its next step sets; kept out of the main
-    // loop's registers, where it would slow every other instruction.
+    // The unit loop a failure went back into (its instruction): the loop's own step then gives
+    // an iteration back or takes one more. A member, not one of run's locals, so that it takes
+    // none of the registers every other step uses.
     std::uint32_t unitLoopBackAt_ = std::numeric_limits<std::uint32_t>::max();
     StartFinder finder_;  // where an attempt is worth making
     // Scratch kept between searches.
