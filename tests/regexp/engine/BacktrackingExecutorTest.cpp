@@ -1,16 +1,20 @@
 // The backtracking executor against Node.js: every case of the engine's table and of the
 // dialect's table, compiled plainly and with bounded loops written out as copies (the two forms
-// must answer alike), then what the table cannot show: budgets, the memory bound, and scratch
-// memory reused from one search to the next.
+// must answer alike), then what the table cannot show: budgets, the memory bound, scratch
+// memory reused from one search to the next, and loops of one-unit iterations cross-checked
+// against the linear-time executor and against the same loops run instruction by instruction.
 #include "regexp/engine/BacktrackingExecutor.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "EngineCases.h"
 #include "TestText.h"
+#include "regexp/engine/LinearExecutor.h"
 
 namespace regexp::engine::testing {
 namespace {
@@ -147,8 +151,9 @@ TEST(BacktrackingExecutorTest, SpendsTheSameStepsForTheSameSearch) {
 }
 
 TEST(BacktrackingExecutorTest, ReportsTheMemoryBoundInsteadOfFailing) {
-    // Each iteration of a group's repeat leaves a choice and restore records behind.
-    const auto program = compileCase(u"(?:(a)|b)*$", false, false);
+    // Each iteration of a group's repeat leaves a choice and restore records behind (an
+    // alternative of two units keeps it from running as one scan).
+    const auto program = compileCase(u"(?:(a)|bc)*$", false, false);
     ASSERT_NE(program, nullptr);
     const std::u16string input(100'000, u'a');
     EXPECT_EQ(searchOnce(*program, input, 0, 64 * 1024).status, SearchStatus::memoryExhausted);
@@ -172,6 +177,162 @@ TEST(BacktrackingExecutorTest, StartsEachSearchWithGroupsUnset) {
     EXPECT_EQ(spansOf(slots), (std::vector<Span>{std::pair{1, 2}, {}, std::pair{1, 2}}));
     EXPECT_EQ(executor.search(u"ab", 2, budget, slots), SearchStatus::notFound);
     EXPECT_EQ(executor.search(u"ab", 3, budget, slots), SearchStatus::notFound);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loops whose every iteration takes one unit that alone picks the alternative run as one scan;
+// giving iterations back must leave exactly the groups the last iteration kept would have set.
+
+// Every match of a global search with one executor, slots after slots; nullopt when a search
+// did not answer.
+template <class Search>
+std::optional<std::vector<std::size_t>> everyMatch(std::u16string_view text, std::size_t slotCount,
+                                                   Search&& search) {
+    std::vector<std::size_t> found;
+    std::vector<std::size_t> slots(slotCount, unset);
+    for (std::size_t start = 0; start <= text.size();) {
+        const SearchStatus status = search(text, start, std::span<std::size_t>(slots));
+        if (status == SearchStatus::notFound)
+            break;
+        if (status != SearchStatus::found)
+            return std::nullopt;
+        found.insert(found.end(), slots.begin(), slots.end());
+        start = slots[1] > slots[0] ? slots[1] : slots[0] + 1;
+    }
+    return found;
+}
+
+// The same loop with one more alternative of two units no text here holds, which keeps it from
+// running as one scan: the executor then runs it instruction by instruction, to the same answer.
+constexpr char16_t neverTaken[] = u"|\\x01\\x01";
+
+struct UnitLoopPattern {
+    std::u16string source;     // the loop run as one scan
+    std::u16string reference;  // the same, run instruction by instruction
+};
+
+TEST(BacktrackingExecutorCrossCheck, LoopsOfOneUnitIterationsAnswerAsWhenRunStepByStep) {
+    // Alternatives of one unit or class each, with groups around them, nested or not; a chain of
+    // splits, a dispatch (eight alternatives or more), units above 255, a single alternative,
+    // and overlapping alternatives (which must not take the scan).
+    static const char16_t* const bodies[] = {
+        u"(\\d)|[a-z]",
+        u"(a)|(b)|c",
+        u"((a))|[b-d]|(\\d)",
+        u"(a)|(b)|(c)|(d)|(e)|(f)|(g)|(h)|[1-3]",
+        u"(\\d)|([a-z\u03c3\u00e9])",
+        u"(a)",
+        u"([^])",
+        u"(a)|[^a]",
+        u"(a)|[a-c]",
+        u"(?:(a)|(b))",
+    };
+    static const char16_t* const counts[] = {u"+",     u"*",     u"?",    u"{2}",
+                                             u"{0,3}", u"{2,4}", u"{3,}", u"{1,2}"};
+    // What follows forces backtracking into the loop: a unit the loop also takes, a group, the
+    // end, another such loop, a backreference to the loop's group, a lookahead, an empty tail.
+    static const char16_t* const tails[] = {
+        u"",  u"a",         u"b",   u"\\d",   u"(b)",
+        u"$", u"[a-c]{2}x", u"\\1", u"(?=c)", u"(?:(\\d)|[a-z]){2}b"};
+    // Where the loop stands: alone, inside a repeat that enters it again, inside a group.
+    static const char16_t* const contexts[] = {u"#", u"(?:#-)+", u"(#)", u"x?#|z"};
+    // Digits, letters of both cases, units above 255 with case variants, a separator.
+    static constexpr char16_t alphabet[] = u"ab1c2xAB-\u03c3\u03a3\u00e9\u00c9 d";
+
+    std::uint64_t state = 20261222;
+    const auto below = [&](std::uint32_t bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(state >> 33) % bound;
+    };
+    std::size_t compared = 0;
+    std::size_t againstLinear = 0;
+    for (const char16_t* body : bodies) {
+        for (const char16_t* count : counts) {
+            for (const bool lazy : {false, true}) {
+                for (const char16_t* tail : tails) {
+                    const std::u16string context = contexts[below(4)];
+                    const std::size_t at = context.find(u'#');
+                    const std::u16string quantifier = std::u16string(count) + (lazy ? u"?" : u"");
+                    const UnitLoopPattern pattern{context.substr(0, at) + u"(?:" + body + u")" +
+                                                      quantifier + tail + context.substr(at + 1),
+                                                  context.substr(0, at) + u"(?:" + body +
+                                                      neverTaken + u")" + quantifier + tail +
+                                                      context.substr(at + 1)};
+                    const bool ignoreCase = below(2) == 0;
+                    const auto program = compileCase(pattern.source, ignoreCase, false);
+                    const auto reference = compileCase(pattern.reference, ignoreCase, false);
+                    ASSERT_TRUE(program && reference) << printable(pattern.source);
+                    ASSERT_EQ(program->slotCount(), reference->slotCount());
+                    BacktrackingExecutor scanning(*program);
+                    BacktrackingExecutor stepping(*reference);
+                    std::optional<LinearExecutor> linear;
+                    if (LinearExecutor::canRun(*program))
+                        linear.emplace(*program);
+                    for (int textIndex = 0; textIndex < 6; ++textIndex) {
+                        std::u16string text;
+                        for (std::uint32_t length = below(3) == 0 ? below(40) : below(12);
+                             length > 0; --length)
+                            text.push_back(alphabet[below(sizeof alphabet / 2 - 1)]);
+                        const auto search = [&](BacktrackingExecutor& executor) {
+                            Budget budget(10'000'000);
+                            return everyMatch(text, program->slotCount(),
+                                              [&](auto subject, auto start, auto slots) {
+                                                  return executor.search(subject, start, budget,
+                                                                         slots);
+                                              });
+                        };
+                        const auto expected = search(stepping);
+                        ASSERT_TRUE(expected) << printable(pattern.reference);
+                        const std::string shownCase = "/" + printable(pattern.source) + "/" +
+                                                      (ignoreCase ? "i" : "") + " over \"" +
+                                                      printable(text) + "\"";
+                        EXPECT_EQ(search(scanning), expected) << shownCase;
+                        ++compared;
+                        if (linear) {
+                            EXPECT_EQ(everyMatch(text, program->slotCount(),
+                                                 [&](auto subject, auto start, auto slots) {
+                                                     return linear->search(subject, start, slots);
+                                                 }),
+                                      expected)
+                                << shownCase << ", linear-time";
+                            ++againstLinear;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 9000u);
+    EXPECT_GT(againstLinear, 6000u);
+}
+
+// One scan leaves one record however many iterations it took, so a long run fits in a small
+// bound that a record per iteration would overflow (greedy and lazy, a chain of splits and a
+// dispatch, ignoring case), and the groups are those of the last iteration kept.
+TEST(BacktrackingExecutorCrossCheck, LoopsOfOneUnitIterationsLeaveOneRecord) {
+    struct Case {
+        std::u16string_view source;
+        std::u16string_view suffix;
+        std::vector<Span> match;
+        bool ignoreCase = false;
+    };
+    const std::vector<Case> cases = {
+        {u"(?:(a)|b)*$", u"", {std::pair{0, 100'000}, std::pair{99'999, 100'000}}},
+        {u"(?:(a)|(b))+?c", u"bc", {std::pair{0, 100'002}, {}, std::pair{100'000, 100'001}}},
+        {u"(?:(a)|b){2,}ab", u"b", {std::pair{0, 100'001}, std::pair{99'998, 99'999}}},
+        {u"(?:(A)|b)+$", u"", {std::pair{0, 100'000}, std::pair{99'999, 100'000}}, true},
+        {u"(?:(a)|(b)|(c)|(d)|(e)|(f)|(g)|(h)|x)+?$",
+         u"h",
+         {std::pair{0, 100'001}, {}, {}, {}, {}, {}, {}, {}, std::pair{100'000, 100'001}}},
+    };
+    for (const Case& item : cases) {
+        const auto program = compileCase(item.source, item.ignoreCase, false);
+        ASSERT_NE(program, nullptr);
+        const std::u16string input = std::u16string(100'000, u'a') + std::u16string(item.suffix);
+        const Answer answer = searchOnce(*program, input, 0, 64 * 1024);
+        ASSERT_EQ(answer.status, SearchStatus::found) << printable(item.source);
+        EXPECT_EQ(spansOf(answer.slots), item.match) << printable(item.source);
+    }
 }
 
 }  // namespace

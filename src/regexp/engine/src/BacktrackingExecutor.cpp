@@ -7,7 +7,9 @@
 //
 // Single-unit repeats (`\w+`, `[^"]*?`, `a{2,5}`) run as one scan that leaves one record which
 // gives the units back one at a time, instead of one choice per unit: same order of attempts,
-// far less work.
+// far less work. Loops whose iterations each take one unit that alone picks the alternative
+// (`(?:(\d)|[a-z])+`, UnitLoop.h) run the same way: one scan, one record, and the groups of the
+// last iteration kept set from the unit it took.
 #include "regexp/engine/BacktrackingExecutor.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <limits>
 #include <new>
 
+#include "UnitLoop.h"
 #include "regexp/dialect/CaseFolding.h"
 
 namespace regexp::engine {
@@ -30,6 +33,8 @@ enum EntryKind : std::uint32_t {
     barrier,          // the lookStart at `index`, entered at `value`; its data: previous barrier
     runData,          // the record below a run, barrier or dispatch: its second word
     nextAlternative,  // the dispatch at `index`, at `value`; its data: the list entry to try
+    greedyUnitLoop,   // the unit loop at `index` ended at `value`; its data: as greedyRun's
+    lazyUnitLoop,     // the unit loop at `index` ended at `value`; its data: as lazyRun's
 };
 constexpr std::uint32_t kindBits = 4;
 constexpr std::uint32_t kindMask = (1u << kindBits) - 1;
@@ -47,6 +52,7 @@ enum Shape : std::uint8_t {
     optionalShape,  // split(L+1, L+2) or split(L+2, L+1); unit
     plusShape,      // unit; split(L, L+2) or split(L+2, L)
     countedShape,   // loopInit r; loopBranch r; unit; loopEnd r
+    unitLoopShape,  // a loop of one-unit iterations (UnitLoop.h)
 };
 
 // A single-unit repeat as one scan: the unit's instruction, where it goes on, its counts.
@@ -110,6 +116,8 @@ BacktrackingExecutor::BacktrackingExecutor(const Program& program, std::size_t m
     findShapes();
 }
 
+BacktrackingExecutor::~BacktrackingExecutor() = default;
+
 void BacktrackingExecutor::findShapes() {
     const auto& code = program_.instructions;
     const std::uint32_t size = static_cast<std::uint32_t>(code.size());
@@ -140,6 +148,16 @@ void BacktrackingExecutor::findShapes() {
                 end.a == here.a && end.b == pc + 1)
                 shapes_[pc] = countedShape;
         }
+    }
+    // A single-unit repeat is also a unit loop of one alternative: it keeps its own shape.
+    for (auto& [pc, loop] : findUnitLoops(program_)) {
+        if (shapes_[pc] != noShape)
+            continue;
+        if (unitLoopAt_.empty())
+            unitLoopAt_.assign(size, noIndex);
+        unitLoopAt_[pc] = static_cast<std::uint32_t>(unitLoops_.size());
+        unitLoops_.push_back(std::move(loop));
+        shapes_[pc] = unitLoopShape;
     }
 }
 
@@ -223,7 +241,9 @@ SearchStatus BacktrackingExecutor::attempt(std::u16string_view subject, std::siz
             break;
         }
         std::size_t end = 0;
-        const Outcome outcome = run(subject, begin, steps, end);
+        // Programs without unit loops run without their code, which would slow every step.
+        const Outcome outcome = unitLoops_.empty() ? run<false>(subject, begin, steps, end)
+                                                   : run<true>(subject, begin, steps, end);
         if (outcome == Outcome::failed)
             continue;
         if (outcome == Outcome::matched) {
@@ -243,6 +263,7 @@ SearchStatus BacktrackingExecutor::attempt(std::u16string_view subject, std::siz
     return status;
 }
 
+template <bool withUnitLoops>
 BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subject,
                                                         std::size_t begin, std::uint64_t& steps,
                                                         std::size_t& end) {
@@ -265,6 +286,7 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
     std::uint64_t left = steps;
     std::uint32_t pc = 0;
     std::size_t pos = begin;
+    unitLoopBackAt_ = noIndex;  // an earlier run may have stopped between setting and using it
 
     const auto push = [&](std::uint32_t head, std::size_t value) {
         if (top == capacity_) [[unlikely]] {
@@ -391,6 +413,117 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
         {
             const Instruction& instruction = program[pc];
             if (shapes[pc] != noShape) {
+                if constexpr (withUnitLoops) {
+                    if (shapes[pc] == unitLoopShape) [[unlikely]] {
+                        // A loop of one-unit iterations (UnitLoop.h) as one scan.
+                        const UnitLoop& loop = unitLoops_[unitLoopAt_[pc]];
+                        if (unitLoopBackAt_ == pc) {
+                            // Failed back into the loop, whose record is on top: one iteration
+                            // fewer when greedy, one more when lazy.
+                            unitLoopBackAt_ = noIndex;
+                            Entry& entry = stack[top - 1];
+                            if (!loop.lazy) {
+                                Position& remaining = stack[top - 2].value;
+                                // Where the next unit is known, give back until it can match.
+                                const int guard =
+                                    guardAfter(loop.exit, program[loop.alternatives[0].unit]);
+                                bool can = true;
+                                do {
+                                    --entry.value;
+                                    --remaining;
+                                    can = guard < 0 ||
+                                          (entry.value < length && text[entry.value] == guard);
+                                } while (!can && remaining > 0);
+                                pos = entry.value;
+                                const std::size_t kept = loop.minimum + std::size_t{remaining};
+                                if (remaining == 0) {
+                                    top -= 2;
+                                    --choiceCount;
+                                }
+                                if (!can)
+                                    goto fail;
+                                if (kept == 0) {
+                                    pc = loop.exit;
+                                    goto dispatch;
+                                }
+                            } else {
+                                Position& taken = stack[top - 2].value;
+                                const std::size_t at = entry.value;
+                                const std::uint8_t alternative =
+                                    at < length ? loop.alternativeFor(text[at], program_)
+                                                : UnitLoop::noAlternative;
+                                if (alternative == UnitLoop::noAlternative) {
+                                    top -= 2;
+                                    --choiceCount;
+                                    goto fail;
+                                }
+                                if (!charge(loop.alternatives[alternative].steps)) {
+                                    steps = 0;
+                                    return Outcome::budgetExhausted;
+                                }
+                                pos = at + 1;
+                                entry.value = static_cast<Position>(pos);
+                                if (++taken == loop.maximum) {
+                                    top -= 2;
+                                    --choiceCount;
+                                }
+                            }
+                        } else {
+                            const std::size_t most = std::min<std::size_t>(
+                                loop.lazy ? loop.minimum : loop.maximum, length - pos);
+                            std::uint64_t work = 0;
+                            const std::size_t count = loop.scan(text + pos, most, program_, work);
+                            if (!charge(work)) {
+                                steps = 0;
+                                return Outcome::budgetExhausted;
+                            }
+                            if (count < loop.minimum)
+                                goto fail;
+                            std::size_t kept = count;
+                            if (!loop.lazy) {
+                                // Where the next unit is known, give back until it can match.
+                                const int guard =
+                                    guardAfter(loop.exit, program[loop.alternatives[0].unit]);
+                                if (guard >= 0) {
+                                    while (kept > loop.minimum &&
+                                           (pos + kept >= length || text[pos + kept] != guard))
+                                        --kept;
+                                    if (pos + kept >= length || text[pos + kept] != guard)
+                                        goto fail;
+                                }
+                            }
+                            const std::size_t after = pos + kept;
+                            if (loop.lazy ? loop.minimum < loop.maximum : kept > loop.minimum) {
+                                REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0),
+                                                         loop.lazy ? kept : kept - loop.minimum));
+                                REGEXP_PUSH_OR_FAIL(pushChoice(
+                                    makeHead(loop.lazy ? lazyUnitLoop : greedyUnitLoop, pc),
+                                    after));
+                            }
+                            pos = after;
+                            if (kept == 0) {
+                                pc = loop.exit;
+                                goto dispatch;
+                            }
+                        }
+                        // The groups the loop leaves after its iterations up to `pos`, at least
+                        // one: the body's groups unset, then those the last iteration's alternative
+                        // saves around its unit.
+                        for (std::uint32_t slot = loop.clearBegin; slot < loop.clearEnd; ++slot)
+                            if (slots[slot] != noPosition)
+                                REGEXP_PUSH_OR_FAIL(setSlot(slot, noPosition));
+                        const UnitLoop::Alternative& alternative =
+                            loop.alternatives[loop.alternativeFor(text[pos - 1], program_)];
+                        for (std::uint32_t i = alternative.savesBegin; i < alternative.savesMiddle;
+                             ++i)
+                            REGEXP_PUSH_OR_FAIL(setSlot(loop.saves[i], pos - 1));
+                        for (std::uint32_t i = alternative.savesMiddle; i < alternative.savesEnd;
+                             ++i)
+                            REGEXP_PUSH_OR_FAIL(setSlot(loop.saves[i], pos));
+                        pc = loop.exit;
+                        continue;
+                    }
+                }
                 const Run run = runAt(code, pc, shapes[pc]);
                 const Instruction& unit = program[run.unit];
                 const std::size_t count = scan(unit, pos, run.lazy ? run.minimum : run.maximum);
@@ -690,6 +823,13 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                     pc = run.exit;
                     goto dispatch;
                 }
+                case greedyUnitLoop:
+                case lazyUnitLoop:
+                    // The loop's own step resumes it, its record still on top: the work done
+                    // here would slow every other step.
+                    pc = index;
+                    unitLoopBackAt_ = index;
+                    goto dispatch;
                 case nextAlternative: {
                     // The list is the one the dispatch chose: the same unit decides.
                     const Instruction& instruction = program[index];

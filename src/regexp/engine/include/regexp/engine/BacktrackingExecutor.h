@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,12 +23,17 @@
 
 namespace regexp::engine {
 
+struct UnitLoop;
+
 class BacktrackingExecutor {
   public:
     static constexpr std::size_t defaultMemoryBytes = std::size_t{256} << 20;
 
     explicit BacktrackingExecutor(const Program& program,
                                   std::size_t memoryBytes = defaultMemoryBytes);
+    ~BacktrackingExecutor();
+    BacktrackingExecutor(const BacktrackingExecutor&) = delete;
+    BacktrackingExecutor& operator=(const BacktrackingExecutor&) = delete;
 
     // Finds the leftmost match starting at or after `start` (the whole subject stays visible
     // to assertions and lookbehinds). On found, `slots` (program.slotCount() entries) holds the
@@ -58,13 +64,21 @@ class BacktrackingExecutor {
                          Budget& budget, std::span<std::size_t> slots);
     bool prepare();
     bool grow();
+    template <bool withUnitLoops>
     Outcome run(std::u16string_view subject, std::size_t begin, std::uint64_t& steps,
                 std::size_t& end);
 
     const Program& program_;
     std::size_t memoryBytes_;
     std::vector<std::uint8_t> shapes_;  // per instruction: the single-unit repeat it begins
-    StartFinder finder_;                // where an attempt is worth making
+    // The loops of one-unit iterations (UnitLoop.h), and per instruction the one it begins.
+    std::vector<UnitLoop> unitLoops_;
+    std::vector<std::uint32_t> unitLoopAt_;
+    // The unit loop a failure went back into (its instruction): the loop's own step then gives
+    // an iteration back or takes one more. A member, not one of run's locals, so that it takes
+    // none of the registers every other step uses.
+    std::uint32_t unitLoopBackAt_ = std::numeric_limits<std::uint32_t>::max();
+    StartFinder finder_;  // where an attempt is worth making
     // Scratch kept between searches.
     std::vector<Position> slots_;
     std::vector<Position> registers_;
