@@ -183,25 +183,6 @@ TEST(BacktrackingExecutorTest, StartsEachSearchWithGroupsUnset) {
 // Loops whose every iteration takes one unit that alone picks the alternative run as one scan;
 // giving iterations back must leave exactly the groups the last iteration kept would have set.
 
-// Every match of a global search with one executor, slots after slots; nullopt when a search
-// did not answer.
-template <class Search>
-std::optional<std::vector<std::size_t>> everyMatch(std::u16string_view text, std::size_t slotCount,
-                                                   Search&& search) {
-    std::vector<std::size_t> found;
-    std::vector<std::size_t> slots(slotCount, unset);
-    for (std::size_t start = 0; start <= text.size();) {
-        const SearchStatus status = search(text, start, std::span<std::size_t>(slots));
-        if (status == SearchStatus::notFound)
-            break;
-        if (status != SearchStatus::found)
-            return std::nullopt;
-        found.insert(found.end(), slots.begin(), slots.end());
-        start = slots[1] > slots[0] ? slots[1] : slots[0] + 1;
-    }
-    return found;
-}
-
 // The same loop with one more alternative of two units no text here holds, which keeps it from
 // running as one scan: the executor then runs it instruction by instruction, to the same answer.
 constexpr char16_t neverTaken[] = u"|\\x01\\x01";

@@ -1,6 +1,7 @@
 // Test helper shared by the executors' tests: the table of cases computed with Node.js
 // (data/engine-cases.json, written by data/make-engine-cases.js) and the dialect's table
-// (its first matches), read into one form, plus parsing and compiling a case's pattern.
+// (its first matches), read into one form, plus parsing and compiling a case's pattern, and a
+// global search's every match with any executor.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "regexp/dialect/Parser.h"
 #include "regexp/engine/Compiler.h"
 #include "regexp/engine/Program.h"
+#include "regexp/engine/SearchStatus.h"
 
 namespace regexp::engine::testing {
 
@@ -172,6 +176,25 @@ inline std::vector<Span> spansOf(const std::vector<std::size_t>& slots) {
             spans.emplace_back(std::pair{slots[i], slots[i + 1]});
     }
     return spans;
+}
+
+// Every match of a global search with one executor (search(text, start, slots) answering as
+// the executors do), slots after slots; nullopt when a search did not answer.
+template <class Search>
+std::optional<std::vector<std::size_t>> everyMatch(std::u16string_view text, std::size_t slotCount,
+                                                   Search&& search) {
+    std::vector<std::size_t> found;
+    std::vector<std::size_t> slots(slotCount, unset);
+    for (std::size_t start = 0; start <= text.size();) {
+        const SearchStatus status = search(text, start, std::span<std::size_t>(slots));
+        if (status == SearchStatus::notFound)
+            break;
+        if (status != SearchStatus::found)
+            return std::nullopt;
+        found.insert(found.end(), slots.begin(), slots.end());
+        start = slots[1] > slots[0] ? slots[1] : slots[0] + 1;
+    }
+    return found;
 }
 
 }  // namespace regexp::engine::testing

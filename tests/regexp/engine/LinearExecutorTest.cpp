@@ -91,6 +91,7 @@ std::u16string repeated(std::u16string_view piece, std::size_t times) {
 // The tables computed with Node.js
 
 using testing::EngineCase;
+using testing::everyMatch;
 using testing::spansOf;
 
 // Every case the executor can run, with counted loops and with bounded loops written out.
@@ -341,24 +342,6 @@ TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPa
     }
     // The check means something only when nearly every case was compared.
     EXPECT_GT(compared, 40 * skipped);
-}
-
-// Every match of a global search: slots after slots, or nullopt when a search did not answer.
-template <class Search>
-std::optional<std::vector<std::size_t>> everyMatch(std::u16string_view text, std::size_t slotCount,
-                                                   Search&& search) {
-    std::vector<std::size_t> found;
-    std::vector<std::size_t> slots(slotCount, unset);
-    for (std::size_t start = 0; start <= text.size();) {
-        const SearchStatus status = search(text, start, std::span<std::size_t>(slots));
-        if (status == SearchStatus::notFound)
-            break;
-        if (status != SearchStatus::found)
-            return std::nullopt;
-        found.insert(found.end(), slots.begin(), slots.end());
-        start = slots[1] > slots[0] ? slots[1] : slots[0] + 1;
-    }
-    return found;
 }
 
 // Patterns whose higher-priority ways read on to the text's end after each (often empty) match,

@@ -17,8 +17,8 @@
 #include <limits>
 #include <new>
 
+#include "UnitEquality.h"
 #include "UnitLoop.h"
-#include "regexp/dialect/CaseFolding.h"
 
 namespace regexp::engine {
 namespace {
@@ -93,20 +93,6 @@ bool isLineTerminator(char16_t unit) {
 bool isWordUnit(char16_t unit) {
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
            (unit >= u'0' && unit <= u'9') || unit == u'_';
-}
-
-bool sameIgnoringCase(char16_t left, char16_t right) {
-    if (left == right)
-        return true;
-    if (left < 128 && right < 128) {  // ASCII folds to ASCII only
-        const auto upper = [](char16_t unit) {
-            return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
-        };
-        return upper(left) == upper(right);
-    }
-    if (left < 128 || right < 128)  // nothing non-ASCII folds onto ASCII
-        return false;
-    return dialect::canonicalize(left) == dialect::canonicalize(right);
 }
 
 }  // namespace

@@ -16,17 +16,6 @@ namespace {
 
 constexpr std::uint32_t none = 0xFFFFFFFFu;
 
-bool accepts(const Program& program, const Instruction& instruction, char16_t unit) {
-    switch (instruction.opcode) {
-        case Opcode::unit:
-            return unit == instruction.a;
-        case Opcode::unitClass:
-            return program.classes[instruction.a].contains(unit);
-        default:
-            return true;  // anyUnit
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<OnePassMatcher> OnePassMatcher::make(const Program& program) {
@@ -155,7 +144,7 @@ bool OnePassMatcher::addPlaces(const Program& program) {
             const char16_t unit = partition_.representative(unitClass);
             std::uint32_t chosen = noWay;
             for (const std::uint32_t way : consumers) {
-                if (!accepts(program, instructionOf(way), unit))
+                if (!takesUnit(program, instructionOf(way), unit))
                     continue;
                 if (chosen != noWay)
                     return false;  // two threads would go on over this unit

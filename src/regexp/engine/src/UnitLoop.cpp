@@ -16,17 +16,6 @@ bool takesOneUnit(const Instruction& instruction) {
             instruction.opcode == Opcode::anyUnit);
 }
 
-bool takes(const Program& program, const Instruction& instruction, char16_t unit) {
-    switch (instruction.opcode) {
-        case Opcode::unit:
-            return unit == instruction.a;
-        case Opcode::unitClass:
-            return program.classes[instruction.a].contains(unit);
-        default:
-            return true;
-    }
-}
-
 struct HighRange {
     std::uint32_t first;
     std::uint32_t last;
@@ -165,7 +154,7 @@ class BodyReader {
 
 std::uint8_t UnitLoop::highAlternativeFor(char16_t unit, const Program& program) const noexcept {
     for (std::size_t i = 0; i < alternatives.size(); ++i)
-        if (takes(program, program.instructions[alternatives[i].unit], unit))
+        if (takesUnit(program, program.instructions[alternatives[i].unit], unit))
             return static_cast<std::uint8_t>(i);
     return noAlternative;
 }
@@ -244,7 +233,7 @@ std::optional<UnitLoop> unitLoopAt(const Program& program, std::uint32_t pc, boo
     for (std::size_t i = 0; i < loop.alternatives.size(); ++i) {
         const Instruction& unit = code[loop.alternatives[i].unit];
         for (char16_t low = 0; low < 256; ++low) {
-            if (!takes(program, unit, low))
+            if (!takesUnit(program, unit, low))
                 continue;
             if (loop.lowAlternatives[low] != UnitLoop::noAlternative)
                 return std::nullopt;

@@ -98,6 +98,35 @@ struct PositionTest {
     __m256i mask;
 };
 
+// The loop of the scans that test blocks of positions: two blocks of sixteen a round, from `at`
+// while the blocks and the units `fits` loads around them (`reach` units beyond a block's
+// start) stay inside the text; the positions `fits` marks are checked by `holds`, in order.
+// The first that holds, or where the blocks stop.
+template <class Fits, class Holds>
+REGEXP_WIDE inline std::size_t scanBlocks(const char16_t* text, std::size_t at, std::size_t length,
+                                          std::size_t reach, const Fits& fits,
+                                          const Holds& holds) noexcept {
+    for (; at + reach + 32 <= length; at += 32) {
+        prefetchAhead(text, at, length);
+        const __m256i low = fits(text + at);
+        const __m256i high = fits(text + at + 16);
+        const __m256i any = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        // Two bits a position: the low block's positions in the low half.
+        std::uint64_t marks = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
+                                  << 32;
+        while (marks != 0) {
+            const std::size_t offset = static_cast<std::size_t>(__builtin_ctzll(marks)) / 2;
+            if (holds(at + offset))
+                return at + offset;
+            marks &= ~(std::uint64_t{3} << (2 * offset));
+        }
+    }
+    return at;
+}
+
 // Two blocks of sixteen positions at a time: those whose first, middle and last units all fit
 // are checked in full, in order.
 template <std::size_t HeadForm, std::size_t MiddleForm, std::size_t TailForm>
@@ -118,25 +147,12 @@ REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::siz
             result = _mm256_and_si256(result, centre(load(at + middle)));
         return result;
     };
-    std::size_t at = from;
-    for (; at + last + 32 <= length; at += 32) {
-        prefetchAhead(text, at, length);
-        const __m256i low = fits(text + at);
-        const __m256i high = fits(text + at + 16);
-        const __m256i any = _mm256_or_si256(low, high);
-        if (_mm256_testz_si256(any, any))
-            continue;
-        // Two bits a position: the low block's positions in the low half.
-        std::uint64_t marks = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
-                                  << 32;
-        while (marks != 0) {
-            const std::size_t offset = static_cast<std::size_t>(__builtin_ctzll(marks)) / 2;
-            if (size <= 3 || literalAt(text, at + offset, literal))  // three tested already
-                return at + offset;
-            marks &= ~(std::uint64_t{3} << (2 * offset));
-        }
-    }
+    // Three positions tested already for a literal of three units or fewer.
+    std::size_t at = scanBlocks(text, from, length, last, fits, [&](std::size_t position) {
+        return size <= 3 || literalAt(text, position, literal);
+    });
+    if (at + last + 32 <= length)
+        return at;
     for (; at + size <= length; ++at)
         if (literalAt(text, at, literal))
             return at;
@@ -301,27 +317,11 @@ REGEXP_WIDE std::size_t findBetweenWide(const char16_t* text, std::size_t at, st
                 fit, insideRanges<AfterCount>(load(block + size), after.firsts, after.widths));
         return fit;
     };
-    for (; at + size + 32 <= length; at += 32) {
-        prefetchAhead(text, at, length);
-        const __m256i low = fits(text + at);
-        const __m256i high = fits(text + at + 16);
-        const __m256i any = _mm256_or_si256(low, high);
-        if (_mm256_testz_si256(any, any))
-            continue;
-        std::uint64_t marks = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
-                                  << 32;
-        while (marks != 0) {
-            const std::size_t offset = static_cast<std::size_t>(__builtin_ctzll(marks)) / 2;
-            if (literalAt(text, at + offset, literal)) {
-                _mm256_zeroupper();
-                return at + offset;
-            }
-            marks &= ~(std::uint64_t{3} << (2 * offset));
-        }
-    }
+    const std::size_t found = scanBlocks(text, at, length, size, fits, [&](std::size_t position) {
+        return literalAt(text, position, literal);
+    });
     _mm256_zeroupper();
-    return at;
+    return found;
 }
 
 using BetweenFinder = std::size_t (*)(const char16_t*, std::size_t, std::size_t,

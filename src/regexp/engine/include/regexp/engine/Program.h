@@ -160,4 +160,18 @@ struct Program {
     }
 };
 
+// Whether the consuming instruction `instruction` (unit, unitClass or anyUnit) of `program`
+// takes `unit`.
+[[nodiscard]] inline bool takesUnit(const Program& program, const Instruction& instruction,
+                                    char16_t unit) noexcept {
+    switch (instruction.opcode) {
+        case Opcode::unit:
+            return unit == instruction.a;
+        case Opcode::unitClass:
+            return program.classes[instruction.a].contains(unit);
+        default:
+            return true;  // anyUnit
+    }
+}
+
 }  // namespace regexp::engine
