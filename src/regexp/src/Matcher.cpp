@@ -99,7 +99,9 @@ engine::SearchStatus Matcher::searchSequence(std::u16string_view subject, std::s
     if (sequence_->matchesRuns()) {
         std::uint64_t steps = 0;
         std::size_t end = 0;
-        const std::size_t at = sequence_->nextRun(subject, start, end, steps, runMarks_);
+        if (!runMarks_)
+            runMarks_.emplace(sequence_->runMarks());
+        const std::size_t at = sequence_->nextRun(subject, start, end, steps, *runMarks_);
         if (!pcre2Budget_.spend(steps))
             return engine::SearchStatus::budgetExhausted;
         if (at == SequenceSearch::npos)

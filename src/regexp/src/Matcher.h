@@ -124,8 +124,8 @@ class Matcher {
     std::optional<engine::StartFinder> starts_;
     const SequenceSearch* sequence_ = nullptr;  // the pattern's, when it has no choice to make
     std::array<std::size_t, 2> sequenceOffsets_{};
-    SequenceSearch::RunMarks runMarks_;  // for a pattern whose matches are runs of a class
-    std::size_t emptyPcre2Matches_ = 0;  // in a row, on PCRE2's plain path
+    std::optional<engine::wide::RunMarks> runMarks_;  // for a pattern whose matches are runs
+    std::size_t emptyPcre2Matches_ = 0;               // in a row, on PCRE2's plain path
     std::unique_ptr<engine::BacktrackingExecutor> backtracking_;
     std::unique_ptr<engine::LinearExecutor> linear_;
     std::optional<Failure> failure_;

@@ -410,38 +410,15 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
 }
 
 std::size_t SequenceSearch::nextRun(std::u16string_view subject, std::size_t from, std::size_t& end,
-                                    std::uint64_t& steps, RunMarks& marks) const noexcept {
+                                    std::uint64_t& steps,
+                                    engine::wide::RunMarks& marks) const noexcept {
     const char16_t* units = subject.data();
     const std::size_t size = subject.size();
-    const Element& body = repeat_->body;
-    // The marks of the whole block of 64 from `block` (inside the subject).
-    const auto inside = [&](std::size_t block) {
-        if (marks.text != units || marks.length != size || marks.block != block) {
-            marks.text = units;
-            marks.length = size;
-            marks.block = block;
-            marks.inside = ~engine::wide::outsideRanges64(units + block, *runUnits_);
-        }
-        return marks.inside;
-    };
-    // The first position at or after `at` whose unit is in the class (Taken) or is not.
-    const auto next = [&]<bool Taken>(std::size_t at) {
-        while (at < size) {
-            const std::size_t block = at & ~std::size_t{63};
-            if (size - block < 64)  // the subject's last units: one at a time
-                return skipWhile<!Taken>(body, units, at, size);
-            const std::uint64_t marked = (Taken ? inside(block) : ~inside(block)) >> (at - block);
-            if (marked != 0)
-                return at + static_cast<std::size_t>(__builtin_ctzll(marked));
-            at = block + 64;
-        }
-        return size;
-    };
     for (std::size_t at = from; at < size;) {
-        const std::size_t start = next.template operator()<true>(at);
+        const std::size_t start = marks.next<true>(units, size, at);
         if (start == size)
             break;
-        end = next.template operator()<false>(start + 1);
+        end = marks.next<false>(units, size, start + 1);
         steps += end - start + 1;
         if (end - start >= repeat_->minimum)
             return start;

@@ -65,19 +65,16 @@ class SequenceSearch {
     // `\w+`): its matches are the runs of the class's units, at least minimum long, found from
     // blocks of 64 units marked at once.
     [[nodiscard]] bool matchesRuns() const noexcept { return runUnits_.has_value(); }
-    // The marks of the block last looked at: one operation's, kept by its caller between
-    // searches (the pattern's search is shared and holds nothing of a subject).
-    struct RunMarks {
-        const char16_t* text = nullptr;
-        std::size_t length = 0;
-        std::size_t block = 0;
-        std::uint64_t inside = 0;  // bit i: the unit at block + i is in the class
-    };
+    // For matchesRuns(): the marks of the runs' units, for one operation, kept by its caller
+    // between searches (the pattern's search is shared and holds nothing of a subject).
+    [[nodiscard]] engine::wide::RunMarks runMarks() const noexcept {
+        return engine::wide::RunMarks(*runUnits_);
+    }
     // For matchesRuns(): the start of the first match at or after `from` and its end in `end`,
     // or npos when there is none. `steps` grows by the units of the runs looked at.
     [[nodiscard]] std::size_t nextRun(std::u16string_view subject, std::size_t from,
                                       std::size_t& end, std::uint64_t& steps,
-                                      RunMarks& marks) const noexcept;
+                                      engine::wide::RunMarks& marks) const noexcept;
 
   private:
     struct Repeat {

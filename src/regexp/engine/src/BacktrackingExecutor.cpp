@@ -39,6 +39,10 @@ enum EntryKind : std::uint32_t {
 constexpr std::uint32_t kindBits = 4;
 constexpr std::uint32_t kindMask = (1u << kindBits) - 1;
 constexpr std::uint32_t noIndex = std::numeric_limits<std::uint32_t>::max();
+
+// How many units a search of a program that is one loop of one-unit iterations looks at one by
+// one for the next run before the start finder scans.
+constexpr std::size_t nearRunUnits = 8;
 constexpr std::uint32_t noPosition = std::numeric_limits<std::uint32_t>::max();
 
 constexpr std::uint32_t makeHead(EntryKind kind, std::uint32_t index) {
@@ -145,6 +149,33 @@ void BacktrackingExecutor::findShapes() {
         unitLoops_.push_back(std::move(loop));
         shapes_[pc] = unitLoopShape;
     }
+    if (!unitLoopAt_.empty() && unitLoopAt_[0] != noIndex) {
+        const UnitLoop& loop = unitLoops_[unitLoopAt_[0]];
+        if (!loop.lazy && loop.minimum > 0 && loop.exit < size &&
+            program_.instructions[loop.exit].opcode == Opcode::match)
+            runsLoop_ = &loop;
+    }
+    if (runsLoop_ != nullptr && !runsLoop_->takesHighUnits) {
+        wide::Ranges ranges;
+        bool few = true;
+        for (std::uint32_t unit = 0; unit < 256 && few; ++unit) {
+            if (runsLoop_->lowAlternatives[unit] == UnitLoop::noAlternative)
+                continue;
+            if (ranges.count > 0 && ranges.last[ranges.count - 1] + 1u == unit) {
+                ranges.last[ranges.count - 1] = static_cast<char16_t>(unit);
+            } else if (ranges.count == wide::Ranges::capacity) {
+                few = false;
+            } else {
+                ranges.first[ranges.count] = ranges.last[ranges.count] =
+                    static_cast<char16_t>(unit);
+                ++ranges.count;
+            }
+        }
+        if (few && ranges.count > 0)
+            runMarks_.emplace(ranges);
+        for (const UnitLoop::Alternative& way : runsLoop_->alternatives)
+            runStepsPerUnit_ = std::max<std::uint64_t>(runStepsPerUnit_, way.steps);
+    }
 }
 
 // Sizes the scratch for this program on the first search and resets it; false when it does
@@ -199,12 +230,93 @@ bool BacktrackingExecutor::grow() {
 
 SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size_t start,
                                           Budget& budget, std::span<std::size_t> slots) {
-    return attempt(subject, start, false, budget, slots);
+    return runsLoop_ != nullptr ? attemptRuns(subject, start, false, budget, slots)
+                                : attempt(subject, start, false, budget, slots);
 }
 
 SearchStatus BacktrackingExecutor::matchAt(std::u16string_view subject, std::size_t begin,
                                            Budget& budget, std::span<std::size_t> slots) {
-    return attempt(subject, begin, true, budget, slots);
+    return runsLoop_ != nullptr ? attemptRuns(subject, begin, true, budget, slots)
+                                : attempt(subject, begin, true, budget, slots);
+}
+
+// The loop takes every unit it can from a start, up to its maximum, and the match ends there;
+// a run shorter than the minimum has no match starting inside it either. Each start costs the
+// steps its iterations would cost instruction by instruction, and one more.
+SearchStatus BacktrackingExecutor::attemptRuns(std::u16string_view subject, std::size_t start,
+                                               bool onlyAtStart, Budget& budget,
+                                               std::span<std::size_t> slots) {
+    // Only the slots are used, and foundRun writes each: sized once, no reset between searches.
+    if (subject.size() >= std::numeric_limits<std::uint32_t>::max() ||
+        (slots_.size() != program_.slotCount() && !prepare()))
+        return SearchStatus::memoryExhausted;
+    const UnitLoop& loop = *runsLoop_;
+    const char16_t* const text = subject.data();
+    const std::size_t length = subject.size();
+    for (std::size_t begin = start; begin < length;) {
+        if (runMarks_) {
+            // The run from the first unit of the loop's at or after `begin`, to its maximum.
+            if (!onlyAtStart)
+                begin = runMarks_->next<true>(text, length, begin);
+            if (begin == length ||
+                loop.alternativeFor(text[begin], program_) == UnitLoop::noAlternative)
+                break;
+            const std::size_t end = runMarks_->next<false>(text, length, begin + 1);
+            const std::size_t count = std::min<std::size_t>(end - begin, loop.maximum);
+            if (!budget.spend(count * runStepsPerUnit_ + 1))
+                return SearchStatus::budgetExhausted;
+            if (count < loop.minimum) {
+                if (onlyAtStart)
+                    break;
+                begin = end + 1;
+                continue;
+            }
+            return foundRun(subject, begin, count, slots);
+        }
+        if (!onlyAtStart) {
+            // Runs are often a few units apart: those are looked at before the finder scans.
+            const std::size_t near = std::min(length, begin + nearRunUnits);
+            while (begin < near &&
+                   loop.alternativeFor(text[begin], program_) == UnitLoop::noAlternative)
+                ++begin;
+            if (begin == near)
+                begin = finder_.nextCandidate(subject, begin);
+            if (begin == StartFinder::npos || begin >= length)
+                break;
+        } else if (begin != start) {
+            break;
+        }
+        const std::size_t most = std::min<std::size_t>(length - begin, loop.maximum);
+        std::uint64_t work = 1;
+        const std::size_t count = loop.scan(text + begin, most, program_, work);
+        if (!budget.spend(work))
+            return SearchStatus::budgetExhausted;
+        if (count < loop.minimum) {
+            begin += count + 1;
+            continue;
+        }
+        return foundRun(subject, begin, count, slots);
+    }
+    return SearchStatus::notFound;
+}
+
+SearchStatus BacktrackingExecutor::foundRun(std::u16string_view subject, std::size_t begin,
+                                            std::size_t count, std::span<std::size_t> slots) {
+    // The groups are the last iteration's: those its alternative saves around its unit.
+    const UnitLoop& loop = *runsLoop_;
+    for (Position& slot : slots_)
+        slot = noPosition;
+    const std::size_t last = begin + count - 1;
+    const UnitLoop::Alternative& way =
+        loop.alternatives[loop.alternativeFor(subject[last], program_)];
+    for (std::uint32_t save = way.savesBegin; save < way.savesEnd; ++save)
+        slots_[loop.saves[save]] = static_cast<Position>(save < way.savesMiddle ? last : last + 1);
+    slots_[0] = static_cast<Position>(begin);
+    slots_[1] = static_cast<Position>(begin + count);
+    const std::size_t copied = std::min(slots.size(), slots_.size());
+    for (std::size_t i = 0; i < copied; ++i)
+        slots[i] = slots_[i] == noPosition ? unset : slots_[i];
+    return SearchStatus::found;
 }
 
 SearchStatus BacktrackingExecutor::attempt(std::u16string_view subject, std::size_t start,

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "regexp/engine/Program.h"
 #include "regexp/engine/SearchStatus.h"
 #include "regexp/engine/StartFinder.h"
+#include "regexp/engine/WideScan.h"
 
 namespace regexp::engine {
 
@@ -62,6 +64,10 @@ class BacktrackingExecutor {
     void findShapes();
     SearchStatus attempt(std::u16string_view subject, std::size_t start, bool onlyAtStart,
                          Budget& budget, std::span<std::size_t> slots);
+    SearchStatus attemptRuns(std::u16string_view subject, std::size_t start, bool onlyAtStart,
+                             Budget& budget, std::span<std::size_t> slots);
+    SearchStatus foundRun(std::u16string_view subject, std::size_t begin, std::size_t count,
+                          std::span<std::size_t> slots);
     bool prepare();
     bool grow();
     template <bool withUnitLoops>
@@ -74,6 +80,14 @@ class BacktrackingExecutor {
     // The loops of one-unit iterations (UnitLoop.h), and per instruction the one it begins.
     std::vector<UnitLoop> unitLoops_;
     std::vector<std::uint32_t> unitLoopAt_;
+    // Where the whole program is one greedy unit loop of at least one iteration, then the match
+    // (`(?:(\d)|[a-z])+`): that loop. Its matches are the runs of the units it takes, found
+    // without the stack.
+    const UnitLoop* runsLoop_ = nullptr;
+    // Its units as marks, where they are a few ranges below 256, and the most steps one of its
+    // iterations costs.
+    std::optional<wide::RunMarks> runMarks_;
+    std::uint64_t runStepsPerUnit_ = 0;
     // The unit loop a failure went back into (its instruction): the loop's own step then gives
     // an iteration back or takes one more. A member, not one of run's locals, so that it takes
     // none of the registers every other step uses.

@@ -68,4 +68,45 @@ struct Ranges {
 // none of `ranges` (at least one range). A unit at a time where the wide forms cannot run.
 [[nodiscard]] std::uint64_t outsideRanges64(const char16_t* text, const Ranges& ranges) noexcept;
 
+// The runs of units in a few ranges, found from blocks of 64 units marked at once: the marks of
+// the block last looked at serve the next question inside it. One per operation over one
+// subject, whose text it reads and does not keep beyond the marks.
+class RunMarks {
+  public:
+    explicit RunMarks(const Ranges& ranges) noexcept : ranges_(ranges) {}
+
+    // The first position in [at, length) whose unit is in the ranges (Inside) or is not, or
+    // `length`.
+    template <bool Inside>
+    [[nodiscard]] std::size_t next(const char16_t* text, std::size_t length,
+                                   std::size_t at) noexcept {
+        while (at < length) {
+            const std::size_t block = at & ~std::size_t{63};
+            if (length - block < 64) {  // the text's last units: one at a time
+                while (at < length && ranges_.contains(text[at]) != Inside)
+                    ++at;
+                return at;
+            }
+            if (text != text_ || length != length_ || block != block_) {
+                inside_ = ~outsideRanges64(text + block, ranges_);
+                text_ = text;
+                length_ = length;
+                block_ = block;
+            }
+            const std::uint64_t marked = (Inside ? inside_ : ~inside_) >> (at - block);
+            if (marked != 0)
+                return at + static_cast<std::size_t>(__builtin_ctzll(marked));
+            at = block + 64;
+        }
+        return length;
+    }
+
+  private:
+    Ranges ranges_;
+    const char16_t* text_ = nullptr;
+    std::size_t length_ = 0;
+    std::size_t block_ = 0;
+    std::uint64_t inside_ = 0;  // bit i: the unit at block_ + i is in the ranges
+};
+
 }  // namespace regexp::engine::wide
