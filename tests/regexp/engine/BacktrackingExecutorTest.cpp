@@ -287,6 +287,67 @@ TEST(BacktrackingExecutorCrossCheck, LoopsOfOneUnitIterationsAnswerAsWhenRunStep
     EXPECT_GT(againstLinear, 6000u);
 }
 
+// A program that is only such a loop, greedy and taking one iteration at least, finds its
+// matches as runs of the loop's units from blocks of 64 marked at once: over texts of several
+// blocks, with runs across the blocks' edges and longer than the maximum, searched from every
+// match's end and asked at single positions.
+TEST(BacktrackingExecutorCrossCheck, ProgramsOfOneLoopFindTheirRunsAsWhenRunStepByStep) {
+    static const char16_t* const bodies[] = {u"(\\d)|[a-z]", u"(a)|(b)|c", u"(\\d)|([a-z\u03c3])",
+                                             u"[a-c]", u"(a)|[^a]"};
+    static const char16_t* const counts[] = {u"+", u"{2}", u"{2,4}", u"{3,}", u"{1,2}"};
+    static constexpr char16_t alphabet[] = u"ab1c2xAB-\u03c3 d";
+    std::uint64_t state = 20261223;
+    const auto below = [&](std::uint32_t bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(state >> 33) % bound;
+    };
+    for (const char16_t* body : bodies) {
+        for (const char16_t* count : counts) {
+            const std::u16string source = u"(?:" + std::u16string(body) + u")" + count;
+            const std::u16string reference =
+                u"(?:" + std::u16string(body) + neverTaken + u")" + count;
+            for (const bool ignoreCase : {false, true}) {
+                const auto program = compileCase(source, ignoreCase, false);
+                const auto stepwise = compileCase(reference, ignoreCase, false);
+                ASSERT_TRUE(program && stepwise) << printable(source);
+                BacktrackingExecutor scanning(*program);
+                BacktrackingExecutor stepping(*stepwise);
+                for (int textIndex = 0; textIndex < 8; ++textIndex) {
+                    std::u16string text;
+                    for (std::uint32_t length = 60 + below(260); length > 0; --length)
+                        text.push_back(below(4) == 0 ? u' '
+                                                     : alphabet[below(sizeof alphabet / 2 - 1)]);
+                    if (textIndex == 0)
+                        text = std::u16string(130, u'a') + u" " + std::u16string(70, u'1');
+                    const auto search = [&](BacktrackingExecutor& executor) {
+                        Budget budget(10'000'000);
+                        return everyMatch(text, program->slotCount(),
+                                          [&](auto subject, auto start, auto slots) {
+                                              return executor.search(subject, start, budget, slots);
+                                          });
+                    };
+                    const std::string shown = "/" + printable(source) + "/" +
+                                              (ignoreCase ? "i" : "") + " over \"" +
+                                              printable(text) + "\"";
+                    EXPECT_EQ(search(scanning), search(stepping)) << shown;
+                    std::vector<std::size_t> slots(program->slotCount(), unset);
+                    std::vector<std::size_t> expected(program->slotCount(), unset);
+                    for (std::size_t at = 0; at <= text.size(); at += 7) {
+                        Budget budget(10'000'000);
+                        Budget again(10'000'000);
+                        const SearchStatus status = scanning.matchAt(text, at, budget, slots);
+                        EXPECT_EQ(status, stepping.matchAt(text, at, again, expected))
+                            << shown << " at " << at;
+                        if (status == SearchStatus::found) {
+                            EXPECT_EQ(slots, expected) << shown << " at " << at;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // One scan leaves one record however many iterations it took, so a long run fits in a small
 // bound that a record per iteration would overflow (greedy and lazy, a chain of splits and a
 // dispatch, ignoring case), and the groups are those of the last iteration kept.
