@@ -173,8 +173,14 @@ int commonness(char16_t unit) noexcept {
     return 1;
 }
 
-// The literal's position of one rare unit, when it has one, else the literal's size.
+// Literals up to this long are scanned for a rare unit of theirs alone: a longer one's three
+// tested positions turn down nearly every place, where its rare unit alone leaves more to check.
+constexpr std::size_t longestRareScanned = 4;
+
+// The literal's position of one rare unit, when it has one and is short, else its size.
 std::size_t rarePosition(const std::vector<Variants>& literal) noexcept {
+    if (literal.size() > longestRareScanned)
+        return literal.size();
     for (std::size_t at = 0; at < literal.size(); ++at)
         if (literal[at].count == 1 && commonness(literal[at].units[0]) == 1)
             return at;
