@@ -1,7 +1,7 @@
 // BSTR storage: one malloc block holding the length in code units, then the units and a NUL.
 // The BSTR points at the first unit, so it reads as an ordinary NUL-terminated wide string.
-// Blocks of short strings are all of one size and reused through the thread's list of them
-// (ShortBstrBlocks.h), inline from Bstr.h. Worth its code: reading back every match of a
+// Blocks of short and medium strings are of two sizes and reused through the thread's lists of
+// them (ShortBstrBlocks.h), inline from Bstr.h. Worth its code: reading back every match of a
 // million-match collection (Item, QueryInterface, Value and the releases) took 37 ns a match with
 // the list and 43 ns with malloc and free for each value; making and freeing a five-unit BSTR
 // alone, 14.5 ns against 18.8 ns.
@@ -26,14 +26,21 @@ std::size_t bytesFor(std::uint32_t length) noexcept {
     return prefixSize + (static_cast<std::size_t>(length) + 1) * sizeof(char16_t);
 }
 
-// Every block has room for a short string, so any block whose length is short may be kept.
+// Every block has the room of its length's class, so any block whose length is short or medium
+// may be kept for that class.
 std::byte* allocateBlock(std::uint32_t length) noexcept {
     const std::size_t bytes = bytesFor(length);
-    if (bytes > detail::shortBstrBlockBytes)
-        return static_cast<std::byte*>(std::malloc(bytes));
-    if (std::byte* kept = detail::takeShortBstrBlock())
-        return kept;
-    return static_cast<std::byte*>(std::malloc(detail::shortBstrBlockBytes));
+    if (bytes <= detail::shortBstrBlockBytes) {
+        if (std::byte* kept = detail::takeShortBstrBlock())
+            return kept;
+        return static_cast<std::byte*>(std::malloc(detail::shortBstrBlockBytes));
+    }
+    if (bytes <= detail::mediumBstrBlockBytes) {
+        if (std::byte* kept = detail::takeShortBstrBlock<detail::mediumBstrBlockBytes>())
+            return kept;
+        return static_cast<std::byte*>(std::malloc(detail::mediumBstrBlockBytes));
+    }
+    return static_cast<std::byte*>(std::malloc(bytes));
 }
 
 }  // namespace

@@ -6,16 +6,20 @@
 namespace com::detail {
 namespace {
 
+void drain(ShortBstrBlockList& list, std::size_t bytes) noexcept {
+    while (list.head != nullptr) {
+        ShortBstrBlock* block = std::exchange(list.head, list.head->next);
+        markShortBstrBlockUsable(block, bytes);
+        std::free(block);
+    }
+    list.count = 0;
+    list.closed = true;
+}
+
 struct Drain {
     ~Drain() {
-        ShortBstrBlockList& list = shortBstrBlocks;
-        while (list.head != nullptr) {
-            ShortBstrBlock* block = std::exchange(list.head, list.head->next);
-            markShortBstrBlockUsable(block);
-            std::free(block);
-        }
-        list.count = 0;
-        list.closed = true;
+        drain(shortBstrBlocks, shortBstrBlockBytes);
+        drain(mediumBstrBlocks, mediumBstrBlockBytes);
     }
 };
 
@@ -25,6 +29,7 @@ void armShortBstrBlockDrain() noexcept {
     static thread_local Drain drain;
     static_cast<void>(&drain);
     shortBstrBlocks.drainArmed = true;
+    mediumBstrBlocks.drainArmed = true;
 }
 
 }  // namespace com::detail

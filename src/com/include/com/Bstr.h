@@ -20,15 +20,19 @@ using BSTR = char16_t*;
 namespace detail {
 // The length in code units sits in the four bytes before the first unit.
 inline constexpr std::size_t bstrPrefixBytes = sizeof(std::uint32_t);
-// The longest string a short block holds: its length, its units and the NUL in 64 bytes.
+// The longest string a short block holds: its length, its units and the NUL in 64 bytes; and
+// the longest a medium one holds, in 256 bytes.
 inline constexpr std::uint32_t shortBstrLength =
     (shortBstrBlockBytes - bstrPrefixBytes) / sizeof(char16_t) - 1;
+inline constexpr std::uint32_t mediumBstrLength =
+    (mediumBstrBlockBytes - bstrPrefixBytes) / sizeof(char16_t) - 1;
 
 [[nodiscard]] inline std::byte* bstrBlockOf(BSTR text) noexcept {
     return reinterpret_cast<std::byte*>(text) - bstrPrefixBytes;
 }
 
-// allocateBstr where no kept block serves: a long text, or none kept.
+// allocateBstr where no kept short block serves: a medium text (from a kept medium block where
+// one is), a long one, or none kept.
 [[nodiscard]] BSTR allocateBstrBlock(std::u16string_view text) noexcept;
 // Gives a BSTR's block back to the system.
 void freeBstrBlock(std::byte* block) noexcept;
@@ -53,7 +57,11 @@ inline void SysFreeString(BSTR text) noexcept {
     if (text == nullptr)
         return;
     std::byte* block = detail::bstrBlockOf(text);
-    if (SysStringLen(text) <= detail::shortBstrLength && detail::keepShortBstrBlock(block))
+    const std::uint32_t length = SysStringLen(text);
+    if (length <= detail::shortBstrLength
+            ? detail::keepShortBstrBlock(block)
+            : length <= detail::mediumBstrLength &&
+                  detail::keepShortBstrBlock<detail::mediumBstrBlockBytes>(block))
         return;
     detail::freeBstrBlock(block);
 }
