@@ -38,6 +38,8 @@ Matcher::Matcher(const CompiledPattern& pattern, std::size_t subjectLength)
         if (pcre2_->failed())
             throw std::bad_alloc();
         sequence_ = pattern_.sequence();
+        if (sequence_ != nullptr && sequence_->matchesRuns())
+            runMarks_.emplace(sequence_->runMarks());
         // A pattern with no choice to make that begins with a literal finds its candidates
         // itself; any other one here asks the start finder.
         if (sequence_ == nullptr || !sequence_->findsCandidates())
@@ -99,8 +101,6 @@ engine::SearchStatus Matcher::searchSequence(std::u16string_view subject, std::s
     if (sequence_->matchesRuns()) {
         std::uint64_t steps = 0;
         std::size_t end = 0;
-        if (!runMarks_)
-            runMarks_.emplace(sequence_->runMarks());
         const std::size_t at = sequence_->nextRun(subject, start, end, steps, *runMarks_);
         if (!pcre2Budget_.spend(steps))
             return engine::SearchStatus::budgetExhausted;

@@ -227,29 +227,48 @@ REGEXP_WIDE std::size_t findByRareUnit(const char16_t* text, std::size_t from, s
     return plainFindLiteral(text, at - rare, length, literal);
 }
 
+// The lanes of `units` in one of Count ranges (bounds as firsts and widths): a unit is in
+// [first, last] when unit - first, without sign, is at most last - first.
+template <std::size_t Count>
+REGEXP_WIDE inline __m256i insideRanges(__m256i units, const __m256i* firsts,
+                                        const __m256i* widths) noexcept {
+    __m256i fits = _mm256_setzero_si256();
+    for (std::size_t i = 0; i < Count; ++i) {
+        const __m256i offset = _mm256_sub_epi16(units, firsts[i]);
+        fits = _mm256_or_si256(fits,
+                               _mm256_cmpeq_epi16(_mm256_max_epu16(offset, widths[i]), widths[i]));
+    }
+    return fits;
+}
+
+// The bounds of Count ranges (the first Count of `ranges`; none for null) as vectors, with the
+// count fixed so that the compiler keeps them in registers.
+template <std::size_t Count>
+struct RangeVectors {
+    REGEXP_WIDE explicit RangeVectors(const Ranges* ranges) noexcept {
+        for (std::size_t i = 0; i < Count; ++i) {
+            firsts[i] = _mm256_set1_epi16(static_cast<short>(ranges->first[i]));
+            widths[i] = _mm256_set1_epi16(static_cast<short>(ranges->last[i] - ranges->first[i]));
+        }
+    }
+    __m256i firsts[Count == 0 ? 1 : Count];
+    __m256i widths[Count == 0 ? 1 : Count];
+};
+
 template <std::size_t Count, bool Units>
 REGEXP_WIDE inline std::size_t findInRangesVectors(const char16_t* text, std::size_t from,
                                                    std::size_t length,
                                                    const Ranges& ranges) noexcept {
-    // A unit is in [first, last] when unit - first, without sign, is at most last - first.
-    __m256i firsts[Count];
-    __m256i widths[Count];
-    for (std::size_t i = 0; i < Count; ++i) {
-        firsts[i] = _mm256_set1_epi16(static_cast<short>(ranges.first[i]));
-        widths[i] = _mm256_set1_epi16(static_cast<short>(ranges.last[i] - ranges.first[i]));
-    }
+    const RangeVectors<Count> bounds(&ranges);
     const auto inside = [&](const __m256i block) REGEXP_WIDE {
-        __m256i result = _mm256_setzero_si256();
-        for (std::size_t i = 0; i < Count; ++i) {
-            if constexpr (Units) {
-                result = _mm256_or_si256(result, _mm256_cmpeq_epi16(block, firsts[i]));
-            } else {
-                const __m256i offset = _mm256_sub_epi16(block, firsts[i]);
-                result = _mm256_or_si256(
-                    result, _mm256_cmpeq_epi16(_mm256_max_epu16(offset, widths[i]), widths[i]));
-            }
+        if constexpr (Units) {
+            __m256i result = _mm256_setzero_si256();
+            for (std::size_t i = 0; i < Count; ++i)
+                result = _mm256_or_si256(result, _mm256_cmpeq_epi16(block, bounds.firsts[i]));
+            return result;
+        } else {
+            return insideRanges<Count>(block, bounds.firsts, bounds.widths);
         }
-        return result;
     };
     std::size_t at = from;
     for (; at + 32 <= length; at += 32) {
@@ -276,30 +295,6 @@ REGEXP_WIDE inline std::size_t findInRangesVectors(const char16_t* text, std::si
     return length;
 }
 
-// The lanes of `units` in one of Count ranges (bounds as firsts and widths).
-template <std::size_t Count>
-REGEXP_WIDE inline __m256i insideRanges(__m256i units, const __m256i* firsts,
-                                        const __m256i* widths) noexcept {
-    __m256i fits = _mm256_setzero_si256();
-    for (std::size_t i = 0; i < Count; ++i) {
-        const __m256i offset = _mm256_sub_epi16(units, firsts[i]);
-        fits = _mm256_or_si256(fits,
-                               _mm256_cmpeq_epi16(_mm256_max_epu16(offset, widths[i]), widths[i]));
-    }
-    return fits;
-}
-
-struct RangeVectors {
-    REGEXP_WIDE explicit RangeVectors(const Ranges* ranges) noexcept {
-        for (std::size_t i = 0; ranges != nullptr && i < ranges->count; ++i) {
-            firsts[i] = _mm256_set1_epi16(static_cast<short>(ranges->first[i]));
-            widths[i] = _mm256_set1_epi16(static_cast<short>(ranges->last[i] - ranges->first[i]));
-        }
-    }
-    __m256i firsts[Ranges::capacity];
-    __m256i widths[Ranges::capacity];
-};
-
 // Two blocks of sixteen positions a round, with the units before each and after the literal
 // loaded too: those where the literal's ends and both neighbours fit are checked in full.
 template <std::size_t BeforeCount, std::size_t AfterCount, bool SingleEnds>
@@ -309,8 +304,8 @@ REGEXP_WIDE std::size_t findBetweenWide(const char16_t* text, std::size_t at, st
     const std::size_t size = literal.size();
     const PositionTest<SingleEnds ? oneUnit : fewUnits> head(literal.front());
     const PositionTest<SingleEnds ? oneUnit : fewUnits> tail(literal.back());
-    const RangeVectors before(previous);
-    const RangeVectors after(next);
+    const RangeVectors<BeforeCount> before(previous);
+    const RangeVectors<AfterCount> after(next);
     const auto fits = [&](const char16_t* block) REGEXP_WIDE {
         __m256i fit = head(load(block));
         if (size > 1)
@@ -348,21 +343,9 @@ constexpr auto findersByNeighbours =
 
 template <std::size_t Count>
 REGEXP_WIDE std::uint64_t outsideRangesWide(const char16_t* text, const Ranges& ranges) noexcept {
-    __m256i firsts[Count];
-    __m256i widths[Count];
-    for (std::size_t i = 0; i < Count; ++i) {
-        firsts[i] = _mm256_set1_epi16(static_cast<short>(ranges.first[i]));
-        widths[i] = _mm256_set1_epi16(static_cast<short>(ranges.last[i] - ranges.first[i]));
-    }
+    const RangeVectors<Count> bounds(&ranges);
     const auto inside = [&](const char16_t* at) REGEXP_WIDE {
-        const __m256i units = load(at);
-        __m256i fits = _mm256_setzero_si256();
-        for (std::size_t i = 0; i < Count; ++i) {
-            const __m256i offset = _mm256_sub_epi16(units, firsts[i]);
-            fits = _mm256_or_si256(
-                fits, _mm256_cmpeq_epi16(_mm256_max_epu16(offset, widths[i]), widths[i]));
-        }
-        return fits;
+        return insideRanges<Count>(load(at), bounds.firsts, bounds.widths);
     };
     std::uint64_t result = 0;
     for (std::size_t half = 0; half < 2; ++half) {
