@@ -1,9 +1,10 @@
 // read-bench: what reading matches through the binding costs. Over the number list of the
 // engine benchmark (a million matches of [0-9]+, flags gm) it times Execute alone, Execute with
 // every match read as the pages read them (Item, QueryInterface to IMatch2, Value, each object
-// and string released before the next), and the same with every group read through SubMatches,
-// beside raw PCRE2's find-all of the same pattern; medians of a few runs, and the read cost per
-// match. `--loop NAME` runs one loop only, for a profiler.
+// and string released before the next), and, for a pattern with two groups, Execute alone and
+// every group read through SubMatches, beside raw PCRE2's find-all of the same patterns; medians
+// of a few runs, and the read cost per match of each. `--loop NAME` runs one loop only, for a
+// profiler.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -125,7 +126,7 @@ Timing time(const Loop& loop, int repetitions, std::int64_t& answer) {
                  "  --repetitions N  runs of each loop; the median and the best are printed\n"
                  "                   (default 11)\n"
                  "  --loop NAME      runs only that loop: execute, objects, values, pcre2,\n"
-                 "                   groups, pcre2-groups\n");
+                 "                   groups-execute, groups, pcre2-groups\n");
     std::exit(status);
 }
 
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
             {"values", "component, every match read",
              [&] { return executeThroughBinding(source, digitsPattern, Reading::values); }},
             {"pcre2", "PCRE2 JIT find-all", [&] { return pcre2(digitsPattern); }},
+            {"groups-execute", "component, Execute alone, groups pattern",
+             [&] { return executeThroughBinding(source, groupsPattern, Reading::none); }},
             {"groups", "component, every match and group read",
              [&] { return executeThroughBinding(source, groupsPattern, Reading::groups); }},
             {"pcre2-groups", "PCRE2 JIT find-all, groups pattern",
@@ -194,7 +197,8 @@ int main(int argc, char** argv) {
                 "of which the object (Item, QueryInterface, releases) %.1f ns, the value %.1f ns\n",
                 (medians[1] - medians[0]) * 1e6 / matches,
                 (medians[2] - medians[1]) * 1e6 / matches);
-            std::printf("every group read ÷ PCRE2: %.2fx\n", medians[4] / medians[5]);
+            std::printf("every group read ÷ PCRE2: %.2fx; read cost %.1f ns a match\n",
+                        medians[5] / medians[6], (medians[5] - medians[4]) * 1e6 / matches);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "read-bench: %s\n", error.what());
