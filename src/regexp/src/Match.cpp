@@ -17,8 +17,8 @@ com::HRESULT Match::get_Value(com::BSTR* value) {
     return guardCall(IMatch2::iid, [&] {
         if (value == nullptr)
             return reportNullPointer(IMatch2::iid);
-        matches().prefetchAfter(match_);
-        *value = com::allocateBstrFromPadded(matches().text(match_, 0));
+        matches().prefetchAfter(match());
+        *value = com::allocateBstrFromPadded(matches().text(match(), 0));
         if (*value == nullptr)
             throw std::bad_alloc();
         return com::S_OK;
@@ -26,11 +26,11 @@ com::HRESULT Match::get_Value(com::BSTR* value) {
 }
 
 com::HRESULT Match::get_FirstIndex(std::int32_t* firstIndex) {
-    return giveValue(firstIndex, matches().start(match_, 0), IMatch2::iid);
+    return giveValue(firstIndex, matches().start(match(), 0), IMatch2::iid);
 }
 
 com::HRESULT Match::get_Length(std::int32_t* length) {
-    return giveValue(length, matches().end(match_, 0) - matches().start(match_, 0), IMatch2::iid);
+    return giveValue(length, matches().end(match(), 0) - matches().start(match(), 0), IMatch2::iid);
 }
 
 com::HRESULT Match::get_SubMatches(com::IDispatch** subMatches) {
@@ -38,28 +38,14 @@ com::HRESULT Match::get_SubMatches(com::IDispatch** subMatches) {
         if (subMatches == nullptr)
             return reportNullPointer(IMatch2::iid);
         *subMatches = nullptr;
-        if (std::unique_ptr<SubMatches> spare = std::move(collection_->spareSubMatches())) {
-            spare->reuse(collection_, match_);
+        if (std::unique_ptr<SubMatches> spare = std::move(collection()->spareSubMatches())) {
+            spare->reuse(collection(), match());
             *subMatches = spare.release();
         } else {
-            *subMatches = com::makeObject<SubMatches>(collection_, match_).detach();
+            *subMatches = com::makeObject<SubMatches>(collection(), match()).detach();
         }
         return com::S_OK;
     });
-}
-
-std::uint32_t Match::Release() {
-    const std::uint32_t left = dropReference();
-    if (left == 0)
-        handBack();
-    return left;
-}
-
-void Match::handBack() noexcept {
-    // The collection's reference goes last: it may be the collection's last, which then deletes
-    // what it keeps, this object among them.
-    const com::ComPtr<MatchCollection> collection = std::move(collection_);
-    collection->takeBack(this);
 }
 
 }  // namespace regexp

@@ -35,9 +35,9 @@ com::HRESULT SubMatches::get_Item(std::int32_t index, com::VARIANT* value) {
         if (index < 0 || index >= groupCount)
             return reportBadIndex(index, groupCount);
         const int group = index + 1;
-        if (matches().start(match_, group) < 0)
+        if (matches().start(match(), group) < 0)
             return com::S_OK;  // VT_EMPTY: the group took no part in the match
-        com::BSTR text = com::allocateBstrFromPadded(matches().text(match_, group));
+        com::BSTR text = com::allocateBstrFromPadded(matches().text(match(), group));
         if (text == nullptr)
             throw std::bad_alloc();
         value->vt = com::VT_BSTR;
@@ -52,20 +52,6 @@ com::HRESULT SubMatches::get_Count(std::int32_t* count) {
 
 com::HRESULT SubMatches::get__NewEnum(com::IUnknown** enumerator) {
     return refuseEnumerator(enumerator, ISubMatches::iid);
-}
-
-std::uint32_t SubMatches::Release() {
-    const std::uint32_t left = dropReference();
-    if (left == 0)
-        handBack();
-    return left;
-}
-
-void SubMatches::handBack() noexcept {
-    // The collection's reference goes last: it may be the collection's last, which then deletes
-    // what it keeps, this object among them.
-    const com::ComPtr<MatchCollection> collection = std::move(collection_);
-    collection->takeBack(this);
 }
 
 }  // namespace regexp
