@@ -10,6 +10,8 @@
 #include "CoRegExp.h"
 #include "ComError.h"
 #include "Engine.h"
+#include "GroupReading.h"
+#include "RegExpCalls.h"
 #include "Report.h"
 #include "ScopedEngineOptions.h"
 #include "VBScript_RegExp_55_TLB.h"
@@ -26,22 +28,6 @@
 namespace bench {
 
 namespace {
-
-using VBScript_RegExp_55_TLB::IMatch2;
-using VBScript_RegExp_55_TLB::IMatchCollection2;
-using VBScript_RegExp_55_TLB::IRegExp2;
-using VBScript_RegExp_55_TLB::ISubMatches;
-
-com::VARIANT_BOOL toVariantBool(bool value) {
-    return value ? com::VARIANT_TRUE : com::VARIANT_FALSE;
-}
-
-template <class Interface>
-com::ComPtr<Interface> queryInterface(const com::ComPtr<com::IDispatch>& object) {
-    com::ComPtr<Interface> result;
-    VBScript_RegExp_55_TLB::check(object.as(result));
-    return result;
-}
 
 using ParseResult = std::variant<regexp::dialect::ParsedPattern, regexp::dialect::SyntaxError>;
 
@@ -106,59 +92,27 @@ class ComponentEngine final : public Engine {
 
   private:
     std::int64_t runThroughBinding(const BenchCase& benchCase) {
-        using VBScript_RegExp_55_TLB::check;
-        const com::ComPtr<IRegExp2> regExp = VBScript_RegExp_55_TLB::CoRegExp::Create();
-        const com::Bstr pattern(benchCase.pattern);
-        check(regExp->put_Pattern(pattern.get()), regExp.get(), IRegExp2::iid);
-        check(regExp->put_IgnoreCase(toVariantBool(benchCase.ignoreCase)), regExp.get(),
-              IRegExp2::iid);
-        check(regExp->put_Global(com::VARIANT_TRUE), regExp.get(), IRegExp2::iid);
-        check(regExp->put_Multiline(toVariantBool(benchCase.multiline)), regExp.get(),
-              IRegExp2::iid);
+        using namespace VBScript_RegExp_55_TLB;
+        const com::ComPtr<IRegExp2> regExp = CoRegExp::Create();
+        setPattern(*regExp, benchCase.pattern);
+        setIgnoreCase(*regExp, benchCase.ignoreCase);
+        setGlobal(*regExp, true);
+        setMultiline(*regExp, benchCase.multiline);
+        if (benchCase.operation == Operation::replace)
+            return replace(*regExp, source_, com::Variant(benchCase.replacement)).length();
 
-        if (benchCase.operation == Operation::replace) {
-            const com::Variant replacement(benchCase.replacement);
-            com::Bstr result;
-            check(regExp->Replace(source_.get(), replacement.get(), result.put()), regExp.get(),
-                  IRegExp2::iid);
-            return result.length();
-        }
-
-        com::ComPtr<com::IDispatch> executed;
-        check(regExp->Execute(source_.get(), executed.put()), regExp.get(), IRegExp2::iid);
-        const auto matches = queryInterface<IMatchCollection2>(executed);
-        std::int32_t count = 0;
-        check(matches->get_Count(&count), matches.get(), IMatchCollection2::iid);
+        const com::ComPtr<IMatchCollection2> matches = execute(*regExp, source_);
+        const std::int32_t matchCount = count(*matches);
         if (benchCase.operation == Operation::countMatches)
-            return count;
+            return matchCount;
         std::int64_t valueUnits = 0;
-        for (std::int32_t index = 0; index < count; ++index) {
-            com::ComPtr<com::IDispatch> item;
-            check(matches->get_Item(index, item.put()), matches.get(), IMatchCollection2::iid);
-            const auto match = queryInterface<IMatch2>(item);
-            com::Bstr value;
-            check(match->get_Value(value.put()), match.get(), IMatch2::iid);
-            valueUnits += value.length();
+        for (std::int32_t index = 0; index < matchCount; ++index) {
+            const com::ComPtr<IMatch2> match = item(*matches, index);
+            valueUnits += static_cast<std::int64_t>(value(*match).length());
             if (benchCase.operation == Operation::listGroups)
-                valueUnits += readGroups(match);
+                valueUnits += readGroupUnits(*match);
         }
-        return valueUnits >= 0 ? count : -1;
-    }
-
-    static std::int64_t readGroups(const com::ComPtr<IMatch2>& match) {
-        using VBScript_RegExp_55_TLB::check;
-        com::ComPtr<com::IDispatch> list;
-        check(match->get_SubMatches(list.put()), match.get(), IMatch2::iid);
-        const auto groups = queryInterface<ISubMatches>(list);
-        std::int32_t count = 0;
-        check(groups->get_Count(&count), groups.get(), ISubMatches::iid);
-        std::int64_t units = 0;
-        for (std::int32_t index = 0; index < count; ++index) {
-            com::Variant group;
-            check(groups->get_Item(index, group.put()), groups.get(), ISubMatches::iid);
-            units += static_cast<std::int64_t>(group.bstrView().size());
-        }
-        return units;
+        return valueUnits >= 0 ? matchCount : -1;
     }
 
     ComponentExecutor executor_;

@@ -284,10 +284,11 @@ std::string render(const Report& report, bool markdown) {
             loads + ".");
     }
     out += style.bullet(
-        "component: through the binding as the pages use it: CoRegExp::Create, put_Pattern, "
-        "the flags, Execute with global on, Count, then every Item and its Value (and, for the "
-        "groups case, SubMatches and each of its items, as the group-listing page reads them); "
-        "Replace for the replace case. The source BSTR is made once, outside the timing. "
+        "component: through the binding as the pages use it, with the same checked calls: "
+        "CoRegExp::Create, put_Pattern, the flags, Execute with global on, Count, then every "
+        "Item and its Value (and, for the groups case, SubMatches and each of its items, as the "
+        "group-listing page reads them); Replace for the replace case. The source BSTR is made "
+        "once, outside the timing. "
         "Route: where the component's routing sends the pattern (PCRE2's JIT, or our "
         "program).");
     out += style.bullet(

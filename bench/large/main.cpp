@@ -12,6 +12,7 @@
 
 #include "CoRegExp.h"
 #include "ComError.h"
+#include "RegExpCalls.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
@@ -22,11 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using VBScript_RegExp_55_TLB::check;
-using VBScript_RegExp_55_TLB::IMatch2;
-using VBScript_RegExp_55_TLB::IMatchCollection2;
-using VBScript_RegExp_55_TLB::IRegExp2;
-using VBScript_RegExp_55_TLB::ISubMatches;
 
 // Words of 1 to 12 letters from a fixed generator, one in 40 said twice, lines of about 70
 // units ended by CRLF.
@@ -69,20 +65,13 @@ struct Summary {
     std::string failure;
 };
 
-template <class Interface>
-com::ComPtr<Interface> queryInterface(const com::ComPtr<com::IDispatch>& object) {
-    com::ComPtr<Interface> result;
-    check(object.as(result));
-    return result;
-}
-
 Summary runComponent(const com::Bstr& source, const std::u16string& pattern) {
+    using namespace VBScript_RegExp_55_TLB;
     Summary summary;
     const auto started = Clock::now();
-    const com::ComPtr<IRegExp2> regExp = VBScript_RegExp_55_TLB::CoRegExp::Create();
-    const com::Bstr patternText(pattern);
-    check(regExp->put_Pattern(patternText.get()), regExp.get(), IRegExp2::iid);
-    check(regExp->put_Global(com::VARIANT_TRUE), regExp.get(), IRegExp2::iid);
+    const com::ComPtr<IRegExp2> regExp = CoRegExp::Create();
+    setPattern(*regExp, pattern);
+    setGlobal(*regExp, true);
     com::ComPtr<com::IDispatch> executed;
     const com::HRESULT result = regExp->Execute(source.get(), executed.put());
     if (com::failed(result)) {
@@ -90,30 +79,14 @@ Summary runComponent(const com::Bstr& source, const std::u16string& pattern) {
         return summary;
     }
     const auto matches = queryInterface<IMatchCollection2>(executed);
-    std::int32_t count = 0;
-    check(matches->get_Count(&count), matches.get(), IMatchCollection2::iid);
-    summary.count = count;
-    for (std::int32_t index = 0; index < count; ++index) {
-        com::ComPtr<com::IDispatch> item;
-        check(matches->get_Item(index, item.put()), matches.get(), IMatchCollection2::iid);
-        const auto match = queryInterface<IMatch2>(item);
-        std::int32_t firstIndex = 0;
-        check(match->get_FirstIndex(&firstIndex), match.get(), IMatch2::iid);
-        com::Bstr value;
-        check(match->get_Value(value.put()), match.get(), IMatch2::iid);
-        summary.indexSum += firstIndex;
-        summary.lengthSum += static_cast<long long>(value.length());
-        com::ComPtr<com::IDispatch> list;
-        check(match->get_SubMatches(list.put()), match.get(), IMatch2::iid);
-        const auto subMatches = queryInterface<ISubMatches>(list);
-        std::int32_t groups = 0;
-        check(subMatches->get_Count(&groups), subMatches.get(), ISubMatches::iid);
-        if (groups > 0) {
-            com::Variant group;
-            check(subMatches->get_Item(0, group.put()), subMatches.get(), ISubMatches::iid);
-            if (group.get().vt == com::VT_BSTR)
-                summary.groupSum += static_cast<long long>(com::SysStringLen(group.get().bstrVal));
-        }
+    summary.count = count(*matches);
+    for (std::int32_t index = 0; index < summary.count; ++index) {
+        const com::ComPtr<IMatch2> match = item(*matches, index);
+        summary.indexSum += firstIndex(*match);
+        summary.lengthSum += static_cast<long long>(value(*match).length());
+        const com::ComPtr<ISubMatches> groups = subMatches(*match);
+        if (count(*groups) > 0)
+            summary.groupSum += static_cast<long long>(item(*groups, 0).bstrView().size());
     }
     summary.milliseconds =
         std::chrono::duration<double, std::milli>(Clock::now() - started).count();

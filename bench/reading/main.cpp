@@ -17,7 +17,9 @@
 #include "CoRegExp.h"
 #include "ComError.h"
 #include "Corpus.h"
+#include "GroupReading.h"
 #include "Pcre2Engine.h"
+#include "RegExpCalls.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
@@ -27,12 +29,6 @@
 
 namespace {
 
-using VBScript_RegExp_55_TLB::check;
-using VBScript_RegExp_55_TLB::IMatch2;
-using VBScript_RegExp_55_TLB::IMatchCollection2;
-using VBScript_RegExp_55_TLB::IRegExp2;
-using VBScript_RegExp_55_TLB::ISubMatches;
-
 constexpr std::u16string_view digitsPattern = u"[0-9]+";
 // Two groups in every match, so each match's SubMatches has two texts to read.
 constexpr std::u16string_view groupsPattern = u"([0-9])([0-9]*)";
@@ -41,60 +37,31 @@ constexpr std::u16string_view groupsPattern = u"([0-9])([0-9]*)";
 // and QueryInterface), its value as well, or its groups too.
 enum class Reading { none, objects, values, groups };
 
-template <class Interface>
-com::ComPtr<Interface> queryInterface(const com::ComPtr<com::IDispatch>& object) {
-    com::ComPtr<Interface> result;
-    check(object.as(result));
-    return result;
-}
-
-std::int64_t readGroups(const com::ComPtr<IMatch2>& match) {
-    com::ComPtr<com::IDispatch> list;
-    check(match->get_SubMatches(list.put()), match.get(), IMatch2::iid);
-    const auto groups = queryInterface<ISubMatches>(list);
-    std::int32_t count = 0;
-    check(groups->get_Count(&count), groups.get(), ISubMatches::iid);
-    std::int64_t units = 0;
-    for (std::int32_t index = 0; index < count; ++index) {
-        com::Variant group;
-        check(groups->get_Item(index, group.put()), groups.get(), ISubMatches::iid);
-        units += static_cast<std::int64_t>(group.bstrView().size());
-    }
-    return units;
-}
-
 // The engine benchmark's component loop: the number of matches, after reading what `reading`
 // asks for.
-std::int64_t executeThroughBinding(const com::Bstr& source, std::u16string_view patternText,
+std::int64_t executeThroughBinding(const com::Bstr& source, std::u16string_view pattern,
                                    Reading reading) {
-    const com::ComPtr<IRegExp2> regExp = VBScript_RegExp_55_TLB::CoRegExp::Create();
-    const com::Bstr pattern(patternText);
-    check(regExp->put_Pattern(pattern.get()), regExp.get(), IRegExp2::iid);
-    check(regExp->put_Global(com::VARIANT_TRUE), regExp.get(), IRegExp2::iid);
-    check(regExp->put_Multiline(com::VARIANT_TRUE), regExp.get(), IRegExp2::iid);
-    com::ComPtr<com::IDispatch> executed;
-    check(regExp->Execute(source.get(), executed.put()), regExp.get(), IRegExp2::iid);
-    const auto matches = queryInterface<IMatchCollection2>(executed);
-    std::int32_t count = 0;
-    check(matches->get_Count(&count), matches.get(), IMatchCollection2::iid);
+    using namespace VBScript_RegExp_55_TLB;
+    const com::ComPtr<IRegExp2> regExp = CoRegExp::Create();
+    setPattern(*regExp, pattern);
+    setGlobal(*regExp, true);
+    setMultiline(*regExp, true);
+    const com::ComPtr<IMatchCollection2> matches = execute(*regExp, source);
+    const std::int32_t matchCount = count(*matches);
     if (reading == Reading::none)
-        return count;
+        return matchCount;
     std::int64_t units = 0;
-    for (std::int32_t index = 0; index < count; ++index) {
-        com::ComPtr<com::IDispatch> item;
-        check(matches->get_Item(index, item.put()), matches.get(), IMatchCollection2::iid);
-        const auto match = queryInterface<IMatch2>(item);
+    for (std::int32_t index = 0; index < matchCount; ++index) {
+        const com::ComPtr<IMatch2> match = item(*matches, index);
         if (reading == Reading::objects) {
             units += 1;
             continue;
         }
-        com::Bstr value;
-        check(match->get_Value(value.put()), match.get(), IMatch2::iid);
-        units += value.length();
+        units += static_cast<std::int64_t>(value(*match).length());
         if (reading == Reading::groups)
-            units += readGroups(match);
+            units += bench::readGroupUnits(*match);
     }
-    return units >= 0 ? count : -1;
+    return units >= 0 ? matchCount : -1;
 }
 
 struct Loop {
