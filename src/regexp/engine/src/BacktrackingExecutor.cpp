@@ -477,6 +477,16 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
             return -1;
         return static_cast<int>(next.a);
     };
+    // Gives back units of the `kept` a forward greedy repeat took from `from`, down to
+    // `minimum`, until `guard` (guardAfter's unit, or -1 for none) follows; false when it cannot.
+    const auto giveBackToGuard = [&](std::size_t from, std::size_t& kept, std::size_t minimum,
+                                     int guard) {
+        if (guard < 0)
+            return true;
+        while (kept > minimum && (from + kept >= length || text[from + kept] != guard))
+            --kept;
+        return from + kept < length && text[from + kept] == guard;
+    };
     // The alternatives a dispatch goes on with at `at`.
     const auto dispatchList = [&](const Instruction& instruction, std::size_t at) {
         const DispatchTable& table = dispatches[instruction.a];
@@ -578,18 +588,12 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                             if (count < loop.minimum)
                                 goto fail;
                             std::size_t kept = count;
-                            if (!loop.lazy) {
-                                // Where the next unit is known, give back until it can match.
-                                const int guard =
-                                    guardAfter(loop.exit, program[loop.alternatives[0].unit]);
-                                if (guard >= 0) {
-                                    while (kept > loop.minimum &&
-                                           (pos + kept >= length || text[pos + kept] != guard))
-                                        --kept;
-                                    if (pos + kept >= length || text[pos + kept] != guard)
-                                        goto fail;
-                                }
-                            }
+                            // Where the next unit is known, give back until it can match.
+                            if (!loop.lazy &&
+                                !giveBackToGuard(
+                                    pos, kept, loop.minimum,
+                                    guardAfter(loop.exit, program[loop.alternatives[0].unit])))
+                                goto fail;
                             const std::size_t after = pos + kept;
                             if (loop.lazy ? loop.minimum < loop.maximum : kept > loop.minimum) {
                                 REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0),
@@ -643,14 +647,8 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                 }
                 // Where the next unit is known, give back until it can match.
                 std::size_t kept = count;
-                const int guard = guardAfter(run.exit, unit);
-                if (guard >= 0) {
-                    while (kept > run.minimum &&
-                           (pos + kept >= length || text[pos + kept] != guard))
-                        --kept;
-                    if (pos + kept >= length || text[pos + kept] != guard)
-                        goto fail;
-                }
+                if (!giveBackToGuard(pos, kept, run.minimum, guardAfter(run.exit, unit)))
+                    goto fail;
                 const std::size_t after = unit.backward ? pos - kept : pos + kept;
                 if (kept > run.minimum) {
                     REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0), kept - run.minimum));
