@@ -2,8 +2,8 @@
 // put_Pattern, the flags, Execute with global on, then Count and every Item's Value (and the
 // groups' items where the case lists groups; nothing more where it only counts), or one Replace.
 // Every object is held in a ComPtr and released when the next takes its place, as in the pages'
-// loops. The engine for one of our executors sets the component's engine switches around each
-// run and puts them back afterwards.
+// loops. The engine for one of our executors registers the class with the engine options that
+// choose it before each run, so the RegExp the run makes runs there.
 #include <stdexcept>
 #include <variant>
 
@@ -13,7 +13,6 @@
 #include "GroupReading.h"
 #include "RegExpCalls.h"
 #include "Report.h"
-#include "ScopedEngineOptions.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
@@ -63,8 +62,6 @@ class ComponentEngine final : public Engine {
         : executor_(executor), source_(text) {
         if (com::failed(com::CoInitialize(nullptr)))
             throw std::runtime_error("CoInitialize failed");
-        if (com::failed(regexp::registerRegExpClass()))
-            throw std::runtime_error("the RegExp class could not be registered");
     }
     ~ComponentEngine() override { com::CoUninitialize(); }
 
@@ -84,14 +81,10 @@ class ComponentEngine final : public Engine {
     }
 
     std::int64_t run(const BenchCase& benchCase) override {
-        // The switches are read when the pattern is compiled and when an operation starts,
-        // both within this scope.
-        const ScopedEngineOptions options(optionsFor(executor_));
-        return runThroughBinding(benchCase);
-    }
-
-  private:
-    std::int64_t runThroughBinding(const BenchCase& benchCase) {
+        // The engines of the three columns live side by side: the class entry each run makes
+        // its object from is its own.
+        if (com::failed(regexp::registerRegExpClass(optionsFor(executor_))))
+            throw std::runtime_error("the RegExp class could not be registered");
         using namespace VBScript_RegExp_55_TLB;
         const com::ComPtr<IRegExp2> regExp = CoRegExp::Create();
         setPattern(*regExp, benchCase.pattern);

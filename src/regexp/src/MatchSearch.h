@@ -9,23 +9,40 @@
 #include <string_view>
 
 #include "Failure.h"
-#include "Matcher.h"
+#include "Messages.h"
+#include "regexp/ErrorCodes.h"
+#include "regexp/engine/Search.h"
 
 namespace regexp {
 
-// Calls visit(offsets) for each match in order (offsets as Matcher::offsets()).
-// Returns the failure that stopped the search, if any; matches visited before it stand.
+// The failure a stopped search reports.
+[[nodiscard]] inline Failure failureOf(const engine::Search& search) {
+    switch (search.stop()) {
+        case engine::Search::Stop::firstStageFailed:
+            return Failure{matchFailedCode, messages::matchFailed(search.firstStageError())};
+        case engine::Search::Stop::workLimit:
+            return Failure{matchTooComplexCode, messages::workLimitReached()};
+        case engine::Search::Stop::memoryLimit:
+            break;
+    }
+    return Failure{matchTooComplexCode, messages::memoryLimitReached()};
+}
+
+// Calls visit(offsets) for each match of `search` over `subject` in order (offsets as
+// engine::Search::offsets()). Returns the failure that stopped the search, if any; matches
+// visited before it stand.
 template <class Visit>
-[[nodiscard]] std::optional<Failure> forEachMatch(Matcher& matcher, std::u16string_view subject,
-                                                  bool global, Visit&& visit) {
+[[nodiscard]] std::optional<Failure> forEachMatch(engine::Search& search,
+                                                  std::u16string_view subject, bool global,
+                                                  Visit&& visit) {
     std::size_t start = 0;
     while (start <= subject.size()) {
-        const auto found = matcher.search(subject, start);
-        if (found == Matcher::SearchResult::stopped)
-            return matcher.failure();
-        if (found == Matcher::SearchResult::notFound)
+        const auto found = search.next(start);
+        if (found == engine::Search::Result::stopped)
+            return failureOf(search);
+        if (found == engine::Search::Result::notFound)
             break;
-        const std::size_t* offsets = matcher.offsets();
+        const std::size_t* offsets = search.offsets();
         visit(offsets);
         if (!global)
             break;

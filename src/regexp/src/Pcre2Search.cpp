@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "Limits.h"
+#include "regexp/engine/Program.h"
 
 namespace regexp {
 
@@ -11,9 +12,9 @@ namespace regexp {
 static_assert(std::is_same_v<PCRE2_SIZE, std::size_t>);
 static_assert(PCRE2_UNSET == engine::unset);
 
-Pcre2Search::Pcre2Search(const CompiledPattern& pattern, bool anchored)
-    : code_(anchored ? pattern.pcre2AnchoredCode() : pattern.pcre2Code()),
-      usesJit_(anchored ? pattern.pcre2AnchoredUsesJit() : pattern.pcre2UsesJit()),
+Pcre2Search::Pcre2Search(const pcre2_code_16* code, bool usesJit)
+    : code_(code),
+      usesJit_(usesJit),
       matchContext_(pcre2_match_context_create_16(nullptr)),
       matchData_(pcre2_match_data_create_from_pattern_16(code_, nullptr)) {
     if (failed())
@@ -21,14 +22,21 @@ Pcre2Search::Pcre2Search(const CompiledPattern& pattern, bool anchored)
     offsets_ = pcre2_get_ovector_pointer_16(matchData_.get());
     pcre2_set_depth_limit_16(matchContext_.get(), limits::interpreterDepth);
     pcre2_set_heap_limit_16(matchContext_.get(), limits::interpreterHeapKibibytes);
-    if (usesJit_) {
-        jitStack_.reset(
-            pcre2_jit_stack_create_16(limits::jitStackStart, limits::jitStackMaximum, nullptr));
-        // Without a stack of its own the JIT uses a small one on the machine stack, which
-        // only makes deep backtracking reach its bound sooner.
-        if (jitStack_)
-            pcre2_jit_stack_assign_16(matchContext_.get(), nullptr, jitStack_.get());
-    }
+}
+
+void Pcre2Search::startOperation() noexcept {
+    level_ = 0;
+    firstTries_ = 0;
+    errorCode_ = 0;
+}
+
+bool Pcre2Search::makeJitStack() noexcept {
+    jitStack_.reset(
+        pcre2_jit_stack_create_16(limits::jitStackStart, limits::jitStackMaximum, nullptr));
+    if (!jitStack_)
+        return false;
+    pcre2_jit_stack_assign_16(matchContext_.get(), nullptr, jitStack_.get());
+    return true;
 }
 
 inline int Pcre2Search::match(std::u16string_view subject, std::size_t start,
@@ -59,7 +67,13 @@ engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_
         }
         if (limit > UINT32_MAX)
             limit = UINT32_MAX;
-        const int result = match(subject, start, limit);
+        int result = match(subject, start, limit);
+        // Without a stack of its own the JIT has a small area of the machine stack, which only
+        // makes deep backtracking reach its bound sooner: the search is made again on a stack
+        // of its own. The try that stopped is not charged, so that a search costs the same
+        // budget whichever stack it began on.
+        if (result == PCRE2_ERROR_JIT_STACKLIMIT && usesJit_ && !jitStack_ && makeJitStack())
+            result = match(subject, start, limit);
         (void)budget.spend(limit);
         if (result != PCRE2_ERROR_MATCHLIMIT)
             firstTries_ = firstTry ? firstTries_ + 1 : 0;

@@ -1,14 +1,14 @@
-// The PCRE2 half of an operation's matcher: the match data, match context and JIT stack for
-// searches with one pattern's PCRE2 code, made once per operation, and the accounting that
-// charges each search to the operation's Budget. Owned by the Matcher of one operation; borrows
-// the compiled pattern.
+// Searches with one of a pattern's PCRE2 codes: the match data and match context, made once per
+// RegExp object and kept between its operations, a JIT stack made only when a search needs more
+// than the machine stack's area the JIT uses without one, and the accounting that charges each
+// search to the operation's Budget. Owned by the object's PCRE2 first-stage cache; borrows the
+// code.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "CompiledPattern.h"
 #include "Pcre2.h"
 #include "regexp/engine/Budget.h"
 #include "regexp/engine/SearchStatus.h"
@@ -17,12 +17,14 @@ namespace regexp {
 
 class Pcre2Search {
   public:
-    // Searches with the pattern's PCRE2 code, or with its anchored code (which must exist),
-    // whose searches match only at their start. Null handles (no memory) show as failed(); the
-    // caller reports out of memory.
-    explicit Pcre2Search(const CompiledPattern& pattern, bool anchored = false);
+    // Searches with `code`, by its JIT where `usesJit`. Null handles (no memory) show as
+    // failed(); the caller reports out of memory.
+    Pcre2Search(const pcre2_code_16* code, bool usesJit);
 
     [[nodiscard]] bool failed() const noexcept { return !matchData_ || !matchContext_; }
+    // A new operation begins: its searches start at the first match limit again, as the first
+    // operation's did, so that the same operation is charged alike whatever came before.
+    void startOperation() noexcept;
 
     // Finds the leftmost match at or after `start`, as the engine's executors do. When found,
     // offsets() holds (start, end) of the match and of each group, engine::unset for a group
@@ -39,10 +41,14 @@ class Pcre2Search {
   private:
     [[nodiscard]] int match(std::u16string_view subject, std::size_t start,
                             std::uint64_t limit) noexcept;
+    // Makes the JIT stack and assigns it; false when out of memory.
+    [[nodiscard]] bool makeJitStack() noexcept;
 
     const pcre2_code_16* code_;
     bool usesJit_;
     MatchContextHandle matchContext_;
+    // Made when a search first stops at the JIT's limit on the machine stack, and kept: most
+    // searches need no more, and making one maps fresh pages each time.
     JitStackHandle jitStack_;
     MatchDataHandle matchData_;
     const std::size_t* offsets_ = nullptr;

@@ -12,7 +12,6 @@
 #include "MatchCollection.h"
 #include "MatchList.h"
 #include "MatchSearch.h"
-#include "Matcher.h"
 #include "Messages.h"
 #include "ReplacementTemplate.h"
 #include "com/Bstr.h"
@@ -90,7 +89,7 @@ com::HRESULT RegExp::put_Pattern(com::BSTR pattern) {
         if (text == pattern_)
             return com::S_OK;
         pattern_.assign(text);
-        compiled_.reset();
+        dropCompiled();
         return com::S_OK;
     });
 }
@@ -100,6 +99,11 @@ void RegExp::setCompileFlag(bool& flag, com::VARIANT_BOOL value) noexcept {
     if (flag == on)
         return;
     flag = on;
+    dropCompiled();
+}
+
+void RegExp::dropCompiled() noexcept {
+    cache_.reset();  // borrows compiled_'s strategy
     compiled_.reset();
 }
 
@@ -136,13 +140,14 @@ com::HRESULT RegExp::operate(com::BSTR source, Body&& body) {
     if (subject.size() > longestText)
         return reportTextTooLong();
     if (!compiled_) {
-        auto compiled = CompiledPattern::compile(pattern_, ignoreCase_, multiline_);
+        auto compiled = CompiledPattern::compile(pattern_, ignoreCase_, multiline_, options_);
         if (auto* failure = std::get_if<Failure>(&compiled))
             return reportFailure(*failure, IRegExp2::iid);
         compiled_ = std::move(std::get<std::unique_ptr<CompiledPattern>>(compiled));
+        cache_ = std::make_unique<engine::SearchCache>(compiled_->strategy());
     }
-    Matcher matcher(*compiled_, subject.size());
-    return body(subject, *compiled_, matcher);
+    engine::Search search(*cache_, subject);
+    return body(subject, *compiled_, search);
 }
 
 com::HRESULT RegExp::Execute(com::BSTR source, com::IDispatch** matches) {
@@ -151,10 +156,10 @@ com::HRESULT RegExp::Execute(com::BSTR source, com::IDispatch** matches) {
             return reportNullPointer(IRegExp2::iid);
         *matches = nullptr;
         return operate(source, [&](std::u16string_view subject, const CompiledPattern& compiled,
-                                   Matcher& matcher) {
+                                   engine::Search& search) {
             MatchList list(compiled.groupCount());
             if (auto failure = forEachMatch(
-                    matcher, subject, global_,
+                    search, subject, global_,
                     [&](const std::size_t* offsets) { list.append(offsets, subject); }))
                 return reportFailure(*failure, IRegExp2::iid);
             list.finish();
@@ -169,15 +174,15 @@ com::HRESULT RegExp::Test(com::BSTR source, com::VARIANT_BOOL* matched) {
         if (matched == nullptr)
             return reportNullPointer(IRegExp2::iid);
         *matched = com::VARIANT_FALSE;
-        return operate(
-            source, [&](std::u16string_view subject, const CompiledPattern&, Matcher& matcher) {
-                bool found = false;
-                if (auto failure = forEachMatch(matcher, subject, false,
-                                                [&](const std::size_t*) { found = true; }))
-                    return reportFailure(*failure, IRegExp2::iid);
-                *matched = toVariantBool(found);
-                return com::S_OK;
-            });
+        return operate(source, [&](std::u16string_view subject, const CompiledPattern&,
+                                   engine::Search& search) {
+            bool found = false;
+            if (auto failure =
+                    forEachMatch(search, subject, false, [&](const std::size_t*) { found = true; }))
+                return reportFailure(*failure, IRegExp2::iid);
+            *matched = toVariantBool(found);
+            return com::S_OK;
+        });
     });
 }
 
@@ -190,7 +195,7 @@ com::HRESULT RegExp::Replace(com::BSTR source, com::VARIANT replacement, com::BS
         if (auto* failure = std::get_if<Failure>(&replacementText))
             return reportFailure(*failure, IRegExp2::iid);
         return operate(source, [&](std::u16string_view subject, const CompiledPattern& compiled,
-                                   Matcher& matcher) {
+                                   engine::Search& search) {
             // The matches first, with the length of the result; then the result, written once.
             const ReplacementTemplate substitution(std::get<std::u16string>(replacementText),
                                                    compiled);
@@ -198,7 +203,7 @@ com::HRESULT RegExp::Replace(com::BSTR source, com::VARIANT replacement, com::BS
             GrowableArray<std::int32_t> found;
             std::size_t resultLength = subject.size();
             if (auto failure =
-                    forEachMatch(matcher, subject, global_, [&](const std::size_t* offsets) {
+                    forEachMatch(search, subject, global_, [&](const std::size_t* offsets) {
                         std::int32_t* kept = found.extend(stride);
                         for (std::size_t i = 0; i < stride; ++i)
                             kept[i] = offsets[i] == engine::unset

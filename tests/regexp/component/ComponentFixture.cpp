@@ -21,6 +21,13 @@ void ComponentTest::enterApartment() {
     ASSERT_EQ(registerRegExpClass(), com::S_OK);
 }
 
+com::ComPtr<IRegExp2> ComponentTest::createRegExp(const EngineOptions& options) {
+    EXPECT_EQ(registerRegExpClass(options), com::S_OK);
+    com::ComPtr<IRegExp2> regExp = createRegExp();
+    EXPECT_EQ(registerRegExpClass(), com::S_OK);
+    return regExp;
+}
+
 com::ComPtr<IRegExp2> ComponentTest::createRegExp() {
     com::ComPtr<com::IUnknown> unknown;
     com::ComPtr<IRegExp2> regExp;

@@ -45,6 +45,8 @@ class ComponentTest : public comtest::ComApartmentTest<> {
 
     // A new RegExp object, made by CoCreateInstance for IUnknown and asked for IRegExp2.
     [[nodiscard]] com::ComPtr<IRegExp2> createRegExp();
+    // The same, from the class registered with `options` for it (then with the defaults again).
+    [[nodiscard]] com::ComPtr<IRegExp2> createRegExp(const EngineOptions& options);
     // Sets the pattern and the flags named in `flags` ("g", "i", "m"), the others off.
     void configure(IRegExp2& regExp, std::u16string_view pattern, std::string_view flags);
 
@@ -54,18 +56,6 @@ class ComponentTest : public comtest::ComApartmentTest<> {
         IRegExp2& regExp, std::u16string_view source);
     [[nodiscard]] std::variant<std::u16string, CallFailure> replace(
         IRegExp2& regExp, std::u16string_view source, std::u16string_view replacement);
-};
-
-// Sets the process's engine options for one scope.
-class ScopedEngineOptions {
-  public:
-    explicit ScopedEngineOptions(const EngineOptions& options) : saved_(engineOptions()) {
-        setEngineOptions(options);
-    }
-    ~ScopedEngineOptions() { setEngineOptions(saved_); }
-
-  private:
-    EngineOptions saved_;
 };
 
 // Takes the description out of the thread's error information (empty when there is none).

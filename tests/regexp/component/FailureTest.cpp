@@ -159,8 +159,7 @@ TEST_F(FailureTest, TheBudgetIsCountedNotTimed) {
         EngineOptions options;
         if (small)
             options.backtrackingBudget = 20;
-        const ScopedEngineOptions scoped(options);
-        auto regExp = createRegExp();
+        auto regExp = createRegExp(options);
         ASSERT_TRUE(regExp);
         configure(*regExp, u"\\b(\\w+) \\1\\b", "g");
         const auto executed = execute(*regExp, text);

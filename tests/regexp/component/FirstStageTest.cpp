@@ -46,8 +46,7 @@ TEST_F(FirstStageTest, AnswersAsOurProgramDoes) {
             const auto expected = [&] {
                 EngineOptions options;
                 options.programOnly = true;
-                const ScopedEngineOptions programOnly(options);
-                auto program = createRegExp();
+                auto program = createRegExp(options);
                 configure(*program, pattern, flags);
                 return execute(*program, text);
             }();

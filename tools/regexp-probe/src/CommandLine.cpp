@@ -26,13 +26,29 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
             commandLine.helpWanted = true;
             continue;
         }
-        if (name != "--engine" && name != "--backtracking-budget")
+        if (name != "--engine" && name != "--backtracking-budget" && name != "--without")
             throw UsageError("unknown argument \"" + std::string(name) + "\"");
         if (i + 1 == arguments.size())
             throw UsageError(std::string(name) + " needs a value");
         const std::string_view value = arguments[++i];
         if (name == "--backtracking-budget") {
             commandLine.backtrackingBudget = parseBudget(value);
+        } else if (name == "--without") {
+            if (value == "sequence")
+                commandLine.sequenceSearch = false;
+            else if (value == "anchored")
+                commandLine.anchoredPcre2 = false;
+            else if (value == "dfa")
+                commandLine.dfa = false;
+            else if (value == "one-pass")
+                commandLine.onePass = false;
+            else if (value == "relaxed-plan")
+                commandLine.relaxedPlan = false;
+            else
+                throw UsageError(
+                    "--without takes sequence, anchored, dfa, one-pass or "
+                    "relaxed-plan, not \"" +
+                    std::string(value) + "\"");
         } else if (value == "program") {
             commandLine.programOnly = true;
         } else if (value == "auto") {
@@ -46,12 +62,16 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
 }
 
 std::string usageText() {
-    return "usage: regexp-probe [--engine auto|program] [--backtracking-budget N] [--help]\n"
+    return "usage: regexp-probe [--engine auto|program] [--backtracking-budget N]\n"
+           "                    [--without ENGINE]... [--help]\n"
            "  reads one JSON request per line on standard input, answers one JSON line each\n"
            "  --engine program          every pattern runs on our program, none on PCRE2\n"
            "  --engine auto             patterns are routed as in the program (the default)\n"
            "  --backtracking-budget N   each operation's backtracking budget is N steps, so\n"
-           "                            regular patterns go on to the linear-time executor\n";
+           "                            regular patterns go on to the linear-time executor\n"
+           "  --without ENGINE          leaves one engine out (repeatable): sequence (the\n"
+           "                            sequence search before PCRE2), anchored (PCRE2's\n"
+           "                            anchored tries), dfa, one-pass, relaxed-plan\n";
 }
 
 }  // namespace probe

@@ -1,6 +1,6 @@
 // The probe's command line: developer switches that choose how the component matches (every
-// pattern on our program, a fixed backtracking budget). Parsing is kept apart from the process
-// so that tests can drive it; main() hands the result to the component.
+// pattern on our program, a fixed backtracking budget, engines left out). Parsing is kept apart
+// from the process so that tests can drive it; main() hands the result to the component.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,13 @@ namespace probe {
 struct CommandLine {
     bool programOnly = false;                         // --engine program
     std::optional<std::uint64_t> backtrackingBudget;  // --backtracking-budget N
-    bool helpWanted = false;                          // --help: print the usage and stop
+    // --without NAME (repeated): the engines left out, each on by default.
+    bool sequenceSearch = true;  // --without sequence
+    bool anchoredPcre2 = true;   // --without anchored
+    bool dfa = true;             // --without dfa
+    bool onePass = true;         // --without one-pass
+    bool relaxedPlan = true;     // --without relaxed-plan
+    bool helpWanted = false;     // --help: print the usage and stop
 };
 
 class UsageError : public std::runtime_error {

@@ -19,18 +19,25 @@ namespace {
 
 constexpr int usageExitCode = 2;
 
-// The switches go to the component before any RegExp object exists, as it requires.
-void applyEngineOptions(const probe::CommandLine& commandLine) {
+// The switches go to the component with its class entry: every RegExp object it makes carries
+// them.
+regexp::EngineOptions engineOptionsOf(const probe::CommandLine& commandLine) {
     regexp::EngineOptions options;
     options.programOnly = commandLine.programOnly;
     options.backtrackingBudget = commandLine.backtrackingBudget;
-    regexp::setEngineOptions(options);
+    options.sequenceSearch = commandLine.sequenceSearch;
+    options.anchoredPcre2 = commandLine.anchoredPcre2;
+    options.dfa = commandLine.dfa;
+    options.onePass = commandLine.onePass;
+    options.relaxedPlan = commandLine.relaxedPlan;
+    return options;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    regexp::EngineOptions options;
     try {
         const probe::CommandLine commandLine =
             probe::parseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
@@ -38,7 +45,7 @@ int main(int argc, char** argv) {
             std::cout << probe::usageText();
             return 0;
         }
-        applyEngineOptions(commandLine);
+        options = engineOptionsOf(commandLine);
     } catch (const probe::UsageError& error) {
         std::cerr << "regexp-probe: " << error.what() << '\n' << probe::usageText();
         return usageExitCode;
@@ -47,7 +54,8 @@ int main(int argc, char** argv) {
         std::cerr << "regexp-probe: the object runtime did not initialise\n";
         return 1;
     }
-    if (const com::HRESULT registered = regexp::registerRegExpClass(); com::failed(registered)) {
+    if (const com::HRESULT registered = regexp::registerRegExpClass(options);
+        com::failed(registered)) {
         std::cerr << "regexp-probe: the RegExp component could not be registered\n";
         com::CoUninitialize();
         return 1;

@@ -102,13 +102,40 @@ bool isWordUnit(char16_t unit) {
 }  // namespace
 
 BacktrackingExecutor::BacktrackingExecutor(const Program& program, std::size_t memoryBytes)
-    : program_(program), memoryBytes_(memoryBytes), finder_(program) {
-    findShapes();
+    : BacktrackingExecutor(program, learn(program), memoryBytes) {}
+
+BacktrackingExecutor::BacktrackingExecutor(const Program& program,
+                                           std::shared_ptr<const Shapes> shapes,
+                                           std::size_t memoryBytes)
+    : program_(program),
+      memoryBytes_(memoryBytes),
+      shapes_(std::move(shapes)),
+      runsLoop_(shapes_->runsLoop),
+      finder_(shapes_->starts) {
+    if (shapes_->runRanges)
+        runMarks_.emplace(*shapes_->runRanges);
 }
 
 BacktrackingExecutor::~BacktrackingExecutor() = default;
 
-void BacktrackingExecutor::findShapes() {
+void BacktrackingExecutor::startOperation() noexcept {
+    finder_.forget();
+    if (runMarks_)
+        runMarks_->forget();
+}
+
+std::shared_ptr<const BacktrackingExecutor::Shapes> BacktrackingExecutor::learn(
+    const Program& program) {
+    auto learnt = std::make_shared<Shapes>();
+    Shapes& facts = *learnt;
+    facts.starts = StartFinder::learn(program);
+    auto& shapes_ = facts.shapes;
+    auto& unitLoops_ = facts.unitLoops;
+    auto& unitLoopAt_ = facts.unitLoopAt;
+    auto& runsLoop_ = facts.runsLoop;
+    auto& runRanges = facts.runRanges;
+    auto& runStepsPerUnit_ = facts.runStepsPerUnit;
+    const Program& program_ = program;
     const auto& code = program_.instructions;
     const std::uint32_t size = static_cast<std::uint32_t>(code.size());
     shapes_.assign(size, noShape);
@@ -172,10 +199,11 @@ void BacktrackingExecutor::findShapes() {
             }
         }
         if (few && ranges.count > 0)
-            runMarks_.emplace(ranges);
+            runRanges = ranges;
         for (const UnitLoop::Alternative& way : runsLoop_->alternatives)
             runStepsPerUnit_ = std::max<std::uint64_t>(runStepsPerUnit_, way.steps);
     }
+    return learnt;
 }
 
 // Sizes the scratch for this program on the first search and resets it; false when it does
@@ -263,7 +291,7 @@ SearchStatus BacktrackingExecutor::attemptRuns(std::u16string_view subject, std:
                 break;
             const std::size_t end = runMarks_->next<false>(text, length, begin + 1);
             const std::size_t count = std::min<std::size_t>(end - begin, loop.maximum);
-            if (!budget.spend(count * runStepsPerUnit_ + 1))
+            if (!budget.spend(count * shapes_->runStepsPerUnit + 1))
                 return SearchStatus::budgetExhausted;
             if (count < loop.minimum) {
                 if (onlyAtStart)
@@ -340,8 +368,8 @@ SearchStatus BacktrackingExecutor::attempt(std::u16string_view subject, std::siz
         }
         std::size_t end = 0;
         // Programs without unit loops run without their code, which would slow every step.
-        const Outcome outcome = unitLoops_.empty() ? run<false>(subject, begin, steps, end)
-                                                   : run<true>(subject, begin, steps, end);
+        const Outcome outcome = shapes_->unitLoops.empty() ? run<false>(subject, begin, steps, end)
+                                                           : run<true>(subject, begin, steps, end);
         if (outcome == Outcome::failed)
             continue;
         if (outcome == Outcome::matched) {
@@ -367,7 +395,9 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                                                         std::size_t& end) {
     const auto& code = program_.instructions;
     const Instruction* const program = code.data();
-    const std::uint8_t* const shapes = shapes_.data();
+    const std::uint8_t* const shapes = shapes_->shapes.data();
+    const UnitLoop* const unitLoops = shapes_->unitLoops.data();
+    const std::uint32_t* const unitLoopAt = shapes_->unitLoopAt.data();
     const UnitClass* const classes = program_.classes.data();
     const DispatchTable* const dispatches = program_.dispatches.data();
     const char16_t* const text = subject.data();
@@ -524,7 +554,7 @@ BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subj
                 if constexpr (withUnitLoops) {
                     if (shapes[pc] == unitLoopShape) [[unlikely]] {
                         // A loop of one-unit iterations (UnitLoop.h) as one scan.
-                        const UnitLoop& loop = unitLoops_[unitLoopAt_[pc]];
+                        const UnitLoop& loop = unitLoops[unitLoopAt[pc]];
                         if (unitLoopBackAt_ == pc) {
                             // Failed back into the loop, whose record is on top: one iteration
                             // fewer when greedy, one more when lazy.

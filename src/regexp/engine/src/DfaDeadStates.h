@@ -22,6 +22,12 @@ class DfaDeadStates {
                    std::size_t byteBound);
     // The scan read up to `stop`.
     void endScan(std::size_t start, std::size_t stop) { scanned_ += stop - start + 1; }
+    // Forgets everything stored: the next scan is over a subject of its own.
+    void forget() noexcept {
+        subjectData_ = nullptr;
+        lastStart_ = static_cast<std::size_t>(-1);
+        active_ = false;
+    }
     // The state ids changed under the scan (the cache was cleared): nothing stored holds.
     void idsChanged(std::uint64_t cacheClears);
 

@@ -77,6 +77,16 @@ LazyDfa::LazyDfa(const Program& program, UnitPartition partition, UnrolledAutoma
     queued_.assign(automaton_.nodes.size(), 0);
 }
 
+void LazyDfa::startOperation() noexcept {
+    enabled_ = true;
+    scanned_ = 0;
+    simulated_ = 0;
+    searches_ = 0;
+    statistics_ = {};
+    deadStates_.forget();
+    finder_.forget();
+}
+
 void LazyDfa::buildPredecessors() {
     const auto& nodes = automaton_.nodes;
     const std::size_t size = nodes.size();

@@ -59,6 +59,9 @@ class LazyDfa {
     static constexpr std::size_t closeStart = 32;
 
     [[nodiscard]] bool enabled() const noexcept { return enabled_; }
+    // A new operation begins: on again, its counts and statistics afresh, nothing remembered of
+    // an earlier subject; the states built stay in the cache, which holds for any subject.
+    void startOperation() noexcept;
     // Where the groups are wanted, the simulation then goes over each match (`units` from the
     // bounds found on). When, judged over judgedAfterUnits units or more, the forward scans
     // spared it fewer than sparedUnitsPerSearch units a search, the DFA costs more than it

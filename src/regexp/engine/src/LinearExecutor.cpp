@@ -895,24 +895,50 @@ bool LinearExecutor::canRun(const Program& program) noexcept {
     return linear::makePlan(program, {}) != nullptr;
 }
 
-LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes,
-                               DfaOptions dfaOptions)
-    : program_(program),
-      memoryBytes_(memoryBytes),
-      finder_(program),
-      plan_(linear::makePlan(program, {.memoryBytes = memoryBytes})) {
+LinearExecutor::Plans::~Plans() = default;
+
+std::shared_ptr<const LinearExecutor::Plans> LinearExecutor::learn(const Program& program,
+                                                                   std::size_t memoryBytes,
+                                                                   bool relaxedPlan) {
+    auto plans = std::make_shared<Plans>();
+    plans->plan = linear::makePlan(program, {.memoryBytes = memoryBytes});
+    if (!plans->plan)
+        return nullptr;
+    plans->memoryBytes = memoryBytes;
     // Big counted loops keep a thread per live count, which costs up to the loop's maximum
     // per unit where no match is found; a first pass with the loops relaxed, whose threads are
     // few, answers most of those searches. It takes an eighth of the memory bound.
-    if (plan_ && plan_->hasBigKeys) {
-        relaxedMemoryBytes_ = memoryBytes / 8;
-        relaxedPlan_ =
-            linear::makePlan(program, {.memoryBytes = relaxedMemoryBytes_, .relaxLoops = true});
+    if (plans->plan->hasBigKeys && relaxedPlan) {
+        plans->relaxedMemoryBytes = memoryBytes / 8;
+        plans->relaxed = linear::makePlan(
+            program, {.memoryBytes = plans->relaxedMemoryBytes, .relaxLoops = true});
+        if (!plans->relaxed)
+            plans->relaxedMemoryBytes = 0;
     }
-    if (plan_ && dfaOptions.enabled)
-        dfa_ = dfa::LazyDfa::make(program, std::min(dfaOptions.cacheBytes, memoryBytes / 4));
-    if (dfa_ && program.groupCount > 0)
+    plans->starts = StartFinder::learn(program);
+    return plans;
+}
+
+LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes,
+                               DfaOptions dfaOptions)
+    : LinearExecutor(program, learn(program, memoryBytes), dfaOptions) {}
+
+LinearExecutor::LinearExecutor(const Program& program, std::shared_ptr<const Plans> plans,
+                               DfaOptions dfaOptions)
+    : program_(program),
+      plans_(std::move(plans)),
+      memoryBytes_(plans_ ? plans_->memoryBytes : defaultMemoryBytes),
+      finder_(plans_ ? plans_->starts : StartFinder::learn(program)) {
+    if (plans_ && dfaOptions.enabled)
+        dfa_ = dfa::LazyDfa::make(program, std::min(dfaOptions.cacheBytes, memoryBytes_ / 4));
+    if (dfa_ && program.groupCount > 0 && dfaOptions.onePass)
         onePass_ = linear::OnePassMatcher::make(program);
+}
+
+void LinearExecutor::startOperation() noexcept {
+    finder_.forget();
+    if (dfa_)
+        dfa_->startOperation();
 }
 
 const DfaStatistics* LinearExecutor::dfaStatistics() const noexcept {
@@ -923,9 +949,11 @@ LinearExecutor::~LinearExecutor() = default;
 
 SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t start,
                                     std::span<std::size_t> slots) {
-    assert(plan_ && "search of a program canRun refuses");
-    if (!plan_)
+    assert(plans_ && "search of a program canRun refuses");
+    if (!plans_)
         return SearchStatus::memoryExhausted;
+    const linear::Plan& plan = *plans_->plan;
+    const std::size_t relaxedMemoryBytes = plans_->relaxedMemoryBytes;
     try {
         if (dfa_ && dfa_->enabled()) {
             // The DFA says where the match lies; the simulation then finds its groups there.
@@ -950,23 +978,23 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
                 if (!scratch_)
                     scratch_ = std::make_unique<linear::Scratch>();
                 dfa_->noteSimulated(bounds.end - bounds.begin);
-                linear::Simulation simulation(program_, *plan_, *scratch_, finder_,
-                                              memoryBytes_ - relaxedMemoryBytes_, subject);
+                linear::Simulation simulation(program_, plan, *scratch_, finder_,
+                                              memoryBytes_ - relaxedMemoryBytes, subject);
                 return simulation.run(bounds.begin, slots, bounds.exact, bounds.end);
             }
         }
-        if (relaxedPlan_) {
+        if (plans_->relaxed) {
             if (!relaxedScratch_)
                 relaxedScratch_ = std::make_unique<linear::Scratch>();
-            linear::Simulation relaxed(program_, *relaxedPlan_, *relaxedScratch_, finder_,
-                                       relaxedMemoryBytes_, subject);
+            linear::Simulation relaxed(program_, *plans_->relaxed, *relaxedScratch_, finder_,
+                                       relaxedMemoryBytes, subject);
             if (relaxed.findAnyMatch(start) == SearchStatus::notFound)
                 return SearchStatus::notFound;
         }
         if (!scratch_)
             scratch_ = std::make_unique<linear::Scratch>();
-        linear::Simulation simulation(program_, *plan_, *scratch_, finder_,
-                                      memoryBytes_ - relaxedMemoryBytes_, subject);
+        linear::Simulation simulation(program_, plan, *scratch_, finder_,
+                                      memoryBytes_ - relaxedMemoryBytes, subject);
         return simulation.run(start, slots);
     } catch (const std::bad_alloc&) {
         scratch_.reset();

@@ -663,16 +663,25 @@ struct StartFinder::Facts {
     bool literalBetweenRanges = false;
     std::optional<scan::RangeSet> literalPreviousRanges;
     std::optional<scan::RangeSet> literalNextRanges;
-    // Whether the scan tests those: chosen after the first occurrences, by how many of them
-    // the neighbours turn down (the answers are the same either way).
+    // For checks.echoedStart: whether the backreference compares ignoring case, and `before` as
+    // ranges, where a few.
+    bool echoIgnoringCase = false;
+    std::optional<wide::Ranges> echoRunRanges;
+    // The units the unit before a match's start can be, and as ranges to scan for.
+    std::optional<UnitClass> previous;
+    std::optional<scan::RangeSet> previousRanges;
+};
+
+// What one subject's searches found so far; forget() starts over for another subject.
+struct StartFinder::Cursor {
+    // Whether the scan tests the literal's neighbours: chosen after the first occurrences, by
+    // how many of them the neighbours turn down (the answers are the same either way).
     bool scanBetween = false;
     std::size_t occurrences = 0;
     std::size_t turnedDown = 0;
-    // For checks.echoedStart: whether the backreference compares ignoring case; and the run
-    // last found, in the subject at echoText of echoLength units, and the occurrence it ends at.
-    bool echoIgnoringCase = false;
-    std::optional<wide::Ranges> echoRunRanges;  // `before` as ranges, where a few
-    // The block of 64 units from maskBlock in that subject, and which are outside the runs.
+    // For checks.echoedStart: the block of 64 units from maskBlock in the subject at maskText,
+    // and which are outside the runs; the run last found, in the subject at echoText of
+    // echoLength units, and the occurrence it ends at.
     const char16_t* maskText = nullptr;
     std::size_t maskLength = 0;
     std::size_t maskBlock = 0;
@@ -681,10 +690,6 @@ struct StartFinder::Facts {
     std::size_t echoLength = 0;
     std::size_t echoRunStart = 0;
     std::size_t echoAt = 0;
-    // The units the unit before a match's start can be, and as ranges to scan for.
-    std::optional<UnitClass> previous;
-    std::optional<scan::RangeSet> previousRanges;
-
     // The literal's occurrence found last: the first one at or after `searchedFrom` in the
     // subject at `text` of `length` units (npos: none), and where its run of `before` units
     // begins (not below searchedFrom).
@@ -693,27 +698,30 @@ struct StartFinder::Facts {
     std::size_t searchedFrom = 0;
     std::size_t found = npos;
     std::size_t runStart = 0;
-    // Where the latest question began: an operation's searches ask from ever later positions,
-    // so a question from no later than the one before begins a new operation, and what was found
-    // is forgotten (its subject may be a new text at the old address).
+    // Where the latest question began: the searches of one subject ask from ever later
+    // positions, so a question from no later than the one before starts over too.
     std::size_t askedFrom = npos;
 
-    std::size_t findLiteral(std::size_t from);
-    std::size_t literalCandidate(std::u16string_view subject, std::size_t from);
-    std::size_t echoCandidate(std::u16string_view subject, std::size_t from);
-    std::size_t next(std::u16string_view subject, std::size_t from);
+    std::size_t findLiteral(const Facts& facts, std::size_t from);
+    std::size_t literalCandidate(const Facts& facts, std::u16string_view subject, std::size_t from);
+    std::size_t echoCandidate(const Facts& facts, std::u16string_view subject, std::size_t from);
+    std::size_t next(const Facts& facts, std::u16string_view subject, std::size_t from);
 };
 
 // The first occurrence of the literal at or after `from` in `text` with units around it that a
 // match allows, or `length` when there is none.
-std::size_t StartFinder::Facts::findLiteral(std::size_t from) {
+std::size_t StartFinder::Cursor::findLiteral(const Facts& facts, std::size_t from) {
+    const auto& literal = facts.literal;
+    const auto& literalPrevious = facts.literalPrevious;
+    const auto& literalNext = facts.literalNext;
     const std::size_t size = literal.size();
     for (std::size_t at = from;; ++at) {
-        at = scanBetween ? scan::findLiteralBetween(
-                               text, at, length, literal,
-                               literalPreviousRanges ? &*literalPreviousRanges : nullptr,
-                               literalNextRanges ? &*literalNextRanges : nullptr)
-                         : scan::findLiteral(text, at, length, literal);
+        at = scanBetween
+                 ? scan::findLiteralBetween(
+                       text, at, length, literal,
+                       facts.literalPreviousRanges ? &*facts.literalPreviousRanges : nullptr,
+                       facts.literalNextRanges ? &*facts.literalNextRanges : nullptr)
+                 : scan::findLiteral(text, at, length, literal);
         if (at == length)
             return length;
         ++occurrences;
@@ -721,7 +729,7 @@ std::size_t StartFinder::Facts::findLiteral(std::size_t from) {
             (literalNext && (length - at <= size || !literalNext->contains(text[at + size])))) {
             // The scan that tests the neighbours too costs more a block: it pays where they
             // turn down most of the literal's occurrences.
-            if (++turnedDown == occurrencesBeforeChoice && literalBetweenRanges &&
+            if (++turnedDown == occurrencesBeforeChoice && facts.literalBetweenRanges &&
                 2 * turnedDown > occurrences)
                 scanBetween = true;
             continue;
@@ -736,7 +744,13 @@ std::size_t StartFinder::Facts::findLiteral(std::size_t from) {
 // where the literal is common, a scan for it and a walk back over each run cost more. The run
 // found is kept while the questions stay inside it, so that turning down its positions one by
 // one does not walk it again for each.
-std::size_t StartFinder::Facts::echoCandidate(std::u16string_view subject, std::size_t from) {
+std::size_t StartFinder::Cursor::echoCandidate(const Facts& facts, std::u16string_view subject,
+                                               std::size_t from) {
+    const auto& literal = facts.literal;
+    const auto& echoRunRanges = facts.echoRunRanges;
+    const auto& before = facts.before;
+    const auto& checks = facts.checks;
+    const auto& first = facts.first;
     const char16_t* units = subject.data();
     const std::size_t size = subject.size();
     const std::size_t literalSize = literal.size();
@@ -798,7 +812,8 @@ std::size_t StartFinder::Facts::echoCandidate(std::u16string_view subject, std::
             for (std::size_t start = runStart; start < at; ++start) {
                 if (checks.wordStart && start != 0 && isWordUnit(units[start - 1]))
                     continue;
-                if (echoIgnoringCase ? sameIgnoringCase(units[start], echo) : units[start] == echo)
+                if (facts.echoIgnoringCase ? sameIgnoringCase(units[start], echo)
+                                           : units[start] == echo)
                     return start;
             }
         }
@@ -810,17 +825,19 @@ std::size_t StartFinder::Facts::echoCandidate(std::u16string_view subject, std::
 }
 
 // The first position at or after `from` that the literal allows.
-std::size_t StartFinder::Facts::literalCandidate(std::u16string_view subject, std::size_t from) {
+std::size_t StartFinder::Cursor::literalCandidate(const Facts& facts, std::u16string_view subject,
+                                                  std::size_t from) {
+    const auto& before = facts.before;
     const bool cached = text == subject.data() && length == subject.size() &&
                         searchedFrom <= from && (found == npos || from <= found);
     if (!cached) {
         text = subject.data();
         length = subject.size();
         searchedFrom = from;
-        const std::size_t at = findLiteral(from);
+        const std::size_t at = findLiteral(facts, from);
         found = at == length ? npos : at;
         runStart = found;
-        if (found != npos && !beforeEmpty) {
+        if (found != npos && !facts.beforeEmpty) {
             if (!before) {
                 runStart = from;
             } else {
@@ -834,7 +851,13 @@ std::size_t StartFinder::Facts::literalCandidate(std::u16string_view subject, st
     return std::max(from, runStart);
 }
 
-std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t from) {
+std::size_t StartFinder::Cursor::next(const Facts& facts, std::u16string_view subject,
+                                      std::size_t from) {
+    const Kind kind = facts.kind;
+    const Checks checks = facts.checks;
+    const std::size_t minimumLength = facts.minimumLength;
+    const auto& first = facts.first;
+    const auto& firstRanges = facts.firstRanges;
     const std::size_t size = subject.size();
     const char16_t* units = subject.data();
     if (askedFrom == npos || from <= askedFrom) {
@@ -859,8 +882,8 @@ std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t fr
                 break;
             case Kind::literal:
             case Kind::requiredLiteral:
-                at =
-                    checks.echoedStart ? echoCandidate(subject, at) : literalCandidate(subject, at);
+                at = checks.echoedStart ? echoCandidate(facts, subject, at)
+                                        : literalCandidate(facts, subject, at);
                 break;
             case Kind::unitSet:
                 // The next start is often a few units on: those are tested by the class first.
@@ -876,7 +899,7 @@ std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t fr
                 break;
             case Kind::lineStarts:
                 if (at != 0 && !isLineTerminator(units[at - 1])) {
-                    at = scan::findInRanges(units, at, size, terminators);
+                    at = scan::findInRanges(units, at, size, facts.terminators);
                     if (at == size)
                         return npos;
                     ++at;
@@ -884,11 +907,11 @@ std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t fr
                 break;
             case Kind::afterUnitSet: {
                 // The unit before `at` may lie before `from`: the subject is whole.
-                const std::size_t before =
-                    scan::findInRanges(units, at == 0 ? 0 : at - 1, size, *previousRanges);
-                if (before == size)
+                const std::size_t previousAt =
+                    scan::findInRanges(units, at == 0 ? 0 : at - 1, size, *facts.previousRanges);
+                if (previousAt == size)
                     return npos;
-                at = before + 1;
+                at = previousAt + 1;
                 break;
             }
         }
@@ -901,26 +924,32 @@ std::size_t StartFinder::Facts::next(std::u16string_view subject, std::size_t fr
             continue;
         if (checks.firstUnit && (at == size || !first->contains(units[at])))
             continue;
-        if (checks.secondUnit && (size - at < 2 || !second->contains(units[at + 1])))
+        if (checks.secondUnit && (size - at < 2 || !facts.second->contains(units[at + 1])))
             continue;
-        if (checks.previousUnit && (at == 0 || !previous->contains(units[at - 1])))
+        if (checks.previousUnit && (at == 0 || !facts.previous->contains(units[at - 1])))
             continue;
-        if (!literal.empty() && !literalFirst && literalCandidate(subject, at) == npos)
+        if (!facts.literal.empty() && !literalFirst && literalCandidate(facts, subject, at) == npos)
             return npos;
         return at;
     }
 }
 
-StartFinder::StartFinder(const Program& program) : facts_(std::make_unique<Facts>()) {
-    Facts& facts = *facts_;
+StartFinder::StartFinder(const Program& program) : StartFinder(learn(program)) {}
+
+StartFinder::StartFinder(std::shared_ptr<const Facts> facts)
+    : facts_(std::move(facts)), cursor_(std::make_unique<Cursor>()) {}
+
+std::shared_ptr<const StartFinder::Facts> StartFinder::learn(const Program& program) {
+    auto learnt = std::make_shared<Facts>();
+    Facts& facts = *learnt;
     facts.minimumLength = program.minimumLength;
     const auto& code = program.instructions;
     if (code.empty())
-        return;
+        return learnt;
     const std::uint32_t firstPc = firstRealInstruction(code);
     if (firstPc < code.size() && code[firstPc].opcode == Opcode::inputStart) {
         facts.kind = Kind::inputStart;
-        return;
+        return learnt;
     }
     ProgramView view(program);
     std::vector<std::uint32_t> consumers;
@@ -1011,6 +1040,7 @@ StartFinder::StartFinder(const Program& program) : facts_(std::make_unique<Facts
         facts.checks.secondUnit = true;
         facts.second.emplace(*second);
     }
+    return learnt;
 }
 
 StartFinder::~StartFinder() = default;
@@ -1018,7 +1048,11 @@ StartFinder::StartFinder(StartFinder&&) noexcept = default;
 StartFinder& StartFinder::operator=(StartFinder&&) noexcept = default;
 
 std::size_t StartFinder::nextCandidate(std::u16string_view subject, std::size_t from) {
-    return facts_->next(subject, from);
+    return cursor_->next(*facts_, subject, from);
+}
+
+void StartFinder::forget() noexcept {
+    *cursor_ = Cursor{};
 }
 
 StartFinder::Kind StartFinder::kind() const noexcept {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "com/HResult.h"
+#include "regexp/EngineOptions.h"
 
 namespace regexp {
 
-// S_OK, or E_OUTOFMEMORY when the class table cannot take the entry.
-[[nodiscard]] com::HRESULT registerRegExpClass() noexcept;
+// S_OK, or E_OUTOFMEMORY when the class table cannot take the entry. Every RegExp object the
+// entry makes matches as `options` say (the defaults: as the program does).
+[[nodiscard]] com::HRESULT registerRegExpClass(const EngineOptions& options = {}) noexcept;
 
 }  // namespace regexp

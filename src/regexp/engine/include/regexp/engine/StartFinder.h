@@ -3,9 +3,9 @@
 // every match guarantees (anchored at the input's start, a literal it begins with or must
 // contain and the units around that literal, its first two units, a line or word start, a unit
 // a lookbehind needs before it, or the unit a backreference after the literal repeats) and
-// scans for that, several units at a time. It never
-// passes over a position where a match begins. It borrows nothing after construction; the owner
-// (an executor, for one operation) keeps it with its scan cache.
+// scans for that, several units at a time. It never passes over a position where a match begins.
+// What it learns (Facts) is immutable and shared: a pattern's strategy learns it once and every
+// finder made from it shares it; each finder keeps only its cursor over one subject.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +45,12 @@ class StartFinder {
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+    // What a finder knows of a program; immutable, shared by every finder made from it.
+    struct Facts;
+    [[nodiscard]] static std::shared_ptr<const Facts> learn(const Program& program);
+
     explicit StartFinder(const Program& program);
+    explicit StartFinder(std::shared_ptr<const Facts> facts);
     ~StartFinder();
     StartFinder(StartFinder&&) noexcept;
     StartFinder& operator=(StartFinder&&) noexcept;
@@ -56,13 +61,19 @@ class StartFinder {
     // and length), as an operation's searches ask, so that they do not scan the same text
     // again; a question from no later a position than the one before starts afresh.
     [[nodiscard]] std::size_t nextCandidate(std::u16string_view subject, std::size_t from);
+    // Forgets what it found: the next question is about a subject of its own. Called when an
+    // operation begins, since a new text may lie at the old one's address.
+    void forget() noexcept;
 
     [[nodiscard]] Kind kind() const noexcept;
     [[nodiscard]] Checks checks() const noexcept;
 
+    [[nodiscard]] const std::shared_ptr<const Facts>& facts() const noexcept { return facts_; }
+
   private:
-    struct Facts;
-    std::unique_ptr<Facts> facts_;
+    struct Cursor;
+    std::shared_ptr<const Facts> facts_;
+    std::unique_ptr<Cursor> cursor_;
 };
 
 }  // namespace regexp::engine

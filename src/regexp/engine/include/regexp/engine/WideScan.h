@@ -70,10 +70,13 @@ struct Ranges {
 
 // The runs of units in a few ranges, found from blocks of 64 units marked at once: the marks of
 // the block last looked at serve the next question inside it. One per operation over one
-// subject, whose text it reads and does not keep beyond the marks.
+// subject, whose text it reads and does not keep beyond the marks; forget() before another
+// subject, which may lie at the same address.
 class RunMarks {
   public:
     explicit RunMarks(const Ranges& ranges) noexcept : ranges_(ranges) {}
+
+    void forget() noexcept { text_ = nullptr; }
 
     // The first position in [at, length) whose unit is in the ranges (Inside) or is not, or
     // `length`.

@@ -1,13 +1,11 @@
-#include "SequenceSearch.h"
+#include "regexp/engine/SequenceSearch.h"
 
 #include <algorithm>
 
-namespace regexp {
+namespace regexp::engine {
 namespace {
 
 using Element = SequenceSearch::Element;
-using engine::Instruction;
-using engine::Opcode;
 
 // Longer literals are scanned for by their first units only: matchAt checks the rest.
 constexpr std::size_t longestLiteral = 32;
@@ -31,7 +29,7 @@ bool consumes(const Instruction& instruction) noexcept {
 }
 
 // Whether two classes share a unit.
-bool overlap(const engine::UnitClass& left, const engine::UnitClass& right) noexcept {
+bool overlap(const UnitClass& left, const UnitClass& right) noexcept {
     for (std::uint32_t unit = 0; unit < 256; ++unit)
         if (left.contains(static_cast<char16_t>(unit)) &&
             right.contains(static_cast<char16_t>(unit)))
@@ -78,10 +76,10 @@ std::vector<dialect::CodeUnitSet::Range> rangesOf(const Element& element) {
 }
 
 // The units of `element` (a consuming one), when they are a few.
-std::optional<engine::wide::Variants> variantsOf(const Element& element) {
-    engine::wide::Variants variants;
+std::optional<wide::Variants> variantsOf(const Element& element) {
+    wide::Variants variants;
     for (const auto& range : rangesOf(element)) {
-        if (range.last - range.first >= engine::wide::Variants::capacity - variants.count)
+        if (range.last - range.first >= wide::Variants::capacity - variants.count)
             return std::nullopt;
         for (std::uint32_t unit = range.first; unit <= range.last; ++unit)
             variants.units[variants.count++] = static_cast<char16_t>(unit);
@@ -92,11 +90,11 @@ std::optional<engine::wide::Variants> variantsOf(const Element& element) {
 }
 
 // The units `element` (a consuming one) does not take, when they are a few ranges.
-std::optional<engine::wide::Ranges> complementOf(const Element& element) {
-    engine::wide::Ranges complement;
+std::optional<wide::Ranges> complementOf(const Element& element) {
+    wide::Ranges complement;
     std::uint32_t next = 0;  // the first unit not yet covered
     const auto add = [&](std::uint32_t first, std::uint32_t last) {
-        if (complement.count == engine::wide::Ranges::capacity)
+        if (complement.count == wide::Ranges::capacity)
             return false;
         complement.first[complement.count] = static_cast<char16_t>(first);
         complement.last[complement.count] = static_cast<char16_t>(last);
@@ -116,21 +114,21 @@ std::optional<engine::wide::Ranges> complementOf(const Element& element) {
 }
 
 // `ranges` (in order) and `more` together, when they are a few ranges.
-std::optional<engine::wide::Ranges> unionOf(std::vector<dialect::CodeUnitSet::Range> ranges,
-                                            const std::optional<engine::wide::Ranges>& more) {
+std::optional<wide::Ranges> unionOf(std::vector<dialect::CodeUnitSet::Range> ranges,
+                                    const std::optional<wide::Ranges>& more) {
     if (!more)
         return std::nullopt;
     for (std::size_t i = 0; i < more->count; ++i)
         ranges.push_back({more->first[i], more->last[i]});
     std::sort(ranges.begin(), ranges.end());
-    engine::wide::Ranges merged;
+    wide::Ranges merged;
     for (const auto& range : ranges) {
         if (merged.count > 0 && range.first <= std::uint32_t{merged.last[merged.count - 1]} + 1) {
             if (range.last > merged.last[merged.count - 1])
                 merged.last[merged.count - 1] = static_cast<char16_t>(range.last);
             continue;
         }
-        if (merged.count == engine::wide::Ranges::capacity)
+        if (merged.count == wide::Ranges::capacity)
             return std::nullopt;
         merged.first[merged.count] = static_cast<char16_t>(range.first);
         merged.last[merged.count] = static_cast<char16_t>(range.last);
@@ -161,7 +159,7 @@ std::size_t SequenceSearch::skipWhile(const Element& element, const char16_t* un
                 ++at;
             return at;
         case Opcode::unitClass: {
-            const engine::UnitClass& unitClass = *element.unitClass;
+            const UnitClass& unitClass = *element.unitClass;
             while (at < end && unitClass.contains(units[at]) == Taken)
                 ++at;
             return at;
@@ -171,7 +169,7 @@ std::size_t SequenceSearch::skipWhile(const Element& element, const char16_t* un
     }
 }
 
-std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& program) {
+std::optional<SequenceSearch> SequenceSearch::recognize(const Program& program) {
     if (program.groupCount != 0 || program.hasBackreferences || program.hasLookaround)
         return std::nullopt;
     const auto& code = program.instructions;
@@ -198,7 +196,7 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
         }
         if (instruction.backward)
             return std::nullopt;
-        if (engine::isPositionAssertion(instruction.opcode)) {
+        if (isPositionAssertion(instruction.opcode)) {
             row.push_back(elementOf(instruction));
             ++pc;
             continue;
@@ -237,7 +235,7 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
     if (sequence.repeat_ && !sequence.repeat_->lazy && !sequence.tail_.empty()) {
         const Element& body = sequence.repeat_->body;
         const Element& next = sequence.tail_.front();
-        if (engine::isPositionAssertion(next.opcode) || body.opcode == Opcode::anyUnit ||
+        if (isPositionAssertion(next.opcode) || body.opcode == Opcode::anyUnit ||
             next.opcode == Opcode::anyUnit)
             return std::nullopt;
         bool shared = false;
@@ -250,14 +248,13 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
         if (shared)
             return std::nullopt;
     }
-    if (engine::wide::available()) {
+    if (wide::available()) {
         std::size_t first = 0;
-        while (first < sequence.head_.size() &&
-               engine::isPositionAssertion(sequence.head_[first].opcode))
+        while (first < sequence.head_.size() && isPositionAssertion(sequence.head_[first].opcode))
             ++first;
         sequence.literalFirst_ = first;
         for (std::size_t i = first; i < sequence.head_.size() && i - first < longestLiteral; ++i) {
-            const std::optional<engine::wide::Variants> variants = variantsOf(sequence.head_[i]);
+            const std::optional<wide::Variants> variants = variantsOf(sequence.head_[i]);
             if (!variants)
                 break;
             sequence.literal_.push_back(*variants);
@@ -278,7 +275,7 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
             if (firstPart != nullptr && firstPart->opcode != Opcode::anyUnit) {
                 sequence.firstUnits_ = *firstPart;
                 sequence.firstRanges_ =
-                    unionOf(rangesOf(*firstPart), engine::wide::Ranges{});  // none: too many
+                    unionOf(rangesOf(*firstPart), wide::Ranges{});  // none: too many
             }
         }
         if (sequence.repeat_ && !sequence.repeat_->lazy)
@@ -286,9 +283,9 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const engine::Program& p
         if (sequence.repeat_ && !sequence.repeat_->lazy && sequence.repeat_->minimum > 0 &&
             sequence.head_.empty() && sequence.tail_.empty() &&
             sequence.repeat_->body.opcode != Opcode::anyUnit)
-            sequence.runUnits_ = unionOf(rangesOf(sequence.repeat_->body), engine::wide::Ranges{});
+            sequence.runUnits_ = unionOf(rangesOf(sequence.repeat_->body), wide::Ranges{});
         if (sequence.repeat_ && sequence.repeat_->lazy && !sequence.tail_.empty() &&
-            !engine::isPositionAssertion(sequence.tail_.front().opcode))
+            !isPositionAssertion(sequence.tail_.front().opcode))
             sequence.lazyStops_ =
                 unionOf(rangesOf(sequence.tail_.front()), complementOf(sequence.repeat_->body));
     }
@@ -306,22 +303,22 @@ std::size_t SequenceSearch::nextCandidate(std::u16string_view subject,
         std::size_t at =
             skipWhile<false>(*firstUnits_, units, from, std::min(size, from + nearUnits));
         if (at < size && !takes(*firstUnits_, units[at])) {
-            at = firstRanges_ ? engine::wide::findInRanges(units, at, size, *firstRanges_)
+            at = firstRanges_ ? wide::findInRanges(units, at, size, *firstRanges_)
                               : skipWhile<false>(*firstUnits_, units, at, size);
         }
         return at == size ? npos : at;
     }
     if (!fromLineStarts_) {
-        const std::size_t at = engine::wide::findLiteral(subject.data(), from, size, literal_);
+        const std::size_t at = wide::findLiteral(subject.data(), from, size, literal_);
         return at == size ? npos : at;
     }
     if (from == 0 || isLineTerminator(subject[from - 1]))
         return from;
-    engine::wide::Ranges terminators;
+    wide::Ranges terminators;
     terminators.count = 3;
     terminators.first = {u'\n', u'\r', 0x2028, 0};
     terminators.last = {u'\n', u'\r', 0x2029, 0};
-    const std::size_t at = engine::wide::findInRanges(subject.data(), from, size, terminators);
+    const std::size_t at = wide::findInRanges(subject.data(), from, size, terminators);
     return at == size ? npos : at + 1;
 }
 
@@ -376,7 +373,7 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
             const std::size_t near = std::min(size, position + nearUnits);
             position = skipWhile<true>(body, subject.data(), position, near);
             if (position == near)
-                position = engine::wide::findInRanges(subject.data(), position, size, *runEnds_);
+                position = wide::findInRanges(subject.data(), position, size, *runEnds_);
         } else {
             position = skipWhile<true>(body, subject.data(), position, size);
         }
@@ -393,7 +390,7 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
             if (lazyStops_) {
                 // Before the next stop the body takes every unit and the rest cannot begin.
                 const std::size_t stop =
-                    engine::wide::findInRanges(subject.data(), position, size, *lazyStops_);
+                    wide::findInRanges(subject.data(), position, size, *lazyStops_);
                 steps += stop - position;
                 count += stop - position;
                 position = stop;
@@ -410,8 +407,7 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
 }
 
 std::size_t SequenceSearch::nextRun(std::u16string_view subject, std::size_t from, std::size_t& end,
-                                    std::uint64_t& steps,
-                                    engine::wide::RunMarks& marks) const noexcept {
+                                    std::uint64_t& steps, wide::RunMarks& marks) const noexcept {
     const char16_t* units = subject.data();
     const std::size_t size = subject.size();
     for (std::size_t at = from; at < size;) {
@@ -427,4 +423,4 @@ std::size_t SequenceSearch::nextRun(std::u16string_view subject, std::size_t fro
     return npos;
 }
 
-}  // namespace regexp
+}  // namespace regexp::engine

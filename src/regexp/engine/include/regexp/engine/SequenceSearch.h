@@ -1,8 +1,8 @@
 // Patterns without a choice to make, matched without PCRE2: a row of single units (each one
 // unit or a class of units) and assertions, with at most one repeat of a single class, and no
 // groups. Such a pattern matches at a position in one way only, so a match can be checked in a
-// single pass from the start finder's candidates. Made once per compiled pattern from its
-// program and owned by it; reads the program's classes for as long as the program lives.
+// single pass from the start finder's candidates. Made once per pattern by its Strategy and
+// owned by it; reads the program's classes for as long as the program lives.
 #pragma once
 
 #include <cstddef>
@@ -14,15 +14,15 @@
 #include "regexp/engine/Program.h"
 #include "regexp/engine/WideScan.h"
 
-namespace regexp {
+namespace regexp::engine {
 
 class SequenceSearch {
   public:
     // One part of the row: a consuming one (unit, unitClass, anyUnit) or an assertion.
     struct Element {
-        engine::Opcode opcode;
+        Opcode opcode;
         char16_t unit = 0;
-        const engine::UnitClass* unitClass = nullptr;
+        const UnitClass* unitClass = nullptr;
     };
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -30,7 +30,7 @@ class SequenceSearch {
     // The pattern as such a sequence, or none when its program holds anything else: groups,
     // alternatives, lookarounds, backreferences, counted loops, a repeat that is not the only
     // one, or a greedy repeat whose end the rest of the pattern could move.
-    [[nodiscard]] static std::optional<SequenceSearch> recognize(const engine::Program& program);
+    [[nodiscard]] static std::optional<SequenceSearch> recognize(const Program& program);
 
     // Whether nextCandidate() can answer: the wide scans run here, and the pattern begins with
     // a literal of some length (after any assertions), with a line start, or with a part every
@@ -67,14 +67,12 @@ class SequenceSearch {
     [[nodiscard]] bool matchesRuns() const noexcept { return runUnits_.has_value(); }
     // For matchesRuns(): the marks of the runs' units, for one operation, kept by its caller
     // between searches (the pattern's search is shared and holds nothing of a subject).
-    [[nodiscard]] engine::wide::RunMarks runMarks() const noexcept {
-        return engine::wide::RunMarks(*runUnits_);
-    }
+    [[nodiscard]] wide::RunMarks runMarks() const noexcept { return wide::RunMarks(*runUnits_); }
     // For matchesRuns(): the start of the first match at or after `from` and its end in `end`,
     // or npos when there is none. `steps` grows by the units of the runs looked at.
     [[nodiscard]] std::size_t nextRun(std::u16string_view subject, std::size_t from,
                                       std::size_t& end, std::uint64_t& steps,
-                                      engine::wide::RunMarks& marks) const noexcept;
+                                      wide::RunMarks& marks) const noexcept;
 
   private:
     struct Repeat {
@@ -103,7 +101,7 @@ class SequenceSearch {
     std::optional<Repeat> repeat_;
     std::vector<Element> tail_;  // after the repeat
     // The units the pattern begins with, each of a few variants, when wide scans run here.
-    std::vector<engine::wide::Variants> literal_;
+    std::vector<wide::Variants> literal_;
     std::size_t literalFirst_ = 0;  // where in head_ it begins (after the assertions)
     // The candidates are line starts: the pattern begins with one, and with a literal too short
     // to be rarer than they are.
@@ -111,13 +109,13 @@ class SequenceSearch {
     // Without either: the part every match begins with, a class of too many units for a
     // literal, and its units as ranges to scan for.
     std::optional<Element> firstUnits_;
-    std::optional<engine::wide::Ranges> firstRanges_;
+    std::optional<wide::Ranges> firstRanges_;
     // For matchesRuns(): the class's units as ranges.
-    std::optional<engine::wide::Ranges> runUnits_;
+    std::optional<wide::Ranges> runUnits_;
     // The units that end a greedy repeat's run, when they are few ranges and wide scans run.
-    std::optional<engine::wide::Ranges> runEnds_;
+    std::optional<wide::Ranges> runEnds_;
     // For a lazy repeat followed by a unit: the units where its run may end or the rest begin.
-    std::optional<engine::wide::Ranges> lazyStops_;
+    std::optional<wide::Ranges> lazyStops_;
 };
 
-}  // namespace regexp
+}  // namespace regexp::engine

@@ -1,0 +1,48 @@
+#include "regexp/engine/Strategy.h"
+
+namespace regexp::engine {
+
+Strategy::Strategy(std::unique_ptr<const Program> program, const EngineOptions& options,
+                   const FirstStageMaker& makeFirstStage)
+    : program_(std::move(program)),
+      options_(options),
+      backtrackingShapes_(BacktrackingExecutor::learn(*program_)),
+      linearPlans_(LinearExecutor::learn(*program_, LinearExecutor::defaultMemoryBytes,
+                                         options.relaxedPlan)) {
+    if (options_.programOnly || !makeFirstStage)
+        return;
+    const std::shared_ptr<const StartFinder::Facts>& starts = backtrackingShapes_->starts;
+    const StartFinder finder(starts);
+    if (options_.sequenceSearch)
+        sequence_ = SequenceSearch::recognize(*program_);
+    // Patterns whose candidates are few and exact are tried anchored at each: those that begin
+    // at line starts, and those whose start a backreference repeats.
+    const bool anchoredTries = !sequence_ && options_.anchoredPcre2 &&
+                               (finder.checks().lineStart || finder.checks().echoedStart);
+    firstStage_ = makeFirstStage(anchoredTries);
+    if (!firstStage_) {
+        sequence_.reset();
+        return;
+    }
+    if (sequence_) {
+        firstStageWay_ = FirstStageWay::sequence;
+        // One that begins with a literal finds its candidates itself; any other asks the finder.
+        if (!sequence_->findsCandidates())
+            firstStageStarts_ = starts;
+    } else if (anchoredTries && firstStage_->hasAnchored()) {
+        firstStageWay_ = FirstStageWay::anchored;
+        // The finder's own walk over line starts also checks the unit there; where it looks for
+        // a literal first, its walk goes a position at a time, and the search's own is faster.
+        if (finder.kind() == StartFinder::Kind::lineStarts || finder.checks().echoedStart)
+            firstStageStarts_ = starts;
+    } else {
+        firstStageWay_ = FirstStageWay::plain;
+        // The stage finds a match's first units and leading literal itself, as fast as the
+        // finder; a literal inside the pattern, after a part that may be long, it does not:
+        // there the finder spares it an attempt at every position of the runs between matches.
+        if (finder.kind() == StartFinder::Kind::requiredLiteral)
+            firstStageStarts_ = starts;
+    }
+}
+
+}  // namespace regexp::engine
