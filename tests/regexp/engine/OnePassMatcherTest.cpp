@@ -64,6 +64,7 @@ TEST(OnePassMatcher, FindsTheGroupsOfTheMatchThatBeginsAtItsStart) {
         auto matcher = linear::OnePassMatcher::make(*program);
         ASSERT_NE(matcher, nullptr);
         BacktrackingExecutor executor(*program);
+        std::vector<std::size_t> thread;  // the matcher's scratch
         std::size_t checked = 0;
         for (std::size_t start = 0; start <= item.text.size(); ++start) {
             SCOPED_TRACE(start);
@@ -74,10 +75,10 @@ TEST(OnePassMatcher, FindsTheGroupsOfTheMatchThatBeginsAtItsStart) {
                 continue;
             ++checked;
             std::vector<std::size_t> slots(program->slotCount(), unset);
-            ASSERT_TRUE(matcher->match(item.text, start, expected[1], slots));
+            ASSERT_TRUE(matcher->match(item.text, start, expected[1], slots, thread));
             EXPECT_EQ(testing::spansOf(slots), testing::spansOf(expected));
             std::vector<std::size_t> whole(2, unset);
-            ASSERT_TRUE(matcher->match(item.text, start, expected[1], whole));
+            ASSERT_TRUE(matcher->match(item.text, start, expected[1], whole, thread));
             EXPECT_EQ(whole[0], expected[0]);
             EXPECT_EQ(whole[1], expected[1]);
             // Given an end one unit short, it answers as the text cut there would: with the
@@ -91,7 +92,7 @@ TEST(OnePassMatcher, FindsTheGroupsOfTheMatchThatBeginsAtItsStart) {
             const bool endsThere =
                 executor.search(cut, start, budget, cutExpected) == SearchStatus::found &&
                 cutExpected[0] == start && cutExpected[1] == cut.size();
-            EXPECT_EQ(matcher->match(item.text, start, cut.size(), slots), endsThere);
+            EXPECT_EQ(matcher->match(item.text, start, cut.size(), slots, thread), endsThere);
             if (endsThere) {
                 EXPECT_EQ(testing::spansOf(slots), testing::spansOf(cutExpected));
             }

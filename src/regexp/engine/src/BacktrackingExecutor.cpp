@@ -125,10 +125,10 @@ void BacktrackingExecutor::startOperation() noexcept {
 }
 
 std::shared_ptr<const BacktrackingExecutor::Shapes> BacktrackingExecutor::learn(
-    const Program& program) {
+    const Program& program, std::shared_ptr<const StartFinder::Facts> starts) {
     auto learnt = std::make_shared<Shapes>();
     Shapes& facts = *learnt;
-    facts.starts = StartFinder::learn(program);
+    facts.starts = starts ? std::move(starts) : StartFinder::learn(program);
     auto& shapes_ = facts.shapes;
     auto& unitLoops_ = facts.unitLoops;
     auto& unitLoopAt_ = facts.unitLoopAt;

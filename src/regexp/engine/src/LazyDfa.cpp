@@ -43,36 +43,70 @@ bool holds(Opcode test, UnitKind left, UnitKind right) noexcept {
 
 }  // namespace
 
-std::unique_ptr<LazyDfa> LazyDfa::make(const Program& program, std::size_t cacheBytes) {
+std::shared_ptr<const DfaTables> LazyDfa::learn(const Program& program,
+                                                std::shared_ptr<const UnitPartition> partition,
+                                                std::shared_ptr<const StartFinder::Facts> starts) {
     try {
+        if (!partition)
+            return nullptr;
         std::optional<UnrolledAutomaton> automaton = UnrolledAutomaton::build(program);
         if (!automaton)
             return nullptr;
-        std::optional<UnitPartition> partition = UnitPartition::build(program);
-        if (!partition)
-            return nullptr;
-        return std::make_unique<LazyDfa>(program, std::move(*partition), std::move(*automaton),
-                                         cacheBytes);
+        return std::make_shared<const DfaTables>(program, std::move(partition),
+                                                 std::move(*automaton), std::move(starts));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
 
-LazyDfa::LazyDfa(const Program& program, UnitPartition partition, UnrolledAutomaton automaton,
-                 std::size_t cacheBytes)
+std::unique_ptr<LazyDfa> LazyDfa::make(const Program& program, std::size_t cacheBytes) {
+    try {
+        std::optional<UnitPartition> partition = UnitPartition::build(program);
+        if (!partition)
+            return nullptr;
+        auto tables = learn(program, std::make_shared<const UnitPartition>(std::move(*partition)),
+                            StartFinder::learn(program));
+        if (!tables)
+            return nullptr;
+        return std::make_unique<LazyDfa>(program, std::move(tables), cacheBytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+DfaTables::DfaTables(const Program& program, std::shared_ptr<const UnitPartition> partition,
+                     UnrolledAutomaton automaton, std::shared_ptr<const StartFinder::Facts> starts)
     : program_(program),
       partition_(std::move(partition)),
       automaton_(std::move(automaton)),
-      forward_(partition_.classCount() + 1, cacheBytes / 2),
-      reverse_(partition_.classCount() + 1, cacheBytes / 2),
-      cacheBytes_(cacheBytes),
-      finder_(program) {
+      starts_(std::move(starts)) {
     using FinderKind = StartFinder::Kind;
-    const FinderKind kind = finder_.kind();
+    const FinderKind kind = StartFinder(starts_).kind();
     asksFinder_ = kind == FinderKind::literal || kind == FinderKind::requiredLiteral ||
                   kind == FinderKind::lineStarts || kind == FinderKind::inputStart;
     buildPredecessors();
     findFirstUnits();
+}
+
+LazyDfa::LazyDfa(const Program& program, std::shared_ptr<const DfaTables> tables,
+                 std::size_t cacheBytes)
+    : program_(program),
+      tables_(std::move(tables)),
+      partition_(*tables_->partition_),
+      automaton_(tables_->automaton_),
+      epsilonOffsets_(tables_->epsilonOffsets_),
+      epsilonSources_(tables_->epsilonSources_),
+      consumeOffsets_(tables_->consumeOffsets_),
+      consumeSources_(tables_->consumeSources_),
+      matchNodes_(tables_->matchNodes_),
+      asksFinder_(tables_->asksFinder_),
+      firstUnits_(tables_->firstUnits_),
+      fewFirstUnits_(tables_->fewFirstUnits_),
+      fewFirstCount_(tables_->fewFirstCount_),
+      forward_(partition_.classCount() + 1, cacheBytes / 2),
+      reverse_(partition_.classCount() + 1, cacheBytes / 2),
+      cacheBytes_(cacheBytes),
+      finder_(tables_->starts_) {
     visited_.assign(automaton_.nodes.size(), 0);
     queued_.assign(automaton_.nodes.size(), 0);
 }
@@ -87,7 +121,7 @@ void LazyDfa::startOperation() noexcept {
     finder_.forget();
 }
 
-void LazyDfa::buildPredecessors() {
+void DfaTables::buildPredecessors() {
     const auto& nodes = automaton_.nodes;
     const std::size_t size = nodes.size();
     // Two passes over every edge: count, then fill.
@@ -232,7 +266,7 @@ std::optional<std::uint32_t> LazyDfa::reverseStart(UnitKind kind) {
 // The units some match can begin with, when every match begins with a unit and not every unit
 // begins one: the scan skips the others while no thread lives. Assertions are taken to hold,
 // which only lets more units in.
-void LazyDfa::findFirstUnits() {
+void DfaTables::findFirstUnits() {
     const auto& nodes = automaton_.nodes;
     std::vector<std::uint64_t> units(unitWords, 0);
     std::vector<bool> seen(nodes.size(), false);

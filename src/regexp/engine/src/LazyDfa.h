@@ -9,7 +9,9 @@
 // Which programs it takes: those UnrolledAutomaton can write out (no backreferences or
 // lookaround, no loop body that can match empty past the loop's minimum, counted loops small
 // enough to copy out: UnrolledAutomaton::maximumNodes nodes in all) with at most
-// UnitPartition::maximumClasses unit classes. Borrows the program, which must outlive it.
+// UnitPartition::maximumClasses unit classes. What it learns of the program (DfaTables: the
+// automaton, its predecessor lists, the units a match can begin with) is immutable and may be
+// shared by many DFAs; each keeps its own state caches. Borrows the program, which must outlive it.
 #pragma once
 
 #include <array>
@@ -39,15 +41,26 @@ struct MatchBounds {
     bool exact = true;
 };
 
+class DfaTables;
+
 class LazyDfa {
   public:
     // Clearing the cache pays while each state built serves at least this many units on average.
     static constexpr std::uint64_t minimumUnitsPerState = 10;
 
+    // The tables for `program`, null when the DFA does not take the program. The partition
+    // is the program's, shared with the one-pass matcher; the start finder's facts too.
+    [[nodiscard]] static std::shared_ptr<const DfaTables> learn(
+        const Program& program, std::shared_ptr<const UnitPartition> partition,
+        std::shared_ptr<const StartFinder::Facts> starts);
+
     // The DFA for `program`, or null when it does not take the program. `cacheBytes` bounds
     // both directions' caches together.
     [[nodiscard]] static std::unique_ptr<LazyDfa> make(const Program& program,
                                                        std::size_t cacheBytes);
+    // The same with tables learn() gave (not null).
+    LazyDfa(const Program& program, std::shared_ptr<const DfaTables> tables,
+            std::size_t cacheBytes);
 
     // The leftmost match at or after `start` (the text before it still counts for assertions),
     // as ECMAScript's matcher would choose it. Unless `exactStart`, the backward scan for the
@@ -72,10 +85,6 @@ class LazyDfa {
 
     [[nodiscard]] const DfaStatistics& statistics() const noexcept { return statistics_; }
 
-    // Use make(); public for it.
-    LazyDfa(const Program& program, UnitPartition partition, UnrolledAutomaton automaton,
-            std::size_t cacheBytes);
-
   private:
     enum class Direction : std::uint8_t { forward, reverse };
     // A state's flags: the kind of the unit already read next to the position (before it going
@@ -83,10 +92,8 @@ class LazyDfa {
     static constexpr std::uint32_t kindMask = 3;
     static constexpr std::uint32_t searchingFlag = 4;
 
-    void buildPredecessors();
     [[nodiscard]] UnitKind reduced(UnitKind kind) const noexcept;
     [[nodiscard]] bool accepts(const AutomatonNode& node, char16_t unit) const noexcept;
-    void findFirstUnits();
     [[nodiscard]] bool beginsMatch(char16_t unit) const noexcept {
         return (firstUnits_[unit >> 6] >> (unit & 63)) & 1u;
     }
@@ -107,8 +114,19 @@ class LazyDfa {
     void newStamp();
 
     const Program& program_;
-    UnitPartition partition_;
-    UnrolledAutomaton automaton_;
+    std::shared_ptr<const DfaTables> tables_;
+    // The tables' parts, under the names the scans read them by.
+    const UnitPartition& partition_;
+    const UnrolledAutomaton& automaton_;
+    const std::vector<std::uint32_t>& epsilonOffsets_;
+    const std::vector<std::uint32_t>& epsilonSources_;
+    const std::vector<std::uint32_t>& consumeOffsets_;
+    const std::vector<std::uint32_t>& consumeSources_;
+    const std::vector<std::uint32_t>& matchNodes_;
+    const bool& asksFinder_;
+    const std::vector<std::uint64_t>& firstUnits_;
+    const std::array<std::uint64_t, 3>& fewFirstUnits_;
+    const std::size_t& fewFirstCount_;
     DfaStateCache forward_;
     DfaStateCache reverse_;
     std::size_t cacheBytes_;
@@ -118,23 +136,9 @@ class LazyDfa {
     std::uint64_t simulated_ = 0;  // units handed to the simulation after them
     std::uint64_t searches_ = 0;   // forward scans
     DfaStatistics statistics_;
-    // Per node, in compressed rows: the nodes that reach it consuming nothing (assertions among
-    // them), and the consuming nodes whose unit leads to it.
-    std::vector<std::uint32_t> epsilonOffsets_;
-    std::vector<std::uint32_t> epsilonSources_;
-    std::vector<std::uint32_t> consumeOffsets_;
-    std::vector<std::uint32_t> consumeSources_;
-    std::vector<std::uint32_t> matchNodes_;
     // Where a match may begin, asked while no thread lives when it knows more than the first
-    // units do (a literal every match begins with or holds, line starts, the input's start).
+    // units do (asksFinder_).
     StartFinder finder_;
-    bool asksFinder_ = false;
-    // A bit per unit that can begin a match; empty when any position may begin one.
-    static constexpr std::size_t unitWords = 0x10000 / 64;
-    std::vector<std::uint64_t> firstUnits_;
-    // When only a few units begin a match: each repeated in the four lanes of a word.
-    std::array<std::uint64_t, 3> fewFirstUnits_{};
-    std::size_t fewFirstCount_ = 0;
     // The forward states that wait for a match to start, by the kind of the unit before
     // (idleCount_ distinct ones, ids 0 and up), and the reverse scan's first states by the kind
     // of the unit after, as of reverseStartClears_ clears.
@@ -150,6 +154,43 @@ class LazyDfa {
     std::vector<std::uint32_t> visited_;  // per node: the stamp of the closure that reached it
     std::vector<std::uint32_t> queued_;   // per node: the stamp of the list that holds it
     std::uint32_t stamp_ = 0;
+};
+
+// What a DFA learns of its program once; made by LazyDfa::learn(), then read only.
+class DfaTables {
+  public:
+    DfaTables(const Program& program, std::shared_ptr<const UnitPartition> partition,
+              UnrolledAutomaton automaton, std::shared_ptr<const StartFinder::Facts> starts);
+
+  private:
+    friend class LazyDfa;
+    void buildPredecessors();
+    void findFirstUnits();
+    [[nodiscard]] bool beginsMatch(char16_t unit) const noexcept {
+        return (firstUnits_[unit >> 6] >> (unit & 63)) & 1u;
+    }
+
+    const Program& program_;
+    std::shared_ptr<const UnitPartition> partition_;
+    UnrolledAutomaton automaton_;
+    std::shared_ptr<const StartFinder::Facts> starts_;
+    // Per node, in compressed rows: the nodes that reach it consuming nothing (assertions among
+    // them), and the consuming nodes whose unit leads to it.
+    std::vector<std::uint32_t> epsilonOffsets_;
+    std::vector<std::uint32_t> epsilonSources_;
+    std::vector<std::uint32_t> consumeOffsets_;
+    std::vector<std::uint32_t> consumeSources_;
+    std::vector<std::uint32_t> matchNodes_;
+    // Whether the scans ask the start finder while no thread lives: where it knows more than
+    // the first units do (a literal every match begins with or holds, line starts, the input's
+    // start).
+    bool asksFinder_ = false;
+    // A bit per unit that can begin a match; empty when any position may begin one.
+    static constexpr std::size_t unitWords = 0x10000 / 64;
+    std::vector<std::uint64_t> firstUnits_;
+    // When only a few units begin a match: each repeated in the four lanes of a word.
+    std::array<std::uint64_t, 3> fewFirstUnits_{};
+    std::size_t fewFirstCount_ = 0;
 };
 
 }  // namespace regexp::engine::dfa

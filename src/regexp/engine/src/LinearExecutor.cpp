@@ -897,9 +897,9 @@ bool LinearExecutor::canRun(const Program& program) noexcept {
 
 LinearExecutor::Plans::~Plans() = default;
 
-std::shared_ptr<const LinearExecutor::Plans> LinearExecutor::learn(const Program& program,
-                                                                   std::size_t memoryBytes,
-                                                                   bool relaxedPlan) {
+std::shared_ptr<const LinearExecutor::Plans> LinearExecutor::learn(
+    const Program& program, std::size_t memoryBytes, bool relaxedPlan,
+    std::shared_ptr<const StartFinder::Facts> starts) {
     auto plans = std::make_shared<Plans>();
     plans->plan = linear::makePlan(program, {.memoryBytes = memoryBytes});
     if (!plans->plan)
@@ -915,8 +915,25 @@ std::shared_ptr<const LinearExecutor::Plans> LinearExecutor::learn(const Program
         if (!plans->relaxed)
             plans->relaxedMemoryBytes = 0;
     }
-    plans->starts = StartFinder::learn(program);
+    plans->starts = starts ? std::move(starts) : StartFinder::learn(program);
     return plans;
+}
+
+const LinearExecutor::Plans::Automata& LinearExecutor::Plans::automata(
+    const Program& program) const {
+    std::call_once(automataLearnt_, [&] {
+        std::shared_ptr<const dfa::UnitPartition> partition;
+        try {
+            if (std::optional<dfa::UnitPartition> built = dfa::UnitPartition::build(program))
+                partition = std::make_shared<const dfa::UnitPartition>(std::move(*built));
+        } catch (const std::bad_alloc&) {
+            return;  // without them the simulation answers alone
+        }
+        automata_.dfa = dfa::LazyDfa::learn(program, partition, starts);
+        if (automata_.dfa && program.groupCount > 0)
+            automata_.onePass = linear::OnePassMatcher::make(program, partition);
+    });
+    return automata_;
 }
 
 LinearExecutor::LinearExecutor(const Program& program, std::size_t memoryBytes,
@@ -929,10 +946,18 @@ LinearExecutor::LinearExecutor(const Program& program, std::shared_ptr<const Pla
       plans_(std::move(plans)),
       memoryBytes_(plans_ ? plans_->memoryBytes : defaultMemoryBytes),
       finder_(plans_ ? plans_->starts : StartFinder::learn(program)) {
-    if (plans_ && dfaOptions.enabled)
-        dfa_ = dfa::LazyDfa::make(program, std::min(dfaOptions.cacheBytes, memoryBytes_ / 4));
-    if (dfa_ && program.groupCount > 0 && dfaOptions.onePass)
-        onePass_ = linear::OnePassMatcher::make(program);
+    if (!plans_ || !dfaOptions.enabled)
+        return;
+    const Plans::Automata& automata = plans_->automata(program);
+    try {
+        if (automata.dfa)
+            dfa_ = std::make_unique<dfa::LazyDfa>(
+                program, automata.dfa, std::min(dfaOptions.cacheBytes, memoryBytes_ / 4));
+    } catch (const std::bad_alloc&) {
+        return;  // without it the simulation answers alone
+    }
+    if (dfa_ && dfaOptions.onePass)
+        onePass_ = automata.onePass.get();
 }
 
 void LinearExecutor::startOperation() noexcept {
@@ -973,7 +998,7 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
                 // It finds the match the DFA found, so this answers; the DFA stays on, as
                 // the pair costs less than the simulation over any text.
                 if (onePass_ && bounds.exact &&
-                    onePass_->match(subject, bounds.begin, bounds.end, slots))
+                    onePass_->match(subject, bounds.begin, bounds.end, slots, onePassThread_))
                     return SearchStatus::found;
                 if (!scratch_)
                     scratch_ = std::make_unique<linear::Scratch>();

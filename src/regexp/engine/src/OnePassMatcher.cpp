@@ -25,7 +25,19 @@ std::unique_ptr<OnePassMatcher> OnePassMatcher::make(const Program& program) {
         std::optional<dfa::UnitPartition> partition = dfa::UnitPartition::build(program);
         if (!partition)
             return nullptr;
-        auto matcher = std::make_unique<OnePassMatcher>(std::move(*partition), program.slotCount());
+        return make(program, std::make_shared<const dfa::UnitPartition>(std::move(*partition)));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<OnePassMatcher> OnePassMatcher::make(
+    const Program& program, std::shared_ptr<const dfa::UnitPartition> partition) {
+    if (!partition || program.instructions.empty() ||
+        program.instructions.size() > maximumInstructions)
+        return nullptr;
+    try {
+        auto matcher = std::make_unique<OnePassMatcher>(std::move(partition), program.slotCount());
         if (!matcher->addPlaces(program))
             return nullptr;
         return matcher;
@@ -34,11 +46,12 @@ std::unique_ptr<OnePassMatcher> OnePassMatcher::make(const Program& program) {
     }
 }
 
-OnePassMatcher::OnePassMatcher(dfa::UnitPartition partition, std::size_t slotCount)
-    : partition_(std::move(partition)),
+OnePassMatcher::OnePassMatcher(std::shared_ptr<const dfa::UnitPartition> partition,
+                               std::size_t slotCount)
+    : sharedPartition_(std::move(partition)),
+      partition_(*sharedPartition_),
       slotCount_(slotCount),
-      columns_(partition_.classCount()),
-      thread_(slotCount, unset) {}
+      columns_(partition_.classCount()) {}
 
 bool OnePassMatcher::addPlaces(const Program& program) {
     const auto& code = program.instructions;
@@ -164,18 +177,18 @@ void OnePassMatcher::apply(const Way& way, std::size_t position, std::size_t* va
 }
 
 bool OnePassMatcher::match(std::u16string_view subject, std::size_t start, std::size_t end,
-                           std::span<std::size_t> slots) {
+                           std::span<std::size_t> slots, std::vector<std::size_t>& thread) const {
     if (end > subject.size() || end < start)
         return false;
-    std::fill(thread_.begin(), thread_.end(), unset);
-    thread_[0] = start;
+    thread.assign(slotCount_, unset);
+    thread[0] = start;
     std::uint32_t place = 0;
     for (std::size_t position = start; position < end; ++position) {
         const std::uint32_t way =
             ways_[std::size_t{place} * columns_ + partition_.classOf(subject[position])];
         if (way == noWay)
             return false;
-        apply(wayList_[way], position, thread_.data());
+        apply(wayList_[way], position, thread.data());
         place = wayList_[way].nextPlace;
     }
     // A match the thread passed on the way would be a later one's lower-priority rival only:
@@ -183,9 +196,9 @@ bool OnePassMatcher::match(std::u16string_view subject, std::size_t start, std::
     const std::uint32_t way = matchWays_[place];
     if (way == noWay)
         return false;
-    apply(wayList_[way], end, thread_.data());
-    thread_[1] = end;
-    std::copy_n(thread_.begin(), std::min(slots.size(), slotCount_), slots.begin());
+    apply(wayList_[way], end, thread.data());
+    thread[1] = end;
+    std::copy_n(thread.begin(), std::min(slots.size(), slotCount_), slots.begin());
     return true;
 }
 

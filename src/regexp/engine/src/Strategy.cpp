@@ -8,7 +8,7 @@ Strategy::Strategy(std::unique_ptr<const Program> program, const EngineOptions& 
       options_(options),
       backtrackingShapes_(BacktrackingExecutor::learn(*program_)),
       linearPlans_(LinearExecutor::learn(*program_, LinearExecutor::defaultMemoryBytes,
-                                         options.relaxedPlan)) {
+                                         options.relaxedPlan, backtrackingShapes_->starts)) {
     if (options_.programOnly || !makeFirstStage)
         return;
     const std::shared_ptr<const StartFinder::Facts>& starts = backtrackingShapes_->starts;

@@ -35,7 +35,9 @@ class BacktrackingExecutor {
     // What the executor learns of a program once: the shape of each instruction's repeat, the
     // loops of one-unit iterations, and the start finder's facts. Defined in the source.
     struct Shapes;
-    [[nodiscard]] static std::shared_ptr<const Shapes> learn(const Program& program);
+    // `starts`: the start finder's facts where they are learnt already.
+    [[nodiscard]] static std::shared_ptr<const Shapes> learn(
+        const Program& program, std::shared_ptr<const StartFinder::Facts> starts = nullptr);
 
     explicit BacktrackingExecutor(const Program& program,
                                   std::size_t memoryBytes = defaultMemoryBytes);

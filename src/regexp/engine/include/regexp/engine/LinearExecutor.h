@@ -13,8 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "regexp/engine/Program.h"
 #include "regexp/engine/SearchStatus.h"
@@ -29,6 +31,7 @@ class OnePassMatcher;
 }  // namespace linear
 namespace dfa {
 class LazyDfa;
+class DfaTables;
 }  // namespace dfa
 
 // Whether the executor first finds a match's bounds with a lazily built DFA (for the programs
@@ -61,12 +64,12 @@ class LinearExecutor {
     [[nodiscard]] static bool canRun(const Program& program) noexcept;
 
     // What the executor learns of a program once: its plan, the plan with the loops relaxed
-    // where that pays (unless `relaxedPlan` is false), and the start finder's facts. Null when
-    // the executor cannot run the program.
+    // where that pays (unless `relaxedPlan` is false), and the start finder's facts (`starts`,
+    // where they are learnt already). Null when the executor cannot run the program.
     struct Plans;
     [[nodiscard]] static std::shared_ptr<const Plans> learn(
         const Program& program, std::size_t memoryBytes = defaultMemoryBytes,
-        bool relaxedPlan = true);
+        bool relaxedPlan = true, std::shared_ptr<const StartFinder::Facts> starts = nullptr);
 
     explicit LinearExecutor(const Program& program, std::size_t memoryBytes = defaultMemoryBytes,
                             DfaOptions dfaOptions = {});
@@ -101,8 +104,10 @@ class LinearExecutor {
     // Finds where a match lies, so the simulation runs only over it (null: not taken).
     std::unique_ptr<dfa::LazyDfa> dfa_;
     // Finds the groups of a match the DFA found, without thread lists, for programs where one
-    // thread at most lives after each unit (null: the simulation finds them).
-    std::unique_ptr<linear::OnePassMatcher> onePass_;
+    // thread at most lives after each unit (null: the simulation finds them); the plans' own,
+    // with this executor's scratch for its thread.
+    const linear::OnePassMatcher* onePass_ = nullptr;
+    std::vector<std::size_t> onePassThread_;
 };
 
 struct LinearExecutor::Plans {
@@ -115,7 +120,20 @@ struct LinearExecutor::Plans {
     std::size_t relaxedMemoryBytes = 0;
     std::shared_ptr<const StartFinder::Facts> starts;
 
+    // The lazy DFA's tables and the one-pass matcher, over one unit partition of the program:
+    // built on the first executor's need (they cost the most to learn, and many operations
+    // never escalate), then shared. Null where the program is not theirs.
+    struct Automata {
+        std::shared_ptr<const dfa::DfaTables> dfa;
+        std::shared_ptr<const linear::OnePassMatcher> onePass;
+    };
+    [[nodiscard]] const Automata& automata(const Program& program) const;
+
     ~Plans();
+
+  private:
+    mutable std::once_flag automataLearnt_;
+    mutable Automata automata_;
 };
 
 }  // namespace regexp::engine
