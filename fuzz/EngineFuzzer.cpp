@@ -1,11 +1,13 @@
 // A libFuzzer target for our own matching engine, without the component around it: each input
 // (FuzzInput.h's layout, so it shares the component's corpus) is parsed, compiled and searched
 // globally by the backtracking executor and, where it can run the program, by the linear-time
-// executor (with its DFA, with a DFA cache small enough to be cleared, and without the DFA), with
-// the loops both counted and written out, and once more by the backtracking executor with one
-// attempt at every position, which leaves out the start finder. Any crash or sanitizer report is
-// a finding; so are slots that contradict themselves and two executors that answer differently,
-// since each claims to give exactly ECMAScript's answer.
+// executor (with its DFA, with a DFA cache small enough to be cleared, without the DFA, and with
+// the DFA but without the one-pass matcher), with the loops both counted and written out, and
+// once more by the backtracking executor with one attempt at every position, which leaves out the
+// start finder. The backtracking executor and the first linear way then search again as a new
+// operation over the same text, as a RegExp object reuses its executors, and must answer alike. Any
+// crash or sanitizer report is a finding; so are slots that contradict themselves and two executors
+// that answer differently, since each claims to give exactly ECMAScript's answer.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
                 return backtracking.search(text, start, budget, slots);
             });
+        // A second operation on the same executor: nothing of the first may carry over.
+        backtracking.startOperation();
+        Budget again(backtrackingSteps);
+        std::optional<std::vector<std::size_t>> backtrackedAgain =
+            allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
+                return backtracking.search(text, start, again, slots);
+            });
         // Without the start finder: an attempt at each position in turn.
         std::optional<std::vector<std::size_t>> everyPosition;
         if (expand == 0) {
@@ -105,24 +114,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     return SearchStatus::notFound;
                 });
         }
-        // The linear-time executor three ways: with its DFA finding each match's bounds first,
-        // with a DFA cache so small that it is cleared (or given up) mid-search, and alone.
-        std::optional<std::vector<std::size_t>> linear[3];
+        // The linear-time executor four ways: with its DFA finding each match's bounds first,
+        // with a DFA cache so small that it is cleared (or given up) mid-search, alone, and with
+        // the DFA but the simulation finding every group; the first way twice, as two operations.
+        std::optional<std::vector<std::size_t>> linear[5];
         if (LinearExecutor::canRun(*program)) {
-            const DfaOptions ways[] = {{}, {.cacheBytes = 1024}, {.enabled = false}};
-            for (std::size_t way = 0; way < 3; ++way) {
+            const DfaOptions ways[] = {
+                {}, {.cacheBytes = 1024}, {.enabled = false}, {.onePass = false}};
+            for (std::size_t way = 0; way < 4; ++way) {
                 LinearExecutor executor(*program, memoryBytes, ways[way]);
-                linear[way] =
-                    allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
-                        return executor.search(text, start, slots);
-                    });
+                const auto search = [&](auto text, auto start, auto slots) {
+                    return executor.search(text, start, slots);
+                };
+                linear[way] = allMatches(input, program->slotCount(), search);
+                if (way == 0) {
+                    executor.startOperation();
+                    linear[4] = allMatches(input, program->slotCount(), search);
+                }
                 // A program the DFA does not take runs alike all three ways.
                 if (executor.dfaStatistics() == nullptr)
                     break;
             }
         }
         for (const std::optional<std::vector<std::size_t>>* result :
-             {&backtracked, &everyPosition, &linear[0], &linear[1], &linear[2]}) {
+             {&backtracked, &backtrackedAgain, &everyPosition, &linear[0], &linear[1], &linear[2],
+              &linear[3], &linear[4]}) {
             if (!*result)
                 continue;
             if (answer && **result != *answer)

@@ -95,9 +95,11 @@ class GrowableArray {
             std::memcpy(slot, elements, count * sizeof(Element));
         }
     }
-    // Gives back what the growth reserved beyond the size.
+    // Gives back what the growth reserved beyond the size, where that is worth a page or more:
+    // moving a small block costs more than the little it gives back (the lists of an Execute over
+    // a short text are all small).
     void shrinkToFit() noexcept {
-        if (size_ == capacity_ || size_ == 0)
+        if (size_ == 0 || (capacity_ - size_) * sizeof(Element) < smallestGiveBackBytes)
             return;
         std::size_t bytes = size_ * sizeof(Element);
         std::size_t present = ready_ * sizeof(Element);
@@ -120,6 +122,7 @@ class GrowableArray {
     void grow(std::size_t needed);
 
     static constexpr std::size_t minimumCapacity = 64;
+    static constexpr std::size_t smallestGiveBackBytes = 4096;
 
     Element* elements_ = nullptr;
     std::size_t size_ = 0;

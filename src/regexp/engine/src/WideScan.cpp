@@ -148,13 +148,26 @@ REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::siz
         return result;
     };
     // Three positions tested already for a literal of three units or fewer.
-    std::size_t at = scanBlocks(text, from, length, last, fits, [&](std::size_t position) {
+    const auto holds = [&](std::size_t position) {
         return size <= 3 || literalAt(text, position, literal);
-    });
+    };
+    std::size_t at = scanBlocks(text, from, length, last, fits, holds);
     if (at + last + 32 <= length)
         return at;
+    // What is left is shorter than two blocks (all of a short text): one block more where it
+    // fits, then a position at a time, the first and last units tested before the rest.
+    if (at + last + 16 <= length) {
+        for (auto marks = static_cast<std::uint32_t>(_mm256_movemask_epi8(fits(text + at)));
+             marks != 0; marks &= ~(std::uint32_t{3} << (2 * (__builtin_ctz(marks) / 2)))) {
+            const std::size_t position = at + static_cast<std::size_t>(__builtin_ctz(marks)) / 2;
+            if (holds(position))
+                return position;
+        }
+        at += 16;
+    }
     for (; at + size <= length; ++at)
-        if (literalAt(text, at, literal))
+        if (literal.front().contains(text[at]) && literal.back().contains(text[at + last]) &&
+            literalAt(text, at, literal))
             return at;
     return length;
 }
