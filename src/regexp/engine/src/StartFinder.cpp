@@ -1052,7 +1052,15 @@ std::size_t StartFinder::nextCandidate(std::u16string_view subject, std::size_t 
 }
 
 void StartFinder::forget() noexcept {
-    *cursor_ = Cursor{};
+    // What the next question reads before it writes: the rest is written first.
+    Cursor& cursor = *cursor_;
+    cursor.scanBetween = false;
+    cursor.occurrences = 0;
+    cursor.turnedDown = 0;
+    cursor.maskText = nullptr;
+    cursor.echoText = nullptr;
+    cursor.text = nullptr;
+    cursor.askedFrom = npos;
 }
 
 StartFinder::Kind StartFinder::kind() const noexcept {
