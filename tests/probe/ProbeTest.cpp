@@ -59,6 +59,23 @@ TEST(ProbeCommandLine, ReadsTheEngineSwitches) {
     EXPECT_TRUE(probe::parseCommandLine(Arguments{"--help"}).helpWanted);
 }
 
+TEST(ProbeCommandLine, LeavesOutEachEngineNamed) {
+    using Arguments = std::vector<std::string_view>;
+    const probe::CommandLine defaults = probe::parseCommandLine({});
+    EXPECT_TRUE(defaults.sequenceSearch && defaults.anchoredPcre2 && defaults.dfa &&
+                defaults.onePass && defaults.relaxedPlan);
+    const probe::CommandLine some = probe::parseCommandLine(
+        Arguments{"--without", "dfa", "--without", "sequence", "--engine", "program"});
+    EXPECT_FALSE(some.dfa);
+    EXPECT_FALSE(some.sequenceSearch);
+    EXPECT_TRUE(some.anchoredPcre2 && some.onePass && some.relaxedPlan);
+    EXPECT_TRUE(some.programOnly);
+    const probe::CommandLine rest = probe::parseCommandLine(
+        Arguments{"--without", "anchored", "--without", "one-pass", "--without", "relaxed-plan"});
+    EXPECT_FALSE(rest.anchoredPcre2 || rest.onePass || rest.relaxedPlan);
+    EXPECT_TRUE(rest.dfa && rest.sequenceSearch);
+}
+
 TEST(ProbeCommandLine, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string_view>> refused = {
         {"--engine"},
@@ -72,6 +89,9 @@ TEST(ProbeCommandLine, RefusesWhatItDoesNotKnow) {
         {"--backtracking-budget", "18446744073709551616"},
         {"program"},
         {"--verbose"},
+        {"--without"},
+        {"--without", "pcre2"},
+        {"--without", "DFA"},
     };
     for (const auto& arguments : refused) {
         SCOPED_TRACE(testing::PrintToString(arguments));
