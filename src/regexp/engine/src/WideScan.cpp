@@ -154,16 +154,28 @@ REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::siz
     std::size_t at = scanBlocks(text, from, length, last, fits, holds);
     if (at + last + 32 <= length)
         return at;
-    // What is left is shorter than two blocks (all of a short text): one block more where it
-    // fits, then a position at a time, the first and last units tested before the rest.
-    if (at + last + 16 <= length) {
-        for (auto marks = static_cast<std::uint32_t>(_mm256_movemask_epi8(fits(text + at)));
-             marks != 0; marks &= ~(std::uint32_t{3} << (2 * (__builtin_ctz(marks) / 2)))) {
-            const std::size_t position = at + static_cast<std::size_t>(__builtin_ctz(marks)) / 2;
+    // What is left is shorter than two blocks (all of a short text): a block of sixteen where
+    // it fits, then the block whose last position is the text's last, its positions before
+    // `at` masked off; a position at a time only in a text shorter than a block.
+    const auto inBlock = [&](std::size_t base, std::uint32_t marks) REGEXP_WIDE {
+        for (; marks != 0; marks &= ~(std::uint32_t{3} << (2 * (__builtin_ctz(marks) / 2)))) {
+            const std::size_t position = base + static_cast<std::size_t>(__builtin_ctz(marks)) / 2;
             if (holds(position))
                 return position;
         }
+        return length;
+    };
+    if (at + last + 16 <= length) {
+        if (const std::size_t found =
+                inBlock(at, static_cast<std::uint32_t>(_mm256_movemask_epi8(fits(text + at))));
+            found != length)
+            return found;
         at += 16;
+    }
+    if (at + size <= length && length >= last + 16) {
+        const std::size_t base = length - last - 16;
+        return inBlock(base, static_cast<std::uint32_t>(_mm256_movemask_epi8(fits(text + base))) &
+                                 (~std::uint32_t{0} << (2 * (at - base))));
     }
     for (; at + size <= length; ++at)
         if (literal.front().contains(text[at]) && literal.back().contains(text[at + last]) &&
@@ -301,6 +313,15 @@ REGEXP_WIDE inline std::size_t findInRangesVectors(const char16_t* text, std::si
                 static_cast<std::uint32_t>(_mm256_movemask_epi8(inside(load(text + at))));
             mask != 0)
             return at + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+    }
+    // The last units: the block that ends with the text, its positions before `at` masked off
+    // (they were looked at already), where the text holds a block.
+    if (at < length && length >= 16) {
+        const std::size_t base = length - 16;
+        const auto mask =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(inside(load(text + base)))) &
+            (~std::uint32_t{0} << (2 * (at - base)));
+        return mask != 0 ? base + static_cast<std::size_t>(__builtin_ctz(mask)) / 2 : length;
     }
     for (; at < length; ++at)
         if (ranges.contains(text[at]))
