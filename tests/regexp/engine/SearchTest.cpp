@@ -295,6 +295,20 @@ TEST(SearchOrder, HandsARunOfEmptyMatchesToTheLinearExecutor) {
     }
 }
 
+// One operation's global search over `subject`: each match's bounds in turn.
+std::vector<std::size_t> allMatches(SearchCache& cache, std::u16string_view subject) {
+    std::vector<std::size_t> bounds;
+    Search search(cache, subject);
+    for (std::size_t start = 0; start <= subject.size();) {
+        if (search.next(start) != Search::Result::found)
+            break;
+        bounds.push_back(search.offsets()[0]);
+        bounds.push_back(search.offsets()[1]);
+        start = std::max(search.offsets()[1], search.offsets()[0] + 1);
+    }
+    return bounds;
+}
+
 // One cache serves operation after operation: texts of the same length at the same address
 // (the buffer rewritten in place) are each searched afresh by every engine, and what an
 // operation's early searches found does not carry into the next.
@@ -333,29 +347,9 @@ TEST(SearchOrder, ACacheReusedAcrossOperationsForgetsTheSubjectBefore) {
         for (const std::u16string& text : texts) {
             ASSERT_EQ(text.size(), buffer.size());
             buffer.assign(text);  // same address, same length, new units
-            std::vector<std::size_t> reused;
-            {
-                Search search(cache, buffer);
-                for (std::size_t start = 0; start <= buffer.size();) {
-                    if (search.next(start) != Search::Result::found)
-                        break;
-                    reused.push_back(search.offsets()[0]);
-                    reused.push_back(search.offsets()[1]);
-                    start = std::max(search.offsets()[1], search.offsets()[0] + 1);
-                }
-            }
-            std::vector<std::size_t> fresh;
-            {
-                SearchCache freshCache(*strategy);
-                Search search(freshCache, buffer);
-                for (std::size_t start = 0; start <= buffer.size();) {
-                    if (search.next(start) != Search::Result::found)
-                        break;
-                    fresh.push_back(search.offsets()[0]);
-                    fresh.push_back(search.offsets()[1]);
-                    start = std::max(search.offsets()[1], search.offsets()[0] + 1);
-                }
-            }
+            const std::vector<std::size_t> reused = allMatches(cache, buffer);
+            SearchCache freshCache(*strategy);
+            const std::vector<std::size_t> fresh = allMatches(freshCache, buffer);
             EXPECT_EQ(reused, fresh) << dialect::testing::printable(text);
         }
     }
