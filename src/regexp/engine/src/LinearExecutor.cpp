@@ -912,8 +912,6 @@ std::shared_ptr<const LinearExecutor::Plans> LinearExecutor::learn(
         plans->relaxedMemoryBytes = memoryBytes / 8;
         plans->relaxed = linear::makePlan(
             program, {.memoryBytes = plans->relaxedMemoryBytes, .relaxLoops = true});
-        if (!plans->relaxed)
-            plans->relaxedMemoryBytes = 0;
     }
     plans->starts = starts ? std::move(starts) : StartFinder::learn(program);
     return plans;

@@ -122,7 +122,8 @@ struct LinearExecutor::Plans {
 
     // The lazy DFA's tables and the one-pass matcher, over one unit partition of the program:
     // built on the first executor's need (they cost the most to learn, and many operations
-    // never escalate), then shared. Null where the program is not theirs.
+    // never escalate), then shared. Null where the program is not theirs. `program` is the
+    // one the plans were learnt from.
     struct Automata {
         std::shared_ptr<const dfa::DfaTables> dfa;
         std::shared_ptr<const linear::OnePassMatcher> onePass;
