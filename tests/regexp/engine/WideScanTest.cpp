@@ -119,6 +119,48 @@ TEST(WideScanTest, MarksTheUnitsOutsideRangesAsAUnitAtATimeTestWould) {
                     << "ranges " << i << ", seed " << seed << ", at " << at;
             }
         }
+        // Fewer units than a block, each count in a copy with no room after it.
+        for (std::size_t count = 0; count < 64; ++count) {
+            const std::vector<char16_t> exact(text.begin(), text.begin() + count);
+            for (std::size_t i = 0; i < sets.size(); ++i) {
+                std::uint64_t expected = ~std::uint64_t{0};
+                for (std::size_t unit = 0; unit < count; ++unit)
+                    if (sets[i].contains(text[unit]))
+                        expected &= ~(std::uint64_t{1} << unit);
+                EXPECT_EQ(outsideRangesShort(exact.data(), count, sets[i]), expected)
+                    << "ranges " << i << ", seed " << seed << ", count " << count;
+            }
+        }
+    }
+}
+
+// The runs' marks answer where the next unit in the ranges, or out of them, is, as a unit at a
+// time would: over texts of every length up to a few blocks, from every position, asked in
+// order as a search asks them and once more afresh.
+TEST(WideScanTest, FindsTheRunsAsAUnitAtATimeSearchWould) {
+    const std::vector<Ranges> sets = {ranges(u"09"), ranges(u"09AZ__az"), ranges(u"aa")};
+    for (std::size_t length = 0; length <= 150; ++length) {
+        for (std::size_t seed = 0; seed < 3; ++seed) {
+            const std::u16string text = scanText(length, seed);
+            const std::vector<char16_t> exact(text.begin(), text.end());
+            for (const Ranges& set : sets) {
+                RunMarks marks(set);
+                for (std::size_t at = 0; at <= length; ++at) {
+                    std::size_t inside = at;
+                    while (inside < length && !set.contains(text[inside]))
+                        ++inside;
+                    std::size_t outside = at;
+                    while (outside < length && set.contains(text[outside]))
+                        ++outside;
+                    EXPECT_EQ(marks.next<true>(exact.data(), length, at), inside)
+                        << "length " << length << ", seed " << seed << ", at " << at;
+                    EXPECT_EQ(marks.next<false>(exact.data(), length, at), outside)
+                        << "length " << length << ", seed " << seed << ", at " << at;
+                    RunMarks fresh(set);
+                    EXPECT_EQ(fresh.next<false>(exact.data(), length, at), outside);
+                }
+            }
+        }
     }
 }
 

@@ -394,6 +394,35 @@ REGEXP_WIDE std::uint64_t outsideRangesWide(const char16_t* text, const Ranges& 
     return ~result;
 }
 
+// One bit a position of a block of sixteen whose lanes are all ones or all zeros.
+REGEXP_WIDE inline std::uint64_t laneBits(const __m256i lanes) noexcept {
+    const __m128i packed =
+        _mm_packs_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(packed));
+}
+
+template <std::size_t Count>
+REGEXP_WIDE std::uint64_t outsideRangesShortWide(const char16_t* text, std::size_t count,
+                                                 const Ranges& ranges) noexcept {
+    const RangeVectors<Count> bounds(&ranges);
+    const auto inside = [&](const char16_t* at) REGEXP_WIDE {
+        return laneBits(insideRanges<Count>(load(at), bounds.firsts, bounds.widths));
+    };
+    std::uint64_t result = 0;
+    std::size_t at = 0;
+    for (; at + 16 <= count; at += 16)
+        result |= inside(text + at) << at;
+    if (at < count && count >= 16) {
+        // The block that ends with the units, over some already marked: they mark alike.
+        result |= inside(text + count - 16) << (count - 16);
+    } else {
+        for (; at < count; ++at)
+            result |= std::uint64_t{ranges.contains(text[at])} << at;
+    }
+    _mm256_zeroupper();
+    return ~result;
+}
+
 // The wide registers' upper halves are cleared on the way out: code without wide vectors that
 // runs while they hold data pays for every instruction on some processors.
 template <std::size_t HeadForm, std::size_t MiddleForm, std::size_t TailForm>
@@ -529,6 +558,28 @@ std::uint64_t outsideRanges64(const char16_t* text, const Ranges& ranges) noexce
     for (std::size_t i = 0; i < 64; ++i)
         outside |= std::uint64_t{!ranges.contains(text[i])} << i;
     return outside;
+}
+
+std::uint64_t outsideRangesShort(const char16_t* text, std::size_t count,
+                                 const Ranges& ranges) noexcept {
+#if defined(REGEXP_WIDE_SCAN)
+    if (available()) {
+        switch (ranges.count) {
+            case 1:
+                return outsideRangesShortWide<1>(text, count, ranges);
+            case 2:
+                return outsideRangesShortWide<2>(text, count, ranges);
+            case 3:
+                return outsideRangesShortWide<3>(text, count, ranges);
+            default:
+                return outsideRangesShortWide<4>(text, count, ranges);
+        }
+    }
+#endif
+    std::uint64_t inside = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        inside |= std::uint64_t{ranges.contains(text[i])} << i;
+    return ~inside;
 }
 
 }  // namespace regexp::engine::wide

@@ -7,6 +7,7 @@
 // scans own nothing: they read the caller's text.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -67,38 +68,49 @@ struct Ranges {
 // For the 64 units text[0, 64) (all of them inside the text): bit i set where text[i] is in
 // none of `ranges` (at least one range). A unit at a time where the wide forms cannot run.
 [[nodiscard]] std::uint64_t outsideRanges64(const char16_t* text, const Ranges& ranges) noexcept;
+// The same for the `count` units text[0, count), fewer than 64 (all inside the text); every bit
+// from `count` on is set.
+[[nodiscard]] std::uint64_t outsideRangesShort(const char16_t* text, std::size_t count,
+                                               const Ranges& ranges) noexcept;
 
 // The runs of units in a few ranges, found from blocks of 64 units marked at once: the marks of
-// the block last looked at serve the next question inside it. One per operation over one
-// subject, whose text it reads and does not keep beyond the marks; forget() before another
-// subject, which may lie at the same address.
+// the block last looked at serve the next question inside it, while the questions come from
+// ever later positions. One per operation over one subject, whose text it reads and does not
+// keep beyond the marks; forget() before another subject, which may lie at the same address.
 class RunMarks {
   public:
     explicit RunMarks(const Ranges& ranges) noexcept : ranges_(ranges) {}
 
-    void forget() noexcept { text_ = nullptr; }
+    void forget() noexcept {
+        text_ = nullptr;
+        askedFrom_ = noQuestion;
+    }
 
     // The first position in [at, length) whose unit is in the ranges (Inside) or is not, or
     // `length`.
     template <bool Inside>
     [[nodiscard]] std::size_t next(const char16_t* text, std::size_t length,
                                    std::size_t at) noexcept {
+        // The questions about one subject come from ever later positions: one from no later
+        // than the one before is about a subject of its own, which may lie at the same address.
+        if (at <= askedFrom_)  // noQuestion too
+            text_ = nullptr;
+        askedFrom_ = at;
         while (at < length) {
             const std::size_t block = at & ~std::size_t{63};
-            if (length - block < 64) {  // the text's last units: one at a time
-                while (at < length && ranges_.contains(text[at]) != Inside)
-                    ++at;
-                return at;
-            }
             if (text != text_ || length != length_ || block != block_) {
-                inside_ = ~outsideRanges64(text + block, ranges_);
+                // The text's last units (all of a short one) are marked as a shorter block,
+                // the positions past its end outside.
+                inside_ = length - block < 64
+                              ? ~outsideRangesShort(text + block, length - block, ranges_)
+                              : ~outsideRanges64(text + block, ranges_);
                 text_ = text;
                 length_ = length;
                 block_ = block;
             }
             const std::uint64_t marked = (Inside ? inside_ : ~inside_) >> (at - block);
             if (marked != 0)
-                return at + static_cast<std::size_t>(__builtin_ctzll(marked));
+                return std::min(length, at + static_cast<std::size_t>(__builtin_ctzll(marked)));
             at = block + 64;
         }
         return length;
@@ -110,6 +122,8 @@ class RunMarks {
     std::size_t length_ = 0;
     std::size_t block_ = 0;
     std::uint64_t inside_ = 0;  // bit i: the unit at block_ + i is in the ranges
+    static constexpr std::size_t noQuestion = static_cast<std::size_t>(-1);
+    std::size_t askedFrom_ = noQuestion;  // the position the last question began at
 };
 
 }  // namespace regexp::engine::wide
