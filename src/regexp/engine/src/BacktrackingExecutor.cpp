@@ -122,6 +122,7 @@ void BacktrackingExecutor::startOperation() noexcept {
     finder_.forget();
     if (runMarks_)
         runMarks_->forget();
+    lastStart_ = StartFinder::npos;
 }
 
 std::shared_ptr<const BacktrackingExecutor::Shapes> BacktrackingExecutor::learn(
@@ -274,6 +275,9 @@ SearchStatus BacktrackingExecutor::matchAt(std::u16string_view subject, std::siz
 SearchStatus BacktrackingExecutor::attemptRuns(std::u16string_view subject, std::size_t start,
                                                bool onlyAtStart, Budget& budget,
                                                std::span<std::size_t> slots) {
+    if (runMarks_ && (lastStart_ == StartFinder::npos || start <= lastStart_))
+        runMarks_->forget();
+    lastStart_ = start;
     // Only the slots are used, and foundRun writes each: sized once, no reset between searches.
     if (subject.size() >= std::numeric_limits<std::uint32_t>::max() ||
         (slots_.size() != program_.slotCount() && !prepare()))

@@ -511,14 +511,19 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
         ++statistics_.gaveUp;
         return MatchBounds{};
     };
-    const std::uint32_t edge = partition_.edgeClass();
+    // The tables' parts the scans read at every unit, held here so that no store of the scan
+    // makes them read again through the object.
+    const UnitPartition& partition = partition_;
+    const bool asksFinder = asksFinder_;
+    const bool firstUnitsKnown = !firstUnits_.empty();
+    const std::uint32_t edge = partition.edgeClass();
 
     // Forward: where the leftmost-first match ends.
     if (forward_.stateCount() == 0 && !internIdleStates())
         return giveUp();
     const auto kindBefore = [&](std::size_t position) {
         return position == 0 ? UnitKind::edge
-                             : partition_.kindOf(partition_.classOf(subject[position - 1]));
+                             : partition.kindOf(partition.classOf(subject[position - 1]));
     };
     std::size_t end = noPosition;
     // The last position where no thread lived: no match starts before it.
@@ -539,7 +544,7 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
                 deadStates_.note(position, at);
             }
             if (at < idleCount_) {
-                if (asksFinder_) {
+                if (asksFinder) {
                     // No thread lives, and none starts before the finder's next candidate.
                     const std::size_t from = position;
                     position = finder_.nextCandidate(subject, position);
@@ -550,7 +555,7 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
                     }
                     if (position != from)
                         at = idleIds_[static_cast<std::size_t>(kindBefore(position))];
-                } else if (!firstUnits_.empty()) {
+                } else if (firstUnitsKnown) {
                     // No thread lives, and none starts before a unit that can begin a match.
                     const std::size_t from = position;
                     position = skipToFirstUnit(subject, position);
@@ -565,7 +570,7 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
                 idleAt = position;
             }
             const std::uint32_t unitClass =
-                position < length ? partition_.classOf(subject[position]) : edge;
+                position < length ? partition.classOf(subject[position]) : edge;
             std::uint32_t value = forward_.transition(at, unitClass);
             if (value == DfaStateCache::unknown) {
                 forward_.addUnits(position - counted);
@@ -609,7 +614,7 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
     // Backward from the end: the leftmost position, not before `start`, where a match ending
     // there starts.
     const UnitKind after =
-        end == length ? UnitKind::edge : partition_.kindOf(partition_.classOf(subject[end]));
+        end == length ? UnitKind::edge : partition.kindOf(partition.classOf(subject[end]));
     const std::optional<std::uint32_t> state = reverseStart(after);
     if (!state)
         return giveUp();
@@ -619,7 +624,7 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
         std::size_t counted = end;
         for (std::size_t position = end;; --position) {
             const std::uint32_t unitClass =
-                position > 0 ? partition_.classOf(subject[position - 1]) : edge;
+                position > 0 ? partition.classOf(subject[position - 1]) : edge;
             std::uint32_t value = reverse_.transition(at, unitClass);
             if (value == DfaStateCache::unknown) {
                 reverse_.addUnits(counted - position);

@@ -91,6 +91,9 @@ class BacktrackingExecutor {
     std::shared_ptr<const Shapes> shapes_;
     const UnitLoop* runsLoop_;                // shapes_->runsLoop
     std::optional<wide::RunMarks> runMarks_;  // over shapes_->runRanges
+    // Where the last search began: a search from no later a position is about a subject of its
+    // own (the start finder keeps the same rule), so the marks are forgotten.
+    std::size_t lastStart_ = StartFinder::npos;
     // The unit loop a failure went back into (its instruction): the loop's own step then gives
     // an iteration back or takes one more. A member, not one of run's locals, so that it takes
     // none of the registers every other step uses.

@@ -74,28 +74,20 @@ struct Ranges {
                                                const Ranges& ranges) noexcept;
 
 // The runs of units in a few ranges, found from blocks of 64 units marked at once: the marks of
-// the block last looked at serve the next question inside it, while the questions come from
-// ever later positions. One per operation over one subject, whose text it reads and does not
-// keep beyond the marks; forget() before another subject, which may lie at the same address.
+// the block last looked at serve the next question inside it. One per operation over one
+// subject, whose text it reads and does not keep beyond the marks; forget() before another
+// subject, which may lie at the same address.
 class RunMarks {
   public:
     explicit RunMarks(const Ranges& ranges) noexcept : ranges_(ranges) {}
 
-    void forget() noexcept {
-        text_ = nullptr;
-        askedFrom_ = noQuestion;
-    }
+    void forget() noexcept { text_ = nullptr; }
 
     // The first position in [at, length) whose unit is in the ranges (Inside) or is not, or
     // `length`.
     template <bool Inside>
     [[nodiscard]] std::size_t next(const char16_t* text, std::size_t length,
                                    std::size_t at) noexcept {
-        // The questions about one subject come from ever later positions: one from no later
-        // than the one before is about a subject of its own, which may lie at the same address.
-        if (at <= askedFrom_)  // noQuestion too
-            text_ = nullptr;
-        askedFrom_ = at;
         while (at < length) {
             const std::size_t block = at & ~std::size_t{63};
             if (text != text_ || length != length_ || block != block_) {
@@ -109,8 +101,10 @@ class RunMarks {
                 block_ = block;
             }
             const std::uint64_t marked = (Inside ? inside_ : ~inside_) >> (at - block);
+            // Past a short block's end every position is outside: the first of them is the
+            // text's end.
             if (marked != 0)
-                return std::min(length, at + static_cast<std::size_t>(__builtin_ctzll(marked)));
+                return at + static_cast<std::size_t>(__builtin_ctzll(marked));
             at = block + 64;
         }
         return length;
@@ -122,8 +116,6 @@ class RunMarks {
     std::size_t length_ = 0;
     std::size_t block_ = 0;
     std::uint64_t inside_ = 0;  // bit i: the unit at block_ + i is in the ranges
-    static constexpr std::size_t noQuestion = static_cast<std::size_t>(-1);
-    std::size_t askedFrom_ = noQuestion;  // the position the last question began at
 };
 
 }  // namespace regexp::engine::wide
