@@ -8,14 +8,17 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 id=io.github.regexp_demo.RegexpDemo
 
-bash "$top/scripts/package.sh" >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+if ! bash "$top/scripts/package.sh" >"$scratch/package.log" 2>&1; then
+    cat "$scratch/package.log"
+    echo "check-package: the package did not build" >&2
+    exit 1
+fi
 debs=("$top"/build-package/regexp-demo_*.deb)
 ((${#debs[@]} == 1)) || { echo "expected one package, found: ${debs[*]}" >&2; exit 1; }
 deb=${debs[0]}
 version=$(dpkg-deb --field "$deb" Version)
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() {
     echo "check-package: $*" >&2
@@ -90,8 +93,9 @@ done <"$scratch/files"
 root="$scratch/root"
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info" "$root/var/log"
 touch "$root/var/lib/dpkg/status"
-# The scratch database has none of the dependencies, hence --force-depends.
-dpkgScratch=(dpkg --root="$root" --log="$root/var/log/dpkg.log" --force-depends)
+# The scratch database has none of the dependencies, hence --force-depends; --force-not-root
+# lets a developer without root run the check.
+dpkgScratch=(dpkg --root="$root" --log="$root/var/log/dpkg.log" --force-depends --force-not-root)
 "${dpkgScratch[@]}" --install "$deb" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log"; fail "dpkg could not install the package"; }
 (cd "$root" && find usr -type f | sort) >"$scratch/installed"
