@@ -7,6 +7,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 id=io.github.regexp_demo.RegexpDemo
+iconSizes=(16 22 24 32 48 64 128 256)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -38,7 +39,7 @@ dpkg-deb --contents "$deb" | awk '!/^d/ { sub(/^\.\//, "", $6); print $6 }' | so
     echo "usr/share/applications/$id.desktop"
     echo usr/share/doc/regexp-demo/changelog.gz
     echo usr/share/doc/regexp-demo/copyright
-    for size in 16 22 24 32 48 64 128 256; do
+    for size in "${iconSizes[@]}"; do
         echo "usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
     done
     echo "usr/share/icons/hicolor/scalable/apps/$id.svg"
@@ -62,7 +63,7 @@ else
     echo "desktop-file-validate: no findings"
 fi
 file "$tree/usr/bin/regexp-demo" | grep -q ', stripped' || fail "usr/bin/regexp-demo is not stripped"
-for size in 16 22 24 32 48 64 128 256; do
+for size in "${iconSizes[@]}"; do
     picture=$(file "$tree/usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
     [[ $picture == *"PNG image data, $size x $size"* ]] || fail "icon of ${size}px: $picture"
 done
