@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "vcl/Accessibility.h"
@@ -134,15 +135,40 @@ TEST_F(PageControlTest, KeysChangePages) {
     QTest::keyClick(pageControl, Qt::Key_Left);
     QTest::keyClick(pageControl, Qt::Key_Left);
     EXPECT_EQ(pageControl->ActivePageIndex(), 0);
+}
 
-    // From inside a page: Ctrl+Tab forward, Ctrl+Shift+Tab back, both cycling.
-    editors[0]->setFocus();
-    QTest::keyClick(editors[0], Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(pageControl->ActivePageIndex(), 5);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(pageControl->ActivePageIndex(), 0);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(pageControl->ActivePageIndex(), 1);
+// From inside a page, in a one-line and in a multi-line box: the common bindings of tabbed
+// windows, each cycling through the pages.
+TEST_F(PageControlTest, CtrlKeysCycleThroughThePagesFromInsideAPage) {
+    auto* multiLine = new QPlainTextEdit(pageControl->Pages(0));
+    multiLine->setGeometry(0, 40, 200, 80);
+    multiLine->show();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    };
+    const Case cases[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {Qt::Key_PageUp, Qt::ControlModifier, -1},
+    };
+    for (const Case& keys : cases) {
+        for (QWidget* box : {static_cast<QWidget*>(editors[0]), static_cast<QWidget*>(multiLine)}) {
+            SCOPED_TRACE(QKeySequence(keys.key | keys.modifiers).toString().toStdString() + " in " +
+                         box->metaObject()->className());
+            pageControl->SetActivePageIndex(0);
+            box->setFocus();
+            ASSERT_TRUE(box->hasFocus());
+            // Round the pages and one further, over the wrap in either direction.
+            for (int press = 1; press <= pageControl->PageCount() + 1; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), keys.key, keys.modifiers);
+                EXPECT_EQ(pageControl->ActivePageIndex(), ((press * keys.step) % 6 + 6) % 6);
+            }
+        }
+    }
 }
 
 // What a screen reader is given: the tab list, its tabs with their pages, and announcements.

@@ -30,15 +30,18 @@ constexpr int pageInset = 2;
 TPageControl::TPageControl(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_KeyCompression, false);
-    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
-    next->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(next, &QShortcut::activated, this, [this] { cyclePages(1); });
-    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
-    previous->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(previous, &QShortcut::activated, this, [this] { cyclePages(-1); });
-    auto* previousTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
-    previousTab->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(previousTab, &QShortcut::activated, this, [this] { cyclePages(-1); });
+    // Forward and back, cycling, from anywhere inside the control. Shift+Tab arrives as
+    // Backtab, so Ctrl+Shift+Tab is bound in both forms.
+    const auto bind = [this](QKeyCombination keys, int step) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { cyclePages(step); });
+    };
+    bind(Qt::CTRL | Qt::Key_Tab, 1);
+    bind(Qt::CTRL | Qt::Key_PageDown, 1);
+    bind(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1);
+    bind(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1);
+    bind(Qt::CTRL | Qt::Key_PageUp, -1);
 }
 
 TPageControl::~TPageControl() {
