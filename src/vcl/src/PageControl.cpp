@@ -67,6 +67,7 @@ void TPageControl::SetActivePageIndex(int index) {
         return;
     }
     TTabSheet* previous = ActivePage();
+    const int previousIndex = activeIndex_;
     const bool focusWasOnPage = previous != nullptr && previous->isAncestorOf(focusWidget());
     activeIndex_ = index;
     relayout();
@@ -78,10 +79,27 @@ void TPageControl::SetActivePageIndex(int index) {
         setFocus(Qt::TabFocusReason);
     }
     update();
-    announceTab(QAccessible::Selection, index);
-    if (hasFocus()) {
-        announceTab(QAccessible::Focus, index);
+    // A client keeps each tab's state from these announcements. The old tab's loss of the
+    // selection comes first, so that no client ever holds two tabs selected.
+    if (previousIndex >= 0) {
+        announceSelectionChange(previousIndex);
     }
+    announceSelectionChange(index);
+    if (hasFocus() && !focusWasOnPage) {
+        announceTab(QAccessible::Focus, index);  // else its focus-in has told it
+    }
+}
+
+void TPageControl::announceSelectionChange(int index) {
+    // Both forms: the state change, and the selection event that Qt's AT-SPI bridge passes on
+    // as the tab's "selected" state.
+    QAccessible::State selection;
+    selection.selected = true;
+    QAccessibleStateChangeEvent stateChange(this, selection);
+    stateChange.setChild(index);
+    vcl::announce(stateChange);
+    announceTab(index == activeIndex_ ? QAccessible::Selection : QAccessible::SelectionRemove,
+                index);
 }
 
 void TPageControl::announceTab(QAccessible::Event event, int index) {
