@@ -282,6 +282,39 @@ TEST_F(PageControlAccessibilityTest, AChangeOfPageMovesTheSelectionAndIsAnnounce
     EXPECT_EQ(list->child(2)->text(QAccessible::Name), QStringLiteral("Renamed"));
 }
 
+// The focus on the control is the front tab's, told once however it arrives (Qt tells its own
+// focus on the control first, where a platform bridge listens; the tab's must come after).
+TEST_F(PageControlAccessibilityTest, TheFocusOnTheControlIsToldAsTheFrontTabs) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pageControl);
+    pageControl->SetActivePageIndex(3);
+    editors[3]->setFocus();
+    QCoreApplication::processEvents();
+    const std::vector<Announcement> frontTabFocused{{pageControl, QAccessible::Focus, 3}};
+
+    announcements.clear();
+    pageControl->setFocus(Qt::BacktabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announcements, frontTabFocused);
+    EXPECT_EQ(list->focusChild(), list->child(3));
+
+    // Ctrl+PageDown from inside a page brings the focus straight to the new front tab, through
+    // no control of either page (the next one in the focus chain is on the new page).
+    pageControl->SetActivePageIndex(2);
+    editors[2]->setFocus();
+    QCoreApplication::processEvents();
+    std::vector<QWidget*> focused;
+    const QMetaObject::Connection watch =
+        QObject::connect(qApp, &QApplication::focusChanged,
+                         [&focused](QWidget*, QWidget* now) { focused.push_back(now); });
+    QTest::keyClick(editors[2], Qt::Key_PageDown, Qt::ControlModifier);
+    QObject::disconnect(watch);
+    ASSERT_EQ(pageControl->ActivePageIndex(), 3);
+    EXPECT_EQ(focused, std::vector<QWidget*>{pageControl});
+    announcements.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announcements, frontTabFocused);
+}
+
 // A client that follows the events, as an assistive technology does through Qt's AT-SPI
 // bridge: each selection or "selected" state event about a tab makes it read that tab's
 // state there and then. Whatever way the pages change, it never holds two tabs selected, and

@@ -72,11 +72,13 @@ void TPageControl::SetActivePageIndex(int index) {
     activeIndex_ = index;
     relayout();
     ActivePage()->show();
-    if (previous != nullptr) {
-        previous->hide();
-    }
+    // The focus leaves the old page for the tabs before the page hides, or Qt would first move
+    // it to some control of the new page.
     if (focusWasOnPage) {
         setFocus(Qt::TabFocusReason);
+    }
+    if (previous != nullptr) {
+        previous->hide();
     }
     update();
     // A client keeps each tab's state from these announcements. The old tab's loss of the
@@ -86,7 +88,7 @@ void TPageControl::SetActivePageIndex(int index) {
     }
     announceSelectionChange(index);
     if (hasFocus() && !focusWasOnPage) {
-        announceTab(QAccessible::Focus, index);  // else its focus-in has told it
+        announceTab(QAccessible::Focus, index);  // else its focus-in tells it
     }
 }
 
@@ -334,9 +336,16 @@ void TPageControl::changeEvent(QEvent* event) {
 void TPageControl::focusInEvent(QFocusEvent* event) {
     update();
     QWidget::focusInEvent(event);
-    if (activeIndex_ >= 0) {
-        announceTab(QAccessible::Focus, activeIndex_);  // the focus is on the front tab
-    }
+    // The focus is on the front tab. Qt announces the focus of the control itself once this
+    // event is handled, so the tab's comes after it, or a screen reader's focus ends on the list.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus() && activeIndex_ >= 0) {
+                announceTab(QAccessible::Focus, activeIndex_);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TPageControl::focusOutEvent(QFocusEvent* event) {
