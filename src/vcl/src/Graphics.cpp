@@ -46,8 +46,9 @@ void installLayoutFonts() {
     // user-interface faces they name. A system may lack it or fall back to a wider face, so
     // the library carries the regular and bold faces it uses (resources/fonts; their licence,
     // the SIL Open Font License, permits embedding them, and its text lies beside them).
-    // Qt keeps application fonts beyond one application object; the ids tell whether they
-    // are still registered.
+    // Registered by their resource paths: Qt then prefers them to a system face of the same
+    // family, which it does not for faces handed over as data. Qt keeps application fonts
+    // beyond one application object; the ids tell whether they are still registered.
     static std::vector<int> registered;
     if (registered.empty() ||
         QFontDatabase::applicationFontFamilies(registered.front()).isEmpty()) {
