@@ -7,8 +7,8 @@
 //
 // It is a tab stop. Left/Up and Right/Down pick the previous and next page while it has the
 // focus; Ctrl+Tab or Ctrl+PageDown and Ctrl+Shift+Tab or Ctrl+PageUp do so, cycling, from
-// anywhere inside it. Changing pages
-// shows the other page and changes nothing on either. The pages are its children.
+// anywhere inside it. Changing pages shows the other page and changes nothing on either. The
+// pages are its children.
 #pragma once
 
 #include <vector>
