@@ -80,7 +80,7 @@ TApplication::TApplication(std::string_view executablePath)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(vcl::toQString(title_));
     QGuiApplication::setDesktopFileName(vcl::toQString(title_));
-    vcl::installFontSubstitutes();
+    vcl::installLayoutFonts();
     vcl::installAccessibleInterfaces();
     const QIcon icon = programIcon(QStringLiteral(":/MAINICON"));
     if (!icon.isNull()) {
