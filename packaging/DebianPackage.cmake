@@ -47,9 +47,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${REGEXP_DEMO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's fixed layout is measured in Liberation Sans, which no library pulls in. Qt's X11
-# platform plugin comes with libqt6gui6, which the program links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# Every dependency comes from the libraries the program links: the layout's font is built into
+# the program, and Qt's X11 platform plugin comes with libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -73,7 +73,7 @@ dpkg-deb --field "$deb" Depends | tr ',' '\n' | awk '{ print $1 }' >"$scratch/de
 # Qt's X11 platform plugin, without which no window opens, must come with a dependency.
 plugin=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins/platforms/libqxcb.so
 pluginPackage=$(dpkg-query --search "$plugin" | cut -d: -f1)
-for needed in libqt6widgets6 libpcre2-16-0 fonts-liberation "$pluginPackage"; do
+for needed in libqt6widgets6 libpcre2-16-0 "$pluginPackage"; do
     grep -qx "$needed" "$scratch/depends" || fail "Depends lacks $needed"
 done
 
