@@ -99,8 +99,8 @@ class RepaintProbe : public QObject {
             while (!ending_) {
                 if (!waiting_.exchange(true)) {
                     posted_ = Clock::now().time_since_epoch().count();
-                    QMetaObject::invokeMethod(&widget_, [this] { widget_.update(); },
-                                              Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        &widget_, [this] { widget_.update(); }, Qt::QueuedConnection);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -284,9 +284,10 @@ int main(int argc, char** argv) {
         if (argc == 3) {
             return child(argv[1], std::atoi(argv[2]));
         }
-        std::printf("Platform: %s; %d source lines; fastest of %d presses, peak RSS per process\n\n",
-                    std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "(display)",
-                    sourceLines, runs);
+        std::printf(
+            "Platform: %s; %d source lines; fastest of %d presses, peak RSS per process\n\n",
+            std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "(display)",
+            sourceLines, runs);
         std::printf("%-22s %9s | %10s %8s | %10s %8s | %10s %8s %6s | %11s %9s\n", "case", "lines",
                     "component", "peak", "setPlain", "peak", "press", "peak", "ratio",
                     "repaint max", "teardown");
@@ -304,8 +305,9 @@ int main(int argc, char** argv) {
                 press.longestRepaint, press.teardown);
             std::fflush(stdout);
         }
-        std::printf("\nratio: press / (component + setPlain); goal <= 1.50. repaint max: the longest "
-                    "wait of an update request for its paint during the presses; goal <= 100 ms.\n");
+        std::printf(
+            "\nratio: press / (component + setPlain); goal <= 1.50. repaint max: the longest "
+            "wait of an update request for its paint during the presses; goal <= 100 ms.\n");
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "window-bench: %s\n", failure.what());
         return 1;

@@ -7,13 +7,15 @@
 
 #include "vcl/Application.h"
 #include "vcl/Memo.h"
+#include "vcl/WorkThread.h"
 
 namespace vcl {
 namespace {
 
-// The busy pointer for as long as a handler runs and its lines go into their boxes. No event
-// is handled meanwhile, so a delayed pointer could never appear; a quick handler restores it
-// before it is drawn.
+// The busy pointer for as long as a handler runs and its lines go into their boxes. It is set
+// at once rather than after a delay: a handler that does its work on the event loop's thread
+// handles no event meanwhile, so a delayed pointer would never appear; a quick handler
+// restores it before it is drawn.
 class BusyPointer {
   public:
     BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
@@ -43,6 +45,9 @@ void deliverClick(const TNotifyEvent& handler, TObject* sender) noexcept {
         BusyPointer busy;
         handler(sender);
         TMemo::flushEveryMemo();
+    } catch (const WorkStopped&) {
+        // The application is ending: the work was given up on purpose and there is nothing
+        // to tell.
     } catch (const std::exception& failure) {
         showFailure(failure.what());
     } catch (...) {

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -13,12 +14,25 @@
 
 namespace {
 
-// The document keeps paragraphs; the box's text has CRLF between them. A CRLF given to the
-// box becomes one paragraph break.
-QString withParagraphBreaks(std::string_view text) {
-    QString result = vcl::toQString(text);
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return result;
+// While the program writes, the document records no undo steps and forgets the ones it had:
+// the program's output is what the user's undo goes back to, never something it removes.
+class ProgramWriting {
+  public:
+    explicit ProgramWriting(QTextDocument& document) : document_(document) {
+        document_.setUndoRedoEnabled(false);
+    }
+    ~ProgramWriting() { document_.setUndoRedoEnabled(true); }
+    ProgramWriting(const ProgramWriting&) = delete;
+    ProgramWriting& operator=(const ProgramWriting&) = delete;
+
+  private:
+    QTextDocument& document_;
+};
+
+// The document's last line has text or ends in no break: a line added now needs one first.
+bool lastLineIsOpen(const QTextDocument& document) {
+    const QString lastBlock = document.lastBlock().text();
+    return !lastBlock.isEmpty() && !lastBlock.endsWith(QChar::LineSeparator);
 }
 
 }  // namespace
@@ -47,28 +61,30 @@ std::string TMemo::Text() {
     flushAddedLines();
     QString text = document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
     return text.toStdString();
 }
 
 void TMemo::SetText(std::string_view text) {
-    addedLines_.clear();
-    replaceOnFlush_ = false;
-    setPlainText(withParagraphBreaks(text));
+    addedLines_ = {};
+    vcl::TMemoFill whole;
+    whole.appendText(vcl::toQString(text));
+    setPlainText(whole.documentText());
 }
 
 void TMemo::addLine(std::string_view line) {
-    if (addedLines_.isEmpty() && !replaceOnFlush_ && !document()->lastBlock().text().isEmpty()) {
-        addedLines_ += QLatin1Char('\n');  // the last line has no break yet
-    }
-    addedLines_ += withParagraphBreaks(line);
-    addedLines_ += QLatin1Char('\n');
+    addedLines_.Add(line);
     scheduleFlush();
 }
 
 void TMemo::clearLines() {
-    addedLines_.clear();
-    replaceOnFlush_ = true;
+    addedLines_.Clear();
     scheduleFlush();
+}
+
+void TMemo::putLines(const vcl::TMemoFill& lines) {
+    flushAddedLines();
+    insertProgramOutput(lines);
 }
 
 std::vector<TMemo*>& TMemo::memosWithAddedLines() {
@@ -89,17 +105,24 @@ void TMemo::flushAddedLines() {
         flushScheduled_ = false;
         std::erase(memosWithAddedLines(), this);
     }
-    const bool added = !addedLines_.isEmpty();
-    if (replaceOnFlush_) {
-        replaceOnFlush_ = false;
-        setPlainText(addedLines_);
-    } else if (added) {
+    const vcl::TMemoFill lines = std::move(addedLines_);
+    addedLines_ = {};
+    insertProgramOutput(lines);
+}
+
+void TMemo::insertProgramOutput(const vcl::TMemoFill& lines) {
+    if (lines.clears()) {
+        setPlainText(lines.documentText());  // records no undo step either
+    } else if (lines.hasLines()) {
+        ProgramWriting writing(*document());
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        end.insertText(addedLines_);
+        if (lastLineIsOpen(*document())) {
+            end.insertText(QString(QChar::ParagraphSeparator));
+        }
+        end.insertText(lines.documentText());
     }
-    addedLines_.clear();
-    if (added) {
+    if (lines.hasLines()) {
         // Added lines are what the user waits for: the caret goes after them, and the box
         // scrolls as far down as it goes so that the last of them shows.
         moveCursor(QTextCursor::End);
@@ -125,4 +148,16 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (source == nullptr || !source->hasText()) {
+        return;
+    }
+    vcl::TMemoFill pasted;
+    pasted.appendText(source->text());
+    QTextCursor cursor = textCursor();
+    cursor.insertText(pasted.documentText());
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
