@@ -158,7 +158,10 @@ std::exception_ptr runOnWorkThread(const Work& work) {
         });
         // Not a QEventLoop: a quit of the application ends every such loop at once, and this
         // one must go on until the work has ended, so that nothing it uses goes away under it.
+        // Events posted before the click was delivered count as seen by the dispatcher, which
+        // would leave them until something new is posted: they are sent here first.
         while (!finished.load(std::memory_order_acquire)) {
+            QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
     }
