@@ -6,10 +6,7 @@
 //  - component: the same match listing into a plain line sink, no window;
 //  - floor: one setPlainText of the same result text into Qt's own box.
 // Goal: press within 1.5x of component + floor, and every repaint within 100 ms.
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,14 +23,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTest>
 
 #include "Unit1.h"
 #include "com/Text.h"
 #include "operations/MatchListing.h"
 #include "vcl/Application.h"
-
-extern char** environ;
 
 namespace {
 
@@ -228,34 +224,15 @@ Figures measureFloor(const Case& c) {
 
 // Runs this program again for one part of one case and reads the figures it prints.
 Figures runChild(const char* self, const char* part, int caseIndex) {
-    int output[2];
-    if (pipe(output) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    const std::string index = std::to_string(caseIndex);
-    char* arguments[] = {const_cast<char*>(self), const_cast<char*>(part),
-                         const_cast<char*>(index.c_str()), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, self, &actions, nullptr, arguments, environ) != 0) {
-        throw std::runtime_error("could not start the measuring process");
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    std::string answer;
-    char buffer[256];
-    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) {
-        answer.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(output[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QString::fromLocal8Bit(self),
+                  {QString::fromLatin1(part), QString::number(caseIndex)});
+    const bool ended = process.waitForFinished(-1);
+    const QByteArray answer = process.readAllStandardOutput();
     Figures figures;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(answer.c_str(), "%lf %ld %lf %lf %ld", &figures.milliseconds,
+    if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        std::sscanf(answer.constData(), "%lf %ld %lf %lf %ld", &figures.milliseconds,
                     &figures.peakKilobytes, &figures.longestRepaint, &figures.teardown,
                     &figures.lines) != 5) {
         throw std::runtime_error(std::string("the ") + part + " measurement failed");
@@ -284,6 +261,7 @@ int main(int argc, char** argv) {
         if (argc == 3) {
             return child(argv[1], std::atoi(argv[2]));
         }
+        const QCoreApplication launcher(argc, argv);
         std::printf(
             "Platform: %s; %d source lines; fastest of %d presses, peak RSS per process\n\n",
             std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "(display)",

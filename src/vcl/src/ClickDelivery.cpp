@@ -2,27 +2,13 @@
 
 #include <exception>
 
-#include <QCursor>
-#include <QGuiApplication>
-
+#include "BusyPointer.h"
 #include "vcl/Application.h"
 #include "vcl/Memo.h"
 #include "vcl/WorkThread.h"
 
 namespace vcl {
 namespace {
-
-// The busy pointer for as long as a handler runs and its lines go into their boxes. It is set
-// at once rather than after a delay: a handler that does its work on the event loop's thread
-// handles no event meanwhile, so a delayed pointer would never appear; a quick handler
-// restores it before it is drawn.
-class BusyPointer {
-  public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 void showFailure(std::string_view message) noexcept {
     if (Application == nullptr) {
@@ -42,7 +28,10 @@ void deliverClick(const TNotifyEvent& handler, TObject* sender) noexcept {
         return;
     }
     try {
-        BusyPointer busy;
+        // Set at once rather than after a delay: a handler that does its work on this thread
+        // handles no event meanwhile, so a delayed pointer would never appear; a quick handler
+        // restores it before it is drawn.
+        const BusyPointer busy;
         handler(sender);
         TMemo::flushEveryMemo();
     } catch (const WorkStopped&) {

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QObject>
 
+#include "BusyPointer.h"
 #include "WorkThreadControl.h"
 
 namespace vcl {
@@ -84,14 +83,6 @@ class InputBlocker : public QObject {
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override { return isInput(event->type()); }
-};
-
-class BusyPointer {
-  public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
 // On the work thread: the hooks, the work, the hooks' end steps in reverse order. The first
