@@ -250,7 +250,7 @@ TEST_F(MemoTest, TypedTextIsReadUnchangedWithEnterAsCrLf) {
 TEST_F(MemoTest, TextRoundTripsCrLfAndUnicode) {
     const std::string text =
         "Gr\xC3\xBC\xC3\x9F"
-        "e \xE2\x82\xAC\r\n\xC2\xA0nbsp\r\n\r\nend";
+        "e \xE2\x82\xAC\r\n\xC2\xA0nbsp \xF0\x9F\x98\x80\r\n\r\nend";
     memo->SetText(text);
     EXPECT_EQ(memo->Text(), text);
     EXPECT_EQ(memo->document()->blockCount(), 4);

@@ -1,11 +1,13 @@
 #include "vcl/Memo.h"
 
+#include <cstddef>
 #include <vector>
 
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,6 +37,55 @@ bool lastLineIsOpen(const QTextDocument& document) {
     return !lastBlock.isEmpty() && !lastBlock.endsWith(QChar::LineSeparator);
 }
 
+bool isBreak(QChar unit) {
+    return unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator;
+}
+
+// How many UTF-8 bytes the document's text takes, every break as CRLF; a lone surrogate
+// becomes U+FFFD, as in Qt's conversion.
+std::size_t narrowSizeWithCrLfBreaks(QStringView raw) {
+    std::size_t size = 0;
+    for (qsizetype index = 0; index < raw.size(); ++index) {
+        const char16_t unit = raw[index].unicode();
+        if (isBreak(raw[index])) {
+            size += 2;
+        } else if (unit < 0x80) {
+            size += 1;
+        } else if (unit < 0x800) {
+            size += 2;
+        } else if (QChar::isHighSurrogate(unit) && index + 1 < raw.size() &&
+                   raw[index + 1].isLowSurrogate()) {
+            size += 4;
+            ++index;
+        } else {
+            size += 3;
+        }
+    }
+    return size;
+}
+
+// The document's text as UTF-8, every break, paragraph or line separator, as CRLF. Written
+// once into a string of its final size: replacing in the document's text would move the rest
+// of it at every break, and converting a copy would hold the text three times over.
+std::string narrowWithCrLfBreaks(QStringView raw) {
+    std::string text(narrowSizeWithCrLfBreaks(raw), '\0');
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    char* out = text.data();
+    qsizetype runStart = 0;
+    for (qsizetype index = 0; index <= raw.size(); ++index) {
+        if (index == raw.size() || isBreak(raw[index])) {
+            out = encoder.appendToBuffer(out, raw.sliced(runStart, index - runStart));
+            if (index < raw.size()) {
+                *out++ = '\r';
+                *out++ = '\n';
+            }
+            runStart = index + 1;
+        }
+    }
+    text.resize(static_cast<std::size_t>(out - text.data()));
+    return text;
+}
+
 }  // namespace
 
 void TMemoLines::Add(std::string_view line) {
@@ -59,10 +110,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 std::string TMemo::Text() {
     flushAddedLines();
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return text.toStdString();
+    return narrowWithCrLfBreaks(document()->toRawText());
 }
 
 void TMemo::SetText(std::string_view text) {
