@@ -4,7 +4,8 @@
 //    results are in the box, and how long an update request posted from another thread (as an
 //    expose arrives from the display) waits for its paint while the press runs;
 //  - component: the same match listing into a plain line sink, no window;
-//  - floor: one setPlainText of the same result text into Qt's own box.
+//  - floor: one setPlainText of the same result text into Qt's own box;
+// and pasting the source text into the Scratch page's source box.
 // Goal: press within 1.5x of component + floor, and every repaint within 100 ms.
 #include <sys/resource.h>
 
@@ -21,7 +22,9 @@
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
@@ -175,6 +178,39 @@ Figures measurePress(const Case& c) {
     return figures;
 }
 
+// Pasting the source text into the Scratch page's source box with Ctrl+V.
+Figures measurePaste() {
+    Figures figures;
+    TApplication application{"regexp-demo-bench"};
+    application.Initialize();
+    application.CreateForm(frmRegExp);
+    frmRegExp->show();
+    if (!QTest::qWaitForWindowExposed(frmRegExp)) {
+        throw std::runtime_error("the window was never shown");
+    }
+    frmRegExp->PageControl1->SetActivePage(frmRegExp->TabSheet6);
+    const std::string source = sourceText();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(source));
+    figures.milliseconds = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        frmRegExp->Memo1->SetText("");
+        frmRegExp->Memo1->setFocus();
+        QCoreApplication::processEvents();
+        RepaintProbe probe(*frmRegExp);
+        const auto start = Clock::now();
+        QTest::keyClick(frmRegExp->Memo1, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        figures.milliseconds = std::min(figures.milliseconds, millisecondsSince(start));
+        figures.longestRepaint = std::max(figures.longestRepaint, probe.longestMilliseconds());
+    }
+    if (frmRegExp->Memo1->Text() != source) {
+        throw std::runtime_error("the pasted text reads back otherwise");
+    }
+    figures.lines = sourceLines;
+    figures.peakKilobytes = peakKilobytes();
+    return figures;
+}
+
 Figures measureComponent(const Case& c) {
     Figures figures;
     TApplication application{"regexp-demo-bench"};
@@ -243,6 +279,7 @@ Figures runChild(const char* self, const char* part, int caseIndex) {
 int child(std::string_view part, int caseIndex) {
     const Case& c = cases[caseIndex];
     const Figures figures = part == "press"       ? measurePress(c)
+                            : part == "paste"     ? measurePaste()
                             : part == "component" ? measureComponent(c)
                                                   : measureFloor(c);
     std::printf("%f %ld %f %f %ld\n", figures.milliseconds, figures.peakKilobytes,
@@ -283,6 +320,11 @@ int main(int argc, char** argv) {
                 press.longestRepaint, press.teardown);
             std::fflush(stdout);
         }
+        const Figures paste = runChild(argv[0], "paste", 0);
+        std::printf(
+            "\nPasting the %d source lines into Scratch's source box: %.0f ms, peak %ld MB, "
+            "repaint max %.0f ms\n",
+            sourceLines, paste.milliseconds, paste.peakKilobytes / 1024, paste.longestRepaint);
         std::printf(
             "\nratio: press / (component + setPlain); goal <= 1.50. repaint max: the longest "
             "wait of an update request for its paint during the presses; goal <= 100 ms.\n");
