@@ -5,7 +5,8 @@
 //    expose arrives from the display) waits for its paint while the press runs;
 //  - component: the same match listing into a plain line sink, no window;
 //  - floor: one setPlainText of the same result text into Qt's own box;
-// and pasting the source text into the Scratch page's source box.
+// and closing the window during a press, and pasting the source text into the Scratch page's
+// source box.
 // Goal: press within 1.5x of component + floor, and every repaint within 100 ms.
 #include <sys/resource.h>
 
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include "Unit1.h"
 #include "com/Text.h"
@@ -178,6 +180,31 @@ Figures measurePress(const Case& c) {
     return figures;
 }
 
+// Closing the window while a press runs: from the close to the end of Run and of the
+// application object, the window's teardown included.
+Figures measureCloseDuringPress(const Case& c) {
+    Figures figures;
+    auto application = std::make_unique<TApplication>("regexp-demo-bench");
+    application->Initialize();
+    application->CreateForm(frmRegExp);
+    frmRegExp->PageControl1->SetActivePage(frmRegExp->TabSheet6);
+    frmRegExp->Memo1->SetText(sourceText());
+    frmRegExp->Edit4->SetText(c.pattern);
+    Clock::time_point closed;
+    QTimer::singleShot(0, frmRegExp, [] { frmRegExp->Button1->click(); });
+    QTimer::singleShot(0, frmRegExp, [&] {  // runs inside the press
+        closed = Clock::now();
+        frmRegExp->close();
+    });
+    if (application->Run() != 0) {
+        throw std::runtime_error("Run did not end with 0");
+    }
+    application.reset();
+    figures.milliseconds = millisecondsSince(closed);
+    figures.peakKilobytes = peakKilobytes();
+    return figures;
+}
+
 // Pasting the source text into the Scratch page's source box with Ctrl+V.
 Figures measurePaste() {
     Figures figures;
@@ -280,6 +307,7 @@ int child(std::string_view part, int caseIndex) {
     const Case& c = cases[caseIndex];
     const Figures figures = part == "press"       ? measurePress(c)
                             : part == "paste"     ? measurePaste()
+                            : part == "close"     ? measureCloseDuringPress(c)
                             : part == "component" ? measureComponent(c)
                                                   : measureFloor(c);
     std::printf("%f %ld %f %f %ld\n", figures.milliseconds, figures.peakKilobytes,
@@ -320,6 +348,12 @@ int main(int argc, char** argv) {
                 press.longestRepaint, press.teardown);
             std::fflush(stdout);
         }
+        const int emptyPattern = static_cast<int>(std::size(cases)) - 1;
+        const Figures close = runChild(argv[0], "close", emptyPattern);
+        std::printf(
+            "\nClosing the window during the press with the empty pattern: %.0f ms to the "
+            "end of the application object\n",
+            close.milliseconds);
         const Figures paste = runChild(argv[0], "paste", 0);
         std::printf(
             "\nPasting the %d source lines into Scratch's source box: %.0f ms, peak %ld MB, "
