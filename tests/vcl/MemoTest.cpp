@@ -220,6 +220,47 @@ TEST_F(MemoTest, LongValuesAndValuesWithBreaksKeepTheirLines) {
     EXPECT_GT(memo->document()->blockCount(), vcl::TMemoFill::paragraphBreaks + 40);
 }
 
+TEST_F(MemoTest, ALineSeparatorOfTheTextItselfIsReadBackUnchanged) {
+    const std::string separator = "\xE2\x80\xA8";  // U+2028, which the memo also uses
+    const std::string value = "a" + separator + "b" + separator;
+    const Listing big = listing(vcl::TMemoFill::paragraphBreaks + 1000);  // grouped lines too
+    struct Case {
+        const char* name;
+        std::function<void(TMemo&)> write;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"SetText", [&](TMemo& box) { box.SetText(value + "\r\n" + big.text + value); },
+         value + "\r\n" + big.text + value},
+        {"Lines.Add",
+         [&](TMemo& box) {
+             box.Lines.Clear();
+             box.Lines.Add(value);
+             box.putLines(big.fill);
+             box.Lines.Add(value);
+         },
+         value + "\r\n" + big.text + value + "\r\n"},
+        {"pasted",
+         [&](TMemo& box) {
+             box.SetText("");
+             QGuiApplication::clipboard()->setText(QString::fromStdString(big.text + value));
+             box.setFocus();
+             QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+         },
+         big.text + value},
+    };
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write(*memo);
+        EXPECT_TRUE(memo->Text() == c.text);
+        // A line added after the text's own separator starts a line of its own.
+        memo->Lines.Add("after");
+        EXPECT_TRUE(memo->Text() ==
+                    c.text + (c.text.ends_with("\r\n") ? "" : "\r\n") + "after\r\n");
+    }
+}
+
 TEST_F(MemoTest, PastedTextKeepsEachBreakOnceAndCanBeUndone) {
     type("typed ");
     const Listing pasted = listing(vcl::TMemoFill::paragraphBreaks + 1000);

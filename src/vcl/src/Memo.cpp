@@ -1,17 +1,16 @@
 #include "vcl/Memo.h"
 
-#include <cstddef>
 #include <vector>
 
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "MemoDocumentText.h"
 #include "QtText.h"
 
 namespace {
@@ -30,61 +29,6 @@ class ProgramWriting {
   private:
     QTextDocument& document_;
 };
-
-// The document's last line has text or ends in no break: a line added now needs one first.
-bool lastLineIsOpen(const QTextDocument& document) {
-    const QString lastBlock = document.lastBlock().text();
-    return !lastBlock.isEmpty() && !lastBlock.endsWith(QChar::LineSeparator);
-}
-
-bool isBreak(QChar unit) {
-    return unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator;
-}
-
-// How many UTF-8 bytes the document's text takes, every break as CRLF; a lone surrogate
-// becomes U+FFFD, as in Qt's conversion.
-std::size_t narrowSizeWithCrLfBreaks(QStringView raw) {
-    std::size_t size = 0;
-    for (qsizetype index = 0; index < raw.size(); ++index) {
-        const char16_t unit = raw[index].unicode();
-        if (isBreak(raw[index])) {
-            size += 2;
-        } else if (unit < 0x80) {
-            size += 1;
-        } else if (unit < 0x800) {
-            size += 2;
-        } else if (QChar::isHighSurrogate(unit) && index + 1 < raw.size() &&
-                   raw[index + 1].isLowSurrogate()) {
-            size += 4;
-            ++index;
-        } else {
-            size += 3;
-        }
-    }
-    return size;
-}
-
-// The document's text as UTF-8, every break, paragraph or line separator, as CRLF. Written
-// once into a string of its final size: replacing in the document's text would move the rest
-// of it at every break, and converting a copy would hold the text three times over.
-std::string narrowWithCrLfBreaks(QStringView raw) {
-    std::string text(narrowSizeWithCrLfBreaks(raw), '\0');
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    char* out = text.data();
-    qsizetype runStart = 0;
-    for (qsizetype index = 0; index <= raw.size(); ++index) {
-        if (index == raw.size() || isBreak(raw[index])) {
-            out = encoder.appendToBuffer(out, raw.sliced(runStart, index - runStart));
-            if (index < raw.size()) {
-                *out++ = '\r';
-                *out++ = '\n';
-            }
-            runStart = index + 1;
-        }
-    }
-    text.resize(static_cast<std::size_t>(out - text.data()));
-    return text;
-}
 
 }  // namespace
 
@@ -110,14 +54,15 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 std::string TMemo::Text() {
     flushAddedLines();
-    return narrowWithCrLfBreaks(document()->toRawText());
+    return vcl::narrowText(*document(), mayHoldTextLineSeparators_);
 }
 
 void TMemo::SetText(std::string_view text) {
     addedLines_ = {};
     vcl::TMemoFill whole;
     whole.appendText(vcl::toQString(text));
-    setPlainText(whole.documentText());
+    replaceText(whole);
+    moveCursor(QTextCursor::Start);
 }
 
 void TMemo::addLine(std::string_view line) {
@@ -158,17 +103,34 @@ void TMemo::flushAddedLines() {
     insertProgramOutput(lines);
 }
 
+void TMemo::replaceText(const vcl::TMemoFill& text) {
+    mayHoldTextLineSeparators_ = !text.textLineSeparators().empty();
+    if (!mayHoldTextLineSeparators_) {
+        setPlainText(text.documentText());  // records no undo step either
+        return;
+    }
+    setPlainText(QString());
+    const ProgramWriting writing(*document());
+    QTextCursor start(document());
+    vcl::insertLines(start, text);
+}
+
 void TMemo::insertProgramOutput(const vcl::TMemoFill& lines) {
     if (lines.clears()) {
-        setPlainText(lines.documentText());  // records no undo step either
+        replaceText(lines);
     } else if (lines.hasLines()) {
-        ProgramWriting writing(*document());
+        const ProgramWriting writing(*document());
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        if (lastLineIsOpen(*document())) {
+        // Text after the last break (a line separator of the text's own is none): the lines
+        // start on a line of their own.
+        const QString lastLine = end.block().text();
+        if (!lastLine.isEmpty() &&
+            (!lastLine.endsWith(QChar::LineSeparator) || vcl::followsTextLineSeparator(end))) {
             end.insertText(QString(QChar::ParagraphSeparator));
         }
-        end.insertText(lines.documentText());
+        mayHoldTextLineSeparators_ |= !lines.textLineSeparators().empty();
+        vcl::insertLines(end, lines);
     }
     if (lines.hasLines()) {
         // Added lines are what the user waits for: the caret goes after them, and the box
@@ -204,8 +166,9 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     }
     vcl::TMemoFill pasted;
     pasted.appendText(source->text());
+    mayHoldTextLineSeparators_ |= !pasted.textLineSeparators().empty();
     QTextCursor cursor = textCursor();
-    cursor.insertText(pasted.documentText());
+    vcl::insertLines(cursor, pasted);
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -36,8 +36,11 @@ void TMemoFill::appendText(QStringView text) {
     qsizetype runStart = 0;
     for (qsizetype index = 0; index < text.size(); ++index) {
         const QChar unit = text[index];
-        if (unit != u'\r' && unit != u'\n' && unit != QChar::LineSeparator &&
-            unit != QChar::ParagraphSeparator) {
+        if (unit == QChar::LineSeparator) {
+            textLineSeparators_.push_back(text_.size() + (index - runStart));
+            continue;
+        }
+        if (unit != u'\r' && unit != u'\n' && unit != QChar::ParagraphSeparator) {
             continue;
         }
         text_ += text.sliced(runStart, index - runStart);

@@ -71,8 +71,11 @@ class TMemo : public QPlainTextEdit {
     void clearLines();
     void scheduleFlush();
     void insertProgramOutput(const vcl::TMemoFill& lines);
+    void replaceText(const vcl::TMemoFill& text);
     static std::vector<TMemo*>& memosWithAddedLines();
 
     vcl::TMemoFill addedLines_;  // lines not yet in the document
     bool flushScheduled_ = false;
+    // A line separator of the text itself may be in the document (see MemoDocumentText.h).
+    bool mayHoldTextLineSeparators_ = false;
 };

@@ -8,10 +8,13 @@
 // first paragraphBreaks lines of a fill, lines are grouped into paragraphs of up to
 // linesPerParagraph lines, the breaks inside one line separators (U+2028); a paragraph also
 // ends at the first break after paragraphUnits of text, so that laying out the one that is
-// shown, or that the user types in, stays quick. The memo reads both kinds back as CRLF.
+// shown, or that the user types in, stays quick. The memo reads both kinds back as CRLF. A
+// line separator that is part of the text itself is kept as such, and its place noted, so that
+// the memo can mark it and read it back unchanged.
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include <QString>
 
@@ -25,18 +28,23 @@ class TMemoFill {
     static constexpr qsizetype linesPerParagraph = 512;
     static constexpr qsizetype paragraphUnits = 16384;
 
-    // Appends `line` (UTF-8) and a line break; a CRLF, CR or LF inside it is a break too.
+    // Appends `line` (UTF-8) and a line break; a CRLF, CR, LF or U+2029 inside it is a break
+    // too.
     void Add(std::string_view line);
     // The fill now empties the memo before its lines go in; lines added before are dropped.
     void Clear();
 
-    // Appends `text` (UTF-16) with every CRLF, CR, LF, U+2028 and U+2029 as one break.
+    // Appends `text` (UTF-16) with every CRLF, CR, LF and U+2029 as one break.
     void appendText(QStringView text);
 
     [[nodiscard]] bool clears() const { return clears_; }
     [[nodiscard]] bool hasLines() const { return !text_.isEmpty(); }
     // The document's text of the lines, breaks as paragraph or line separators.
     [[nodiscard]] const QString& documentText() const { return text_; }
+    // Where documentText holds a line separator of the text itself, in ascending order.
+    [[nodiscard]] const std::vector<qsizetype>& textLineSeparators() const {
+        return textLineSeparators_;
+    }
 
   private:
     void appendBreak();
@@ -45,6 +53,7 @@ class TMemoFill {
     qsizetype breaks_ = 0;
     qsizetype paragraphLines_ = 0;  // lines of the paragraph being filled
     qsizetype paragraphStart_ = 0;  // where it starts in text_
+    std::vector<qsizetype> textLineSeparators_;
     bool clears_ = false;
 };
 
