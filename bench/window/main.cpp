@@ -145,30 +145,47 @@ struct Figures {
     long lines = 0;
 };
 
-Figures measurePress(const Case& c) {
-    Figures figures;
+// The program's window, as the program makes it, with the Scratch page in front; shown and
+// exposed when `show` says so.
+std::unique_ptr<TApplication> scratchPage(bool show) {
     auto application = std::make_unique<TApplication>("regexp-demo-bench");
     application->Initialize();
     application->CreateForm(frmRegExp);
-    frmRegExp->show();
-    if (!QTest::qWaitForWindowExposed(frmRegExp)) {
-        throw std::runtime_error("the window was never shown");
+    if (show) {
+        frmRegExp->show();
+        if (!QTest::qWaitForWindowExposed(frmRegExp)) {
+            throw std::runtime_error("the window was never shown");
+        }
     }
     frmRegExp->PageControl1->SetActivePage(frmRegExp->TabSheet6);
-    frmRegExp->Memo1->SetText(sourceText());
-    frmRegExp->Edit4->SetText(c.pattern);
-    QCoreApplication::processEvents();
+    return application;
+}
+
+// Runs `prepare` then `act` `runs` times; keeps the fastest `act`, its turn of the event loop
+// included, and the longest repaint wait during any of them.
+template <class Prepare, class Act>
+void measureRounds(Figures& figures, const Prepare& prepare, const Act& act) {
     figures.milliseconds = 1e300;
     for (int run = 0; run < runs; ++run) {
-        frmRegExp->Memo2->SetText("");
+        prepare();
         QCoreApplication::processEvents();
         RepaintProbe probe(*frmRegExp);
         const auto start = Clock::now();
-        frmRegExp->Button1->click();  // returns once the results are in the box
+        act();
         QCoreApplication::processEvents();
         figures.milliseconds = std::min(figures.milliseconds, millisecondsSince(start));
         figures.longestRepaint = std::max(figures.longestRepaint, probe.longestMilliseconds());
     }
+}
+
+Figures measurePress(const Case& c) {
+    Figures figures;
+    auto application = scratchPage(true);
+    frmRegExp->Memo1->SetText(sourceText());
+    frmRegExp->Edit4->SetText(c.pattern);
+    measureRounds(
+        figures, [] { frmRegExp->Memo2->SetText(""); },
+        [] { frmRegExp->Button1->click(); });  // returns once the results are in the box
     const std::string listed = frmRegExp->Memo2->Text();
     figures.lines = static_cast<long>(std::count(listed.begin(), listed.end(), '\n'));
     figures.peakKilobytes = peakKilobytes();
@@ -184,10 +201,7 @@ Figures measurePress(const Case& c) {
 // application object, the window's teardown included.
 Figures measureCloseDuringPress(const Case& c) {
     Figures figures;
-    auto application = std::make_unique<TApplication>("regexp-demo-bench");
-    application->Initialize();
-    application->CreateForm(frmRegExp);
-    frmRegExp->PageControl1->SetActivePage(frmRegExp->TabSheet6);
+    auto application = scratchPage(false);  // Run shows it
     frmRegExp->Memo1->SetText(sourceText());
     frmRegExp->Edit4->SetText(c.pattern);
     Clock::time_point closed;
@@ -208,28 +222,16 @@ Figures measureCloseDuringPress(const Case& c) {
 // Pasting the source text into the Scratch page's source box with Ctrl+V.
 Figures measurePaste() {
     Figures figures;
-    TApplication application{"regexp-demo-bench"};
-    application.Initialize();
-    application.CreateForm(frmRegExp);
-    frmRegExp->show();
-    if (!QTest::qWaitForWindowExposed(frmRegExp)) {
-        throw std::runtime_error("the window was never shown");
-    }
-    frmRegExp->PageControl1->SetActivePage(frmRegExp->TabSheet6);
+    const auto application = scratchPage(true);
     const std::string source = sourceText();
     QGuiApplication::clipboard()->setText(QString::fromStdString(source));
-    figures.milliseconds = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        frmRegExp->Memo1->SetText("");
-        frmRegExp->Memo1->setFocus();
-        QCoreApplication::processEvents();
-        RepaintProbe probe(*frmRegExp);
-        const auto start = Clock::now();
-        QTest::keyClick(frmRegExp->Memo1, Qt::Key_V, Qt::ControlModifier);
-        QCoreApplication::processEvents();
-        figures.milliseconds = std::min(figures.milliseconds, millisecondsSince(start));
-        figures.longestRepaint = std::max(figures.longestRepaint, probe.longestMilliseconds());
-    }
+    measureRounds(
+        figures,
+        [] {
+            frmRegExp->Memo1->SetText("");
+            frmRegExp->Memo1->setFocus();
+        },
+        [] { QTest::keyClick(frmRegExp->Memo1, Qt::Key_V, Qt::ControlModifier); });
     if (frmRegExp->Memo1->Text() != source) {
         throw std::runtime_error("the pasted text reads back otherwise");
     }
@@ -241,7 +243,7 @@ Figures measurePaste() {
 Figures measureComponent(const Case& c) {
     Figures figures;
     TApplication application{"regexp-demo-bench"};
-    application.Initialize();
+    application.Initialize();  // COM for this thread
     const std::string source = sourceText();
     figures.milliseconds = 1e300;
     for (int run = 0; run < runs; ++run) {
