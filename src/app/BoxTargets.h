@@ -29,7 +29,7 @@ class MemoResults final : public operations::ResultsBox {
 // and ends the operation between two lines once the application is ending.
 class GatheredResults final : public operations::ResultsBox {
   public:
-    GatheredResults(vcl::TMemoFill& lines, std::stop_token stop)
+    GatheredResults(vcl::MemoFill& lines, std::stop_token stop)
         : lines_(lines), stop_(std::move(stop)) {}
     void appendLine(std::string_view line) override {
         if (stop_.stop_requested()) {
@@ -40,7 +40,7 @@ class GatheredResults final : public operations::ResultsBox {
     void clear() override { lines_.Clear(); }
 
   private:
-    vcl::TMemoFill& lines_;
+    vcl::MemoFill& lines_;
     std::stop_token stop_;
 };
 
@@ -49,7 +49,7 @@ class GatheredResults final : public operations::ResultsBox {
 // `operation` must own or copy whatever it reads: the boxes are read before, on this thread.
 template <class Operation>
 void listIntoMemo(TMemo& memo, const Operation& operation) {
-    vcl::TMemoFill lines;
+    vcl::MemoFill lines;
     const std::exception_ptr failure = vcl::runOnWorkThread([&](std::stop_token stop) {
         GatheredResults results(lines, std::move(stop));
         operation(results);

@@ -35,7 +35,7 @@ class MemoTest : public ::testing::Test {
 
 // `count` lines "line <n>", as a listing writes them, and the text the box then reads.
 struct Listing {
-    vcl::TMemoFill fill;
+    vcl::MemoFill fill;
     std::string text;
 };
 Listing listing(int count) {
@@ -131,7 +131,7 @@ TEST_F(MemoTest, WhatTheProgramWritesIsNotUndoneButTypingAfterItIs) {
         {"SetText", [](TMemo& box) { box.SetText("set\r\n"); }, "set\r\n"},
         {"putLines",
          [](TMemo& box) {
-             vcl::TMemoFill lines;
+             vcl::MemoFill lines;
              lines.Add("put");
              box.putLines(lines);
          },
@@ -170,7 +170,7 @@ TEST_F(MemoTest, AppendedBlocksStayThroughRepeatedUndo) {
 }
 
 TEST_F(MemoTest, ABigListingIsReadBackLineForLineAndKeptInFewParagraphs) {
-    const int lineCount = vcl::TMemoFill::paragraphBreaks + 20 * vcl::TMemoFill::linesPerParagraph;
+    const int lineCount = vcl::MemoFill::paragraphBreaks + 20 * vcl::MemoFill::linesPerParagraph;
     Listing big = listing(lineCount);
     memo->setGeometry(0, 0, 120, 60);
     window.show();
@@ -179,7 +179,7 @@ TEST_F(MemoTest, ABigListingIsReadBackLineForLineAndKeptInFewParagraphs) {
     memo->putLines(big.fill);
     EXPECT_TRUE(memo->Text() == "typed\r\n" + big.text);
     // The first lines one paragraph each, as typed lines are; the rest grouped.
-    EXPECT_EQ(memo->document()->blockCount(), 1 + vcl::TMemoFill::paragraphBreaks + 20 + 1);
+    EXPECT_EQ(memo->document()->blockCount(), 1 + vcl::MemoFill::paragraphBreaks + 20 + 1);
     EXPECT_TRUE(memo->textCursor().atEnd());
     QCoreApplication::processEvents();
     EXPECT_TRUE(memo->viewport()->rect().contains(memo->cursorRect().center()));
@@ -206,8 +206,8 @@ TEST_F(MemoTest, ABigListingIsReadBackLineForLineAndKeptInFewParagraphs) {
 }
 
 TEST_F(MemoTest, LongValuesAndValuesWithBreaksKeepTheirLines) {
-    Listing fill = listing(vcl::TMemoFill::paragraphBreaks);
-    const std::string longValue(3 * vcl::TMemoFill::paragraphUnits, 'w');
+    Listing fill = listing(vcl::MemoFill::paragraphBreaks);
+    const std::string longValue(3 * vcl::MemoFill::paragraphUnits, 'w');
     std::string expected = fill.text;
     for (int line = 0; line < 40; ++line) {
         fill.fill.Add(longValue);
@@ -217,13 +217,13 @@ TEST_F(MemoTest, LongValuesAndValuesWithBreaksKeepTheirLines) {
     memo->putLines(fill.fill);
     EXPECT_EQ(memo->Text(), expected);
     // A paragraph ends after a long value, however few lines it has.
-    EXPECT_GT(memo->document()->blockCount(), vcl::TMemoFill::paragraphBreaks + 40);
+    EXPECT_GT(memo->document()->blockCount(), vcl::MemoFill::paragraphBreaks + 40);
 }
 
 TEST_F(MemoTest, ALineSeparatorOfTheTextItselfIsReadBackUnchanged) {
     const std::string separator = "\xE2\x80\xA8";  // U+2028, which the memo also uses
     const std::string value = "a" + separator + "b" + separator;
-    const Listing big = listing(vcl::TMemoFill::paragraphBreaks + 1000);  // grouped lines too
+    const Listing big = listing(vcl::MemoFill::paragraphBreaks + 1000);  // grouped lines too
     struct Case {
         const char* name;
         std::function<void(TMemo&)> write;
@@ -263,13 +263,13 @@ TEST_F(MemoTest, ALineSeparatorOfTheTextItselfIsReadBackUnchanged) {
 
 TEST_F(MemoTest, PastedTextKeepsEachBreakOnceAndCanBeUndone) {
     type("typed ");
-    const Listing pasted = listing(vcl::TMemoFill::paragraphBreaks + 1000);
+    const Listing pasted = listing(vcl::MemoFill::paragraphBreaks + 1000);
     QString text = QString::fromStdString(pasted.text);
     text += QStringLiteral("lf\ncr\rend");
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(memo->Text(), "typed " + pasted.text + "lf\r\ncr\r\nend");
-    EXPECT_LT(memo->document()->blockCount(), vcl::TMemoFill::paragraphBreaks + 1000);
+    EXPECT_LT(memo->document()->blockCount(), vcl::MemoFill::paragraphBreaks + 1000);
     undo();
     EXPECT_EQ(memo->Text(), "typed ");
 }

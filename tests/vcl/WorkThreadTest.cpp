@@ -77,7 +77,7 @@ TEST_F(WorkThreadTest, TheLoopServesTimersPostsAndPaintsButNoInputWhileTheWorkRu
     int otherClicks = 0;
     form->other->OnClick = [&](TObject*) { ++otherClicks; };
     form->button->OnClick = [&](TObject*) {
-        vcl::TMemoFill lines;
+        vcl::MemoFill lines;
         const std::exception_ptr failure = vcl::runOnWorkThread([&](std::stop_token) {
             workThread = std::this_thread::get_id();
             gate.waitUntilOpen();

@@ -59,7 +59,7 @@ std::string TMemo::Text() {
 
 void TMemo::SetText(std::string_view text) {
     addedLines_ = {};
-    vcl::TMemoFill whole;
+    vcl::MemoFill whole;
     whole.appendText(vcl::toQString(text));
     replaceText(whole);
     moveCursor(QTextCursor::Start);
@@ -75,7 +75,7 @@ void TMemo::clearLines() {
     scheduleFlush();
 }
 
-void TMemo::putLines(const vcl::TMemoFill& lines) {
+void TMemo::putLines(const vcl::MemoFill& lines) {
     flushAddedLines();
     insertProgramOutput(lines);
 }
@@ -98,12 +98,12 @@ void TMemo::flushAddedLines() {
         flushScheduled_ = false;
         std::erase(memosWithAddedLines(), this);
     }
-    const vcl::TMemoFill lines = std::move(addedLines_);
+    const vcl::MemoFill lines = std::move(addedLines_);
     addedLines_ = {};
     insertProgramOutput(lines);
 }
 
-void TMemo::replaceText(const vcl::TMemoFill& text) {
+void TMemo::replaceText(const vcl::MemoFill& text) {
     mayHoldTextLineSeparators_ = !text.textLineSeparators().empty();
     if (!mayHoldTextLineSeparators_) {
         setPlainText(text.documentText());  // records no undo step either
@@ -115,7 +115,7 @@ void TMemo::replaceText(const vcl::TMemoFill& text) {
     vcl::insertLines(start, text);
 }
 
-void TMemo::insertProgramOutput(const vcl::TMemoFill& lines) {
+void TMemo::insertProgramOutput(const vcl::MemoFill& lines) {
     if (lines.clears()) {
         replaceText(lines);
     } else if (lines.hasLines()) {
@@ -164,7 +164,7 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || !source->hasText()) {
         return;
     }
-    vcl::TMemoFill pasted;
+    vcl::MemoFill pasted;
     pasted.appendText(source->text());
     mayHoldTextLineSeparators_ |= !pasted.textLineSeparators().empty();
     QTextCursor cursor = textCursor();

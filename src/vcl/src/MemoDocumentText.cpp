@@ -67,7 +67,7 @@ bool isMarked(const QTextCharFormat& format) {
 
 }  // namespace
 
-void insertLines(QTextCursor& cursor, const TMemoFill& lines) {
+void insertLines(QTextCursor& cursor, const MemoFill& lines) {
     // Always in an unmarked format: text typed after a marked separator takes its format.
     QTextCharFormat plain = cursor.charFormat();
     plain.clearProperty(textLineSeparatorMark);

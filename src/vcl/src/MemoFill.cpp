@@ -18,7 +18,7 @@ bool isPlainAscii(std::string_view line) {
 
 }  // namespace
 
-void TMemoFill::Add(std::string_view line) {
+void MemoFill::Add(std::string_view line) {
     if (isPlainAscii(line)) {
         text_ += QLatin1StringView(line.data(), static_cast<qsizetype>(line.size()));
     } else {
@@ -27,12 +27,12 @@ void TMemoFill::Add(std::string_view line) {
     appendBreak();
 }
 
-void TMemoFill::Clear() {
+void MemoFill::Clear() {
     *this = {};
     clears_ = true;
 }
 
-void TMemoFill::appendText(QStringView text) {
+void MemoFill::appendText(QStringView text) {
     qsizetype runStart = 0;
     for (qsizetype index = 0; index < text.size(); ++index) {
         const QChar unit = text[index];
@@ -53,7 +53,7 @@ void TMemoFill::appendText(QStringView text) {
     text_ += text.sliced(runStart);
 }
 
-void TMemoFill::appendBreak() {
+void MemoFill::appendBreak() {
     ++breaks_;
     ++paragraphLines_;
     if (breaks_ <= paragraphBreaks || paragraphLines_ == linesPerParagraph ||

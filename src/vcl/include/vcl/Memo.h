@@ -4,8 +4,8 @@
 //
 // Appending is buffered: the added lines reach the Qt document in one insertion, when control
 // returns to the event loop, when the text is read or when a click's handler has ended,
-// whichever comes first. Lines gathered elsewhere (a TMemoFill, say on a work thread) go in
-// with putLines, likewise in one insertion. Either way the lines are kept as TMemoFill says,
+// whichever comes first. Lines gathered elsewhere (a MemoFill, say on a work thread) go in
+// with putLines, likewise in one insertion. Either way the lines are kept as MemoFill says,
 // so millions of them cost about one copy of their text. What the program puts in is not
 // undoable: Ctrl+Z undoes the user's own typing and pasting back to the program's last output.
 // Once added lines are in, the caret stands after the last one and the box shows it; setting
@@ -52,7 +52,7 @@ class TMemo : public QPlainTextEdit {
     void SetText(std::string_view text);
 
     // Puts `lines` in now, after any lines added before: as Clear then Add would, in one go.
-    void putLines(const vcl::TMemoFill& lines);
+    void putLines(const vcl::MemoFill& lines);
 
     // Puts lines added since the last flush into the document now.
     void flushAddedLines();
@@ -62,7 +62,7 @@ class TMemo : public QPlainTextEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // Pasted and dropped text: its line breaks kept as TMemoFill keeps them, undoable.
+    // Pasted and dropped text: its line breaks kept as MemoFill keeps them, undoable.
     void insertFromMimeData(const QMimeData* source) override;
 
   private:
@@ -70,11 +70,11 @@ class TMemo : public QPlainTextEdit {
     void addLine(std::string_view line);
     void clearLines();
     void scheduleFlush();
-    void insertProgramOutput(const vcl::TMemoFill& lines);
-    void replaceText(const vcl::TMemoFill& text);
+    void insertProgramOutput(const vcl::MemoFill& lines);
+    void replaceText(const vcl::MemoFill& text);
     static std::vector<TMemo*>& memosWithAddedLines();
 
-    vcl::TMemoFill addedLines_;  // lines not yet in the document
+    vcl::MemoFill addedLines_;  // lines not yet in the document
     bool flushScheduled_ = false;
     // A line separator of the text itself may be in the document (see MemoDocumentText.h).
     bool mayHoldTextLineSeparators_ = false;

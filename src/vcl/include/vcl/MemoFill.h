@@ -1,4 +1,4 @@
-// TMemoFill: lines for a memo gathered away from it, for instance on a work thread, and put
+// MemoFill: lines for a memo gathered away from it, for instance on a work thread, and put
 // into it in one go by TMemo::putLines. The lines are kept as the memo's document keeps them,
 // so putting them in is one insertion however many there are. Used by one thread at a time;
 // it owns its text and borrows nothing.
@@ -20,7 +20,7 @@
 
 namespace vcl {
 
-class TMemoFill {
+class MemoFill {
   public:
     // Lines of a fill that stay one paragraph each, as typed lines are.
     static constexpr qsizetype paragraphBreaks = 4096;

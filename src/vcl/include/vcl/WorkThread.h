@@ -4,7 +4,7 @@
 // it and the busy pointer shows; so a handler still runs to its end before the user can start
 // another. The work must not touch widgets; it owns what it makes on its thread.
 //
-//   vcl::TMemoFill lines;
+//   vcl::MemoFill lines;
 //   const std::exception_ptr failure = vcl::runOnWorkThread([&](std::stop_token stop) { ... });
 //   memo->putLines(lines);
 //   if (failure) std::rethrow_exception(failure);
