@@ -13,3 +13,5 @@ ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
 
 bash "$top/scripts/fuzz.sh" ci
 bash "$top/scripts/test-sanitizers.sh"
+# Last, the Debian package: built on its own, then checked.
+bash "$top/scripts/check-package.sh"

@@ -11,11 +11,16 @@
 
 TfrmRegExp* frmRegExp = nullptr;
 
+// The listing handlers read their boxes here, run their operation on a work thread and put
+// its lines into their results box once it has ended (BoxTargets.h); the string-replace
+// handlers, with their fixed short texts, write their boxes directly.
+
 namespace samples = operations::samples;
 
 void TfrmRegExp::btnMatchClick(TObject*) {
-    MemoResults results(*mMatches);
-    operations::listMatches(samples::simpleMatchingPattern, mText->Text(), results);
+    listIntoMemo(*mMatches, [source = mText->Text()](operations::ResultsBox& results) {
+        operations::listMatches(samples::simpleMatchingPattern, source, results);
+    });
 }
 
 void TfrmRegExp::btnReplaceClick(TObject*) {
@@ -29,23 +34,29 @@ void TfrmRegExp::btnAugmentClick(TObject*) {
 }
 
 void TfrmRegExp::btnPostcodeMatchClick(TObject*) {
-    MemoResults results(*mMatchedPostcodes);
-    operations::listMatches(samples::postcodePattern, mPostcodes->Text(), results);
+    listIntoMemo(*mMatchedPostcodes,
+                 [source = mPostcodes->Text()](operations::ResultsBox& results) {
+                     operations::listMatches(samples::postcodePattern, source, results);
+                 });
 }
 
 void TfrmRegExp::btnApplyClick(TObject*) {
-    MemoResults results(*mAdvancedResults);
-    operations::listMatches(samples::sentencePattern, mSentences->Text(), results);
+    listIntoMemo(*mAdvancedResults, [source = mSentences->Text()](operations::ResultsBox& results) {
+        operations::listMatches(samples::sentencePattern, source, results);
+    });
 }
 
 void TfrmRegExp::btnAdvancedApplyClick(TObject*) {
-    MemoResults results(*mResults);
-    operations::listGroups(mSource->Text(), results);
+    listIntoMemo(*mResults, [source = mSource->Text()](operations::ResultsBox& results) {
+        operations::listGroups(source, results);
+    });
 }
 
 void TfrmRegExp::Button1Click(TObject*) {
-    MemoResults results(*Memo2);
-    operations::listMatches(com::toWide(Edit4->Text()), Memo1->Text(), results);
+    listIntoMemo(*Memo2, [pattern = com::toWide(Edit4->Text()),
+                          source = Memo1->Text()](operations::ResultsBox& results) {
+        operations::listMatches(pattern, source, results);
+    });
 }
 
 void TfrmRegExp::btnSwapClick(TObject*) {

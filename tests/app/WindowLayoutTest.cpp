@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QStyle>
 
 #include "WindowFixture.h"
 
@@ -161,6 +162,45 @@ TEST_F(WindowTest, PageControlFillsTheWindowButAStripWithSixPagesInOrder) {
     EXPECT_GT(pages->rowCount(), 1);
     EXPECT_GE(pages->pageArea().top(), pages->tabRect(0).bottom());
     EXPECT_GE(pages->pageArea().height(), 168 + 217) << "the Advanced Matching results box is cut";
+}
+
+// The layout's metrics hold in the face the program carries, whatever fonts the system has
+// (CTest runs this suite a second time with fontconfig shown no Liberation Sans at all).
+TEST_F(WindowTest, EveryCaptionFitsItsControlAndEveryControlItsPage) {
+    TPageControl* pages = frmRegExp->PageControl1;
+    EXPECT_EQ(QFontInfo(frmRegExp->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(pages->font()).family(), QStringLiteral("Liberation Sans"));
+    for (int index = 0; index < pages->PageCount(); ++index) {
+        EXPECT_LE(pages->fontMetrics().horizontalAdvance(
+                      QString::fromStdString(pages->Pages(index)->Caption())),
+                  pages->tabRect(index).width())
+            << pages->Pages(index)->Caption();
+    }
+    for (const ExpectedControl& expected : expectedControls) {
+        SCOPED_TRACE(expected.name);
+        auto* control = frmRegExp->findChild<QWidget*>(QLatin1String(expected.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
+            << "page " << control->parentWidget()->width() << "x"
+            << control->parentWidget()->height();
+        const QFontMetrics metrics = control->fontMetrics();
+        if (auto* label = qobject_cast<TLabel*>(control)) {
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width());
+        } else if (auto* button = qobject_cast<TButton*>(control)) {
+            const int margin =
+                button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            EXPECT_LE(metrics.horizontalAdvance(button->text()) + 2 * margin, button->width());
+        } else if (auto* memo = qobject_cast<TMemo*>(control)) {
+            // The built-in lines each fit one line of the box.
+            const qreal room = memo->viewport()->width() - 2 * memo->document()->documentMargin();
+            const QStringList lines = QString::fromStdString(memo->Text())
+                                          .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            for (const QString& line : lines) {
+                EXPECT_LE(metrics.horizontalAdvance(line), room) << line.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(WindowTest, AScreenReaderSeesAWindowWithTabbedPagesAndTheirControls) {

@@ -41,6 +41,34 @@ TEST(ProbeRequest, RejectsWhatItCannotRead) {
     }
 }
 
+// A byte that is not well-formed UTF-8 is named, never read as U+FFFD: that would answer for
+// another text.
+TEST(ProbeRequest, NamesTheFirstByteThatIsNotUtf8) {
+    struct Case {
+        std::string_view text;  // inside the input's quotes: its first byte is byte 11
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"a\xFF", "invalid UTF-8 byte 0xFF at byte 12"},
+             Case{"\x80", "invalid UTF-8 byte 0x80 at byte 11"},          // a stray continuation
+             Case{"\xC0\xAF", "invalid UTF-8 byte 0xC0 at byte 11"},      // an overlong "/"
+             Case{"\xED\xA0\x80", "invalid UTF-8 byte 0xED at byte 11"},  // a surrogate
+             Case{"\xF4\x90\x80\x80", "invalid UTF-8 byte 0xF4 at byte 11"},  // beyond U+10FFFF
+             Case{"\xE2\x82", "invalid UTF-8 byte 0xE2 at byte 11"},          // cut short
+         }) {
+        const std::string line = R"({"input": ")" + std::string(c.text) + R"("})";
+        SCOPED_TRACE(line);
+        try {
+            (void)probe::parseRequest(line);
+            ADD_FAILURE() << "read as well-formed";
+        } catch (const probe::BadRequest& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+    EXPECT_EQ(probe::parseRequest("{\"input\": \"\xE2\x82\xAC\xF0\x9F\x98\x80\"}").input,
+              u"\u20AC\U0001F600");
+}
+
 TEST(ProbeCommandLine, ReadsTheEngineSwitches) {
     using Arguments = std::vector<std::string_view>;
     EXPECT_FALSE(probe::parseCommandLine({}).programOnly);
@@ -130,11 +158,21 @@ TEST_F(ProbeAnswerOnFake, ExecuteListsMatchesAndGroupsLikeThePages) {
                                         "Length(1)",       "SubMatches(1)", "SubCount(1)"}));
 }
 
-TEST_F(ProbeAnswerOnFake, RequestWithoutPatternIsAnErrorNotTheEmptyPattern) {
-    for (const char* line : {R"({"input": "a"})", R"({"pattern": null, "input": "a"})"}) {
-        SCOPED_TRACE(line);
-        EXPECT_EQ(probe::answer(probe::parseRequest(line)),
-                  R"({"error": "the request has no \"pattern\""})");
+TEST_F(ProbeAnswerOnFake, RequestWithoutPatternOrInputIsAnErrorNotTheEmptyText) {
+    struct Case {
+        const char* line;
+        const char* answer;
+    };
+    for (const Case& c : {
+             Case{R"({"input": "a"})", R"({"error": "the request has no \"pattern\""})"},
+             Case{R"({"pattern": null, "input": "a"})",
+                  R"({"error": "the request has no \"pattern\""})"},
+             Case{R"({"pattern": "a"})", R"({"error": "the request has no \"input\""})"},
+             Case{R"({"pattern": "a", "input": null, "replace": "b"})",
+                  R"({"error": "the request has no \"input\""})"},
+         }) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(probe::answer(probe::parseRequest(c.line)), c.answer);
     }
     EXPECT_TRUE(script->calls.empty());
 }
@@ -147,7 +185,7 @@ TEST_F(ProbeAnswerOnFake, ReplaceAndFailures) {
     EXPECT_EQ(script->calls.back(), "Replace in|$1");
 
     script->failAt = "put_Pattern";
-    EXPECT_EQ(probe::answer(probe::parseRequest(R"({"pattern": "p"})")),
+    EXPECT_EQ(probe::answer(probe::parseRequest(R"({"pattern": "p", "input": ""})")),
               R"({"error": "Fake failure at put_Pattern"})");
 }
 

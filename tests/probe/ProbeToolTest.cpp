@@ -65,8 +65,12 @@ TEST(ProbeTool, AnswersEachLineInOrder) {
                  R"~({"pattern": "o", "input": "foo", "global": true, "replace": "0"})~"
                  "\n"
                  R"~({"pattern": "[", "input": ""})~"
+                 "\n"
+                 "\n"
+                 "{\"pattern\": \"a\", \"input\": \"\xFF\"}\n"
+                 R"~({"pattern": "a"})~"
                  "\n");
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 8u) << "one answer a line, blank or unreadable ones too";
     EXPECT_EQ(lines[0],
               R"~({"matches": [{"index": 1, "length": 1, "value": "b", "groups": [null, "b"]}]})~");
     EXPECT_EQ(lines[1].rfind(R"~({"error": "Unreadable request: )~", 0), 0u) << lines[1];
@@ -75,6 +79,9 @@ TEST(ProbeTool, AnswersEachLineInOrder) {
     EXPECT_EQ(lines[3], R"~({"result": "f00"})~");
     EXPECT_EQ(lines[4].rfind(R"~({"error": ")~", 0), 0u) << lines[4];
     EXPECT_EQ(lines[4].find(R"~(."})~"), std::string::npos) << "no full stop added: " << lines[4];
+    EXPECT_EQ(lines[5], R"~({"error": "empty request"})~");
+    EXPECT_EQ(lines[6], R"~({"error": "Unreadable request: invalid UTF-8 byte 0xFF at byte 27"})~");
+    EXPECT_EQ(lines[7], R"~({"error": "the request has no \"input\""})~");
 }
 
 // The switches only choose the executor: the answers stay the same.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QRawFont>
 
 #include "vcl/Application.h"
 #include "vcl/Form.h"
@@ -117,6 +120,31 @@ TEST_F(FormLayoutTest, RejectsATableThatCannotBeBuilt) {
     const Row pageOutsidePageControl[] = {{"Page", &SmallForm::Page, "frmSmall"}};
     EXPECT_THROW(vcl::buildControls(form, std::span<const Row>(pageOutsidePageControl)),
                  std::logic_error);
+}
+
+// The faces the layouts are drawn in are the ones the library carries, even where the system
+// has a face of the same family (a Debian system with fonts-liberation has an older one).
+TEST_F(FormLayoutTest, LayoutFontsAreTheFacesTheLibraryCarries) {
+    struct Case {
+        bool bold;
+        const char* file;
+    };
+    for (const Case& face : {Case{false, ":/vcl/fonts/LiberationSans-Regular.ttf"},
+                             Case{true, ":/vcl/fonts/LiberationSans-Bold.ttf"}}) {
+        SCOPED_TRACE(face.file);
+        QFile file(QString::fromLatin1(face.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray carriedHeader = QRawFont(file.readAll(), 16).fontTable("head");
+        ASSERT_FALSE(carriedHeader.isEmpty());
+
+        for (const char* name : {"MS Sans Serif", "Tahoma"}) {
+            const QFont font = vcl::toQFont({.name = name, .height = -16, .bold = face.bold});
+            EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans")) << name;
+            EXPECT_EQ(QFontInfo(font).bold(), face.bold) << name;
+            // The header holds the face's revision and dates: the same file, not a look-alike.
+            EXPECT_EQ(QRawFont::fromFont(font).fontTable("head"), carriedHeader) << name;
+        }
+    }
 }
 
 }  // namespace

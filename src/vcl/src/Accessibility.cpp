@@ -103,7 +103,10 @@ class TabAccessible final : public QAccessibleInterface, public QAccessibleActio
     QPointer<TTabSheet> page_;
 };
 
-// The page control: a page tab list whose children are its tabs, in page order.
+// The page control: a page tab list whose children are its tabs, in page order, named by the
+// control's accessible name, "Pages" without one. Qt 6.4 has no selection interface; the
+// selection shows in each tab's selectable and selected states, in the announcements of their
+// changes, and in each tab's press action, which selects it.
 class PageControlAccessible final : public QAccessibleWidget {
   public:
     explicit PageControlAccessible(TPageControl* pageControl)
@@ -132,6 +135,14 @@ class PageControlAccessible final : public QAccessibleWidget {
         auto* tab = new TabAccessible(page);
         tabs_.emplace(page, QAccessible::registerAccessibleInterface(tab));
         return tab;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? QStringLiteral("Pages") : name;
+        }
+        return QAccessibleWidget::text(kind);
     }
 
     int childCount() const override { return pageControl()->PageCount(); }
@@ -172,23 +183,17 @@ class PageControlAccessible final : public QAccessibleWidget {
     mutable std::map<TTabSheet*, QAccessible::Id> tabs_;
 };
 
-// A page, under its tab rather than directly under the page control.
+// A page: a plain panel under its tab rather than directly under the page control. Its tab
+// carries the caption; a page tab of its own, or the caption again, would show each page twice.
 class TabSheetAccessible final : public QAccessibleWidget {
   public:
-    explicit TabSheetAccessible(TTabSheet* page)
-        : QAccessibleWidget(page, QAccessible::PropertyPage) {}
+    explicit TabSheetAccessible(TTabSheet* page) : QAccessibleWidget(page, QAccessible::Pane) {}
 
     QAccessibleInterface* parent() const override {
         auto* page = static_cast<TTabSheet*>(widget());
         auto* pageControl = dynamic_cast<PageControlAccessible*>(
             QAccessible::queryAccessibleInterface(page->PageControl()));
         return pageControl != nullptr ? pageControl->tabOf(page) : QAccessibleWidget::parent();
-    }
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name) {
-            return QString::fromStdString(static_cast<TTabSheet*>(widget())->Caption());
-        }
-        return QAccessibleWidget::text(kind);
     }
 };
 

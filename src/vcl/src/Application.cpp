@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <QFile>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include "FailureBox.h"
 #include "QtApplication.h"
 #include "QtText.h"
+#include "WorkThreadControl.h"
 #include "vcl/Accessibility.h"
 #include "vcl/FailureText.h"
 #include "vcl/Form.h"
@@ -80,7 +82,7 @@ TApplication::TApplication(std::string_view executablePath)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(vcl::toQString(title_));
     QGuiApplication::setDesktopFileName(vcl::toQString(title_));
-    vcl::installFontSubstitutes();
+    vcl::installLayoutFonts();
     vcl::installAccessibleInterfaces();
     const QIcon icon = programIcon(QStringLiteral(":/MAINICON"));
     if (!icon.isNull()) {
@@ -108,6 +110,10 @@ void TApplication::registerStartupHook(StartupHook hook) {
     registeredHooks().push_back(std::move(hook));
 }
 
+void TApplication::registerWorkThreadHook(StartupHook hook) {
+    vcl::addWorkThreadHook(std::move(hook));
+}
+
 void TApplication::Initialize() {
     for (const StartupHook& hook : registeredHooks()) {
         endSteps_.push_back(hook());
@@ -126,6 +132,7 @@ int TApplication::Run() {
 }
 
 void TApplication::Terminate() {
+    vcl::stopEveryWorkThread();
     QCoreApplication::quit();
 }
 

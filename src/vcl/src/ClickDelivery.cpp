@@ -2,25 +2,13 @@
 
 #include <exception>
 
-#include <QCursor>
-#include <QGuiApplication>
-
+#include "BusyPointer.h"
 #include "vcl/Application.h"
 #include "vcl/Memo.h"
+#include "vcl/WorkThread.h"
 
 namespace vcl {
 namespace {
-
-// The busy pointer for as long as a handler runs and its lines go into their boxes. No event
-// is handled meanwhile, so a delayed pointer could never appear; a quick handler restores it
-// before it is drawn.
-class BusyPointer {
-  public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 void showFailure(std::string_view message) noexcept {
     if (Application == nullptr) {
@@ -40,9 +28,15 @@ void deliverClick(const TNotifyEvent& handler, TObject* sender) noexcept {
         return;
     }
     try {
-        BusyPointer busy;
+        // Set at once rather than after a delay: a handler that does its work on this thread
+        // handles no event meanwhile, so a delayed pointer would never appear; a quick handler
+        // restores it before it is drawn.
+        const BusyPointer busy;
         handler(sender);
         TMemo::flushEveryMemo();
+    } catch (const WorkStopped&) {
+        // The application is ending: the work was given up on purpose and there is nothing
+        // to tell.
     } catch (const std::exception& failure) {
         showFailure(failure.what());
     } catch (...) {

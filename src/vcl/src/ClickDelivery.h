@@ -7,7 +7,8 @@
 namespace vcl {
 
 // Calls `handler` with `sender` (nothing when it is empty). A failure leaving it goes to the
-// application's failure display; then the click counts as handled.
+// application's failure display; then the click counts as handled. A handler ended by
+// WorkStopped (the application is ending) shows nothing.
 void deliverClick(const TNotifyEvent& handler, TObject* sender) noexcept;
 
 }  // namespace vcl

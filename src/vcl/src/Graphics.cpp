@@ -1,7 +1,9 @@
 #include "vcl/Graphics.h"
 
 #include <cmath>
+#include <vector>
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
@@ -39,15 +41,37 @@ QFont toQFont(const TFont& font) {
     return result;
 }
 
-void installFontSubstitutes() {
-    // The user-interface faces the layouts name share one set of metrics, which Liberation
-    // Sans and Arimo reproduce; DejaVu Sans is the last resort on any Debian system.
-    const QStringList sansSerif{"Microsoft Sans Serif", "Liberation Sans", "Arimo", "Nimbus Sans",
-                                "DejaVu Sans"};
-    for (const char* face : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma"}) {
-        if (QFont::substitutes(QString::fromLatin1(face)).isEmpty()) {
-            QFont::insertSubstitutions(QString::fromLatin1(face), sansSerif);
+void installLayoutFonts() {
+    // The layouts were measured with Liberation Sans, whose faces reproduce the metrics of the
+    // user-interface faces they name. A system may lack it or fall back to a wider face, so
+    // the library carries the regular and bold faces it uses (resources/fonts; their licence,
+    // the SIL Open Font License, permits embedding them, and its text lies beside them).
+    // Registered by their resource paths: Qt then prefers them to a system face of the same
+    // family, which it does not for faces handed over as data. Qt keeps application fonts
+    // beyond one application object; the ids tell whether they are still registered.
+    static std::vector<int> registered;
+    if (registered.empty() ||
+        QFontDatabase::applicationFontFamilies(registered.front()).isEmpty()) {
+        registered.clear();
+        for (const char* file :
+             {":/vcl/fonts/LiberationSans-Regular.ttf", ":/vcl/fonts/LiberationSans-Bold.ttf"}) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+            if (id < 0) {
+                qWarning(
+                    "The layout font %s could not be registered; layouts fall back to "
+                    "installed faces and may not fit.",
+                    file);
+            } else {
+                registered.push_back(id);
+            }
         }
+    }
+    // The carried face first, so that it is used whatever the system has; the others only
+    // stand in should it fail to register. DejaVu Sans is the last resort on any Debian system.
+    const QStringList sansSerif{"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"};
+    for (const char* face : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma"}) {
+        QFont::removeSubstitutions(QString::fromLatin1(face));
+        QFont::insertSubstitutions(QString::fromLatin1(face), sansSerif);
     }
 }
 

@@ -4,22 +4,31 @@
 
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "MemoDocumentText.h"
 #include "QtText.h"
 
 namespace {
 
-// The document keeps paragraphs; the box's text has CRLF between them. A CRLF given to the
-// box becomes one paragraph break.
-QString withParagraphBreaks(std::string_view text) {
-    QString result = vcl::toQString(text);
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return result;
-}
+// While the program writes, the document records no undo steps and forgets the ones it had:
+// the program's output is what the user's undo goes back to, never something it removes.
+class ProgramWriting {
+  public:
+    explicit ProgramWriting(QTextDocument& document) : document_(document) {
+        document_.setUndoRedoEnabled(false);
+    }
+    ~ProgramWriting() { document_.setUndoRedoEnabled(true); }
+    ProgramWriting(const ProgramWriting&) = delete;
+    ProgramWriting& operator=(const ProgramWriting&) = delete;
+
+  private:
+    QTextDocument& document_;
+};
 
 }  // namespace
 
@@ -45,30 +54,30 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 std::string TMemo::Text() {
     flushAddedLines();
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return text.toStdString();
+    return vcl::narrowText(*document(), mayHoldTextLineSeparators_);
 }
 
 void TMemo::SetText(std::string_view text) {
-    addedLines_.clear();
-    replaceOnFlush_ = false;
-    setPlainText(withParagraphBreaks(text));
+    addedLines_ = {};
+    vcl::MemoFill whole;
+    whole.appendText(vcl::toQString(text));
+    replaceText(whole);
+    moveCursor(QTextCursor::Start);
 }
 
 void TMemo::addLine(std::string_view line) {
-    if (addedLines_.isEmpty() && !replaceOnFlush_ && !document()->lastBlock().text().isEmpty()) {
-        addedLines_ += QLatin1Char('\n');  // the last line has no break yet
-    }
-    addedLines_ += withParagraphBreaks(line);
-    addedLines_ += QLatin1Char('\n');
+    addedLines_.Add(line);
     scheduleFlush();
 }
 
 void TMemo::clearLines() {
-    addedLines_.clear();
-    replaceOnFlush_ = true;
+    addedLines_.Clear();
     scheduleFlush();
+}
+
+void TMemo::putLines(const vcl::MemoFill& lines) {
+    flushAddedLines();
+    insertProgramOutput(lines);
 }
 
 std::vector<TMemo*>& TMemo::memosWithAddedLines() {
@@ -89,17 +98,41 @@ void TMemo::flushAddedLines() {
         flushScheduled_ = false;
         std::erase(memosWithAddedLines(), this);
     }
-    const bool added = !addedLines_.isEmpty();
-    if (replaceOnFlush_) {
-        replaceOnFlush_ = false;
-        setPlainText(addedLines_);
-    } else if (added) {
+    const vcl::MemoFill lines = std::move(addedLines_);
+    addedLines_ = {};
+    insertProgramOutput(lines);
+}
+
+void TMemo::replaceText(const vcl::MemoFill& text) {
+    mayHoldTextLineSeparators_ = !text.textLineSeparators().empty();
+    if (!mayHoldTextLineSeparators_) {
+        setPlainText(text.documentText());  // records no undo step either
+        return;
+    }
+    setPlainText(QString());
+    const ProgramWriting writing(*document());
+    QTextCursor start(document());
+    vcl::insertLines(start, text);
+}
+
+void TMemo::insertProgramOutput(const vcl::MemoFill& lines) {
+    if (lines.clears()) {
+        replaceText(lines);
+    } else if (lines.hasLines()) {
+        const ProgramWriting writing(*document());
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        end.insertText(addedLines_);
+        // Text after the last break (a line separator of the text's own is none): the lines
+        // start on a line of their own.
+        const QString lastLine = end.block().text();
+        if (!lastLine.isEmpty() &&
+            (!lastLine.endsWith(QChar::LineSeparator) || vcl::followsTextLineSeparator(end))) {
+            end.insertText(QString(QChar::ParagraphSeparator));
+        }
+        mayHoldTextLineSeparators_ |= !lines.textLineSeparators().empty();
+        vcl::insertLines(end, lines);
     }
-    addedLines_.clear();
-    if (added) {
+    if (lines.hasLines()) {
         // Added lines are what the user waits for: the caret goes after them, and the box
         // scrolls as far down as it goes so that the last of them shows.
         moveCursor(QTextCursor::End);
@@ -125,4 +158,17 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (source == nullptr || !source->hasText()) {
+        return;
+    }
+    vcl::MemoFill pasted;
+    pasted.appendText(source->text());
+    mayHoldTextLineSeparators_ |= !pasted.textLineSeparators().empty();
+    QTextCursor cursor = textCursor();
+    vcl::insertLines(cursor, pasted);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }

@@ -30,15 +30,18 @@ constexpr int pageInset = 2;
 TPageControl::TPageControl(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_KeyCompression, false);
-    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
-    next->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(next, &QShortcut::activated, this, [this] { cyclePages(1); });
-    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
-    previous->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(previous, &QShortcut::activated, this, [this] { cyclePages(-1); });
-    auto* previousTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
-    previousTab->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(previousTab, &QShortcut::activated, this, [this] { cyclePages(-1); });
+    // Forward and back, cycling, from anywhere inside the control. Shift+Tab arrives as
+    // Backtab, so Ctrl+Shift+Tab is bound in both forms.
+    const auto bind = [this](QKeyCombination keys, int step) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { cyclePages(step); });
+    };
+    bind(Qt::CTRL | Qt::Key_Tab, 1);
+    bind(Qt::CTRL | Qt::Key_PageDown, 1);
+    bind(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1);
+    bind(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1);
+    bind(Qt::CTRL | Qt::Key_PageUp, -1);
 }
 
 TPageControl::~TPageControl() {
@@ -64,21 +67,41 @@ void TPageControl::SetActivePageIndex(int index) {
         return;
     }
     TTabSheet* previous = ActivePage();
+    const int previousIndex = activeIndex_;
     const bool focusWasOnPage = previous != nullptr && previous->isAncestorOf(focusWidget());
     activeIndex_ = index;
     relayout();
     ActivePage()->show();
-    if (previous != nullptr) {
-        previous->hide();
-    }
+    // The focus leaves the old page for the tabs before the page hides, or Qt would first move
+    // it to some control of the new page.
     if (focusWasOnPage) {
         setFocus(Qt::TabFocusReason);
     }
-    update();
-    announceTab(QAccessible::Selection, index);
-    if (hasFocus()) {
-        announceTab(QAccessible::Focus, index);
+    if (previous != nullptr) {
+        previous->hide();
     }
+    update();
+    // A client keeps each tab's state from these announcements. The old tab's loss of the
+    // selection comes first, so that no client ever holds two tabs selected.
+    if (previousIndex >= 0) {
+        announceSelectionChange(previousIndex);
+    }
+    announceSelectionChange(index);
+    if (hasFocus() && !focusWasOnPage) {
+        announceTab(QAccessible::Focus, index);  // else its focus-in tells it
+    }
+}
+
+void TPageControl::announceSelectionChange(int index) {
+    // Both forms: the state change, and the selection event that Qt's AT-SPI bridge passes on
+    // as the tab's "selected" state.
+    QAccessible::State selection;
+    selection.selected = true;
+    QAccessibleStateChangeEvent stateChange(this, selection);
+    stateChange.setChild(index);
+    vcl::announce(stateChange);
+    announceTab(index == activeIndex_ ? QAccessible::Selection : QAccessible::SelectionRemove,
+                index);
 }
 
 void TPageControl::announceTab(QAccessible::Event event, int index) {
@@ -313,9 +336,16 @@ void TPageControl::changeEvent(QEvent* event) {
 void TPageControl::focusInEvent(QFocusEvent* event) {
     update();
     QWidget::focusInEvent(event);
-    if (activeIndex_ >= 0) {
-        announceTab(QAccessible::Focus, activeIndex_);  // the focus is on the front tab
-    }
+    // The focus is on the front tab. Qt announces the focus of the control itself once this
+    // event is handled, so the tab's comes after it, or a screen reader's focus ends on the list.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus() && activeIndex_ >= 0) {
+                announceTab(QAccessible::Focus, activeIndex_);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TPageControl::focusOutEvent(QFocusEvent* event) {

@@ -77,6 +77,8 @@ std::string answer(const Request& request) {
     // Running the empty pattern in place of a forgotten one would pass for a real answer.
     if (!request.pattern)
         return errorAnswer("the request has no \"pattern\"");
+    if (!request.input)
+        return errorAnswer("the request has no \"input\"");
     try {
         const com::ComPtr<IRegExp2> regExp = CoRegExp::Create();
         setPattern(*regExp, *request.pattern);
@@ -87,9 +89,9 @@ std::string answer(const Request& request) {
         if (request.multiline)
             setMultiline(*regExp, *request.multiline);
         if (!request.replace)
-            return executeAnswer(*regExp, request.input);
+            return executeAnswer(*regExp, *request.input);
         const com::Variant replacement(*request.replace);
-        const com::Bstr result = replace(*regExp, request.input, replacement);
+        const com::Bstr result = replace(*regExp, *request.input, replacement);
         std::string json = "{\"result\": ";
         appendJsonString(result.view(), json);
         json += '}';

@@ -1,11 +1,49 @@
 #include "Request.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "com/Text.h"
 
 namespace probe {
 namespace {
+
+// The length of the well-formed UTF-8 sequence that starts at `at`, or 0 when the byte there
+// does not start one (a stray continuation, an overlong form, a surrogate, beyond U+10FFFF or
+// cut short). The first byte gives the length; its bounds narrow the second byte's range.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t index) {
+        return at + index < text.size() ? static_cast<unsigned char>(text[at + index]) : 0u;
+    };
+    const unsigned lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;  // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t index = 2; index < length; ++index)
+        if (byte(index) < 0x80 || byte(index) > 0xBF)
+            return 0;
+    return length;
+}
 
 class Reader {
   public:
@@ -61,7 +99,10 @@ class Reader {
             if (static_cast<unsigned char>(character) < 0x20)
                 fail("control character in string");
             if (character != '\\') {
-                ++position_;
+                const std::size_t length = utf8SequenceLength(text_, position_);
+                if (length == 0)
+                    failOnByte();
+                position_ += length;
                 continue;
             }
             flushRun();
@@ -101,6 +142,13 @@ class Reader {
     }
 
   private:
+    [[noreturn]] void failOnByte() const {
+        char value[8];
+        std::snprintf(value, sizeof value, "0x%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(text_[position_])));
+        fail(std::string("invalid UTF-8 byte ") + value);
+    }
+
     char16_t readHexUnit() {
         if (text_.size() - position_ < 4)
             fail("short \\u escape");
@@ -155,9 +203,7 @@ Request parseRequest(std::string_view line) {
             } else if (name == "replace") {
                 readText(request.replace);
             } else if (name == "input") {
-                std::optional<std::u16string> input;
-                readText(input);
-                request.input = std::move(*input);
+                readText(request.input);
             } else if (name == "ignoreCase") {
                 readBool(request.ignoreCase);
             } else if (name == "global") {

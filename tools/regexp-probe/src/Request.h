@@ -1,6 +1,6 @@
 // One probe request, read from a flat JSON object. Strings are decoded to exact UTF-16 code
 // units: \uXXXX escapes, lone surrogates included, give those units (a general JSON library
-// would refuse the lone ones), and raw bytes are UTF-8.
+// would refuse the lone ones), and raw bytes must be well-formed UTF-8.
 #pragma once
 
 #include <optional>
@@ -12,7 +12,7 @@ namespace probe {
 
 struct Request {
     std::optional<std::u16string> pattern;  // absent: the request is answered with an error
-    std::u16string input;
+    std::optional<std::u16string> input;    // absent: likewise an error, not the empty text
     std::optional<bool> ignoreCase;
     std::optional<bool> global;
     std::optional<bool> multiline;
@@ -25,7 +25,8 @@ class BadRequest : public std::runtime_error {
 };
 
 // Reads `line` as {"name": value, ...} with string, boolean or null values (null = absent).
-// Throws BadRequest naming what is wrong and where.
+// Throws BadRequest naming what is wrong and where: a byte that is not well-formed UTF-8 is named
+// by its value and offset, since decoding it to U+FFFD would answer for another text.
 [[nodiscard]] Request parseRequest(std::string_view line);
 
 }  // namespace probe

@@ -60,10 +60,13 @@ int main(int argc, char** argv) {
         com::CoUninitialize();
         return 1;
     }
+    // Every line in gets one line out, a blank one too, so a client can pair them by count.
     std::string line;
     while (std::getline(std::cin, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
+        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+            std::cout << probe::errorAnswer("empty request") << '\n' << std::flush;
             continue;
+        }
         std::string reply;
         try {
             reply = probe::answer(probe::parseRequest(line));

@@ -14,13 +14,9 @@ inline constexpr std::uint16_t FACILITY_CONTROL = 10;
 inline constexpr com::HRESULT patternSyntaxErrorCode =
     com::makeHresult(true, FACILITY_CONTROL, 5017);
 
-// The pattern is valid but the matching engine cannot take it: too large once compiled, nested
-// too deeply, a lookbehind of varying length. Reported where the pattern is compiled.
-inline constexpr com::HRESULT patternNotSupportedCode =
-    com::makeHresult(true, FACILITY_CONTROL, 5030);
-
-// Matching ran away (catastrophic backtracking) and was stopped at the work, memory or time
-// limit: "The pattern is too complex for the text: ...". The object stays usable.
+// Matching ran away (catastrophic backtracking with no linear-time way out) and was stopped at
+// the work or memory limit, both counted: "The pattern is too complex for the text: ...". The
+// object stays usable.
 inline constexpr com::HRESULT matchTooComplexCode = com::makeHresult(true, FACILITY_CONTROL, 5031);
 
 // The matching engine failed for a reason none of the above covers (not expected to happen);

@@ -36,6 +36,10 @@ class TApplication {
     // For modules to call before Initialize, typically from a static initialiser.
     static void registerStartupHook(StartupHook hook);
 
+    // For modules whose set-up each thread needs again: runs at the start of every work thread
+    // (vcl/WorkThread.h), on it, before the work; what it returns runs there after the work.
+    static void registerWorkThreadHook(StartupHook hook);
+
     // Runs every registered hook in registration order. A hook's exception leaves Initialize;
     // the end steps of the hooks that ran still run at teardown.
     void Initialize();
@@ -51,6 +55,7 @@ class TApplication {
     // Shows the main form and runs the event loop until it is closed or Terminate is called.
     // Returns the loop's exit code, 0 after a close.
     int Run();
+    // Ends the event loop; work running on a work thread is asked to stop.
     void Terminate();
 
     // The failure display: an application-modal critical message box titled with Title,

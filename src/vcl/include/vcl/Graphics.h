@@ -1,6 +1,7 @@
 // Fonts and system colours as the form layouts describe them. A layout font names a face that
 // a Linux system seldom has and a height in pixels; toQFont turns it into a Qt font that keeps
-// the face's name (so a layout reads back as written) and resolves to an installed look-alike.
+// the face's name (so a layout reads back as written) and resolves to the metric-compatible
+// face this library carries in its resources, whatever fonts the system has.
 #pragma once
 
 #include <string_view>
@@ -29,8 +30,10 @@ struct TFont {
 
 [[nodiscard]] QFont toQFont(const TFont& font);
 
-// Maps the user-interface faces the layouts name onto metric-compatible faces found on Linux.
-// Called once by TApplication; calling it again is harmless.
-void installFontSubstitutes();
+// Registers the library's own sans-serif face with Qt and maps the user-interface faces the
+// layouts name onto it. Called by TApplication before any widget is made; calling it again is
+// harmless. A face that cannot be registered is reported on standard error, and the layouts
+// then fall back to installed look-alikes.
+void installLayoutFonts();
 
 }  // namespace vcl

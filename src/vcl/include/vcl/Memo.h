@@ -4,7 +4,10 @@
 //
 // Appending is buffered: the added lines reach the Qt document in one insertion, when control
 // returns to the event loop, when the text is read or when a click's handler has ended,
-// whichever comes first. So listing many lines costs about one setting of the whole text.
+// whichever comes first. Lines gathered elsewhere (a MemoFill, say on a work thread) go in
+// with putLines, likewise in one insertion. Either way the lines are kept as MemoFill says,
+// so millions of them cost about one copy of their text. What the program puts in is not
+// undoable: Ctrl+Z undoes the user's own typing and pasting back to the program's last output.
 // Once added lines are in, the caret stands after the last one and the box shows it; setting
 // the whole text leaves the caret at the start. Owned by its Qt parent.
 #pragma once
@@ -14,7 +17,8 @@
 #include <vector>
 
 #include <QPlainTextEdit>
-#include <QString>
+
+#include "vcl/MemoFill.h"
 
 class TMemo;
 
@@ -47,6 +51,9 @@ class TMemo : public QPlainTextEdit {
     [[nodiscard]] std::string Text();
     void SetText(std::string_view text);
 
+    // Puts `lines` in now, after any lines added before: as Clear then Add would, in one go.
+    void putLines(const vcl::MemoFill& lines);
+
     // Puts lines added since the last flush into the document now.
     void flushAddedLines();
     // Flushes every memo that has lines waiting: what a click's handler wrote is in its boxes
@@ -55,15 +62,20 @@ class TMemo : public QPlainTextEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Pasted and dropped text: its line breaks kept as MemoFill keeps them, undoable.
+    void insertFromMimeData(const QMimeData* source) override;
 
   private:
     friend class TMemoLines;
     void addLine(std::string_view line);
     void clearLines();
     void scheduleFlush();
+    void insertProgramOutput(const vcl::MemoFill& lines);
+    void replaceText(const vcl::MemoFill& text);
     static std::vector<TMemo*>& memosWithAddedLines();
 
-    QString addedLines_;           // lines not yet in the document, each ended by '\n'
-    bool replaceOnFlush_ = false;  // Clear came since the last flush: the flush sets the text
+    vcl::MemoFill addedLines_;  // lines not yet in the document
     bool flushScheduled_ = false;
+    // A line separator of the text itself may be in the document (see MemoDocumentText.h).
+    bool mayHoldTextLineSeparators_ = false;
 };

@@ -3,11 +3,12 @@
 // and the row of the page in front is always the one next to the page (picking a tab in
 // another row rotates the rows). Drawn with the current QStyle's tab and frame elements so it
 // looks native. A screen reader sees a list of page tabs, each holding its page; a change of
-// page is announced as a change of the selected tab.
+// page is announced as the old tab's loss of the selection and the new tab's gain.
 //
 // It is a tab stop. Left/Up and Right/Down pick the previous and next page while it has the
-// focus; Ctrl+Tab and Ctrl+Shift+Tab do so, cycling, from anywhere inside it. Changing pages
-// shows the other page and changes nothing on either. The pages are its children.
+// focus; Ctrl+Tab or Ctrl+PageDown and Ctrl+Shift+Tab or Ctrl+PageUp do so, cycling, from
+// anywhere inside it. Changing pages shows the other page and changes nothing on either. The
+// pages are its children.
 #pragma once
 
 #include <vector>
@@ -55,6 +56,8 @@ class TPageControl : public QWidget {
     void removePage(TTabSheet* page);
     void captionChanged(TTabSheet* page);
     void announceTab(QAccessible::Event event, int index);
+    // Tells that the tab at `index` gained or lost the selection, as it now is.
+    void announceSelectionChange(int index);
     void cyclePages(int step);
 
     // Recomputes rows, tab rectangles and page area, and places the pages.
