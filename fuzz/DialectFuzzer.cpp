@@ -14,7 +14,7 @@
 #include <pcre2.h>
 
 #include "FuzzInput.h"
-#include "regexp/dialect/Translator.h"
+#include "regexp/pcre2/Translator.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 
 #include "FuzzInput.h"
 #include "regexp/dialect/Parser.h"
-#include "regexp/engine/BacktrackingExecutor.h"
-#include "regexp/engine/Compiler.h"
-#include "regexp/engine/LinearExecutor.h"
+#include "regexp/engine/backtracking/BacktrackingExecutor.h"
+#include "regexp/engine/linear/LinearExecutor.h"
+#include "regexp/engine/program/Compiler.h"
 
 namespace {
 

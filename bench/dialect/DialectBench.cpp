@@ -7,9 +7,9 @@
 #include <variant>
 
 #include "regexp/dialect/Parser.h"
-#include "regexp/dialect/Pcre2Limits.h"
-#include "regexp/dialect/Translator.h"
-#include "regexp/engine/Routing.h"
+#include "regexp/pcre2/Pcre2Limits.h"
+#include "regexp/pcre2/Routing.h"
+#include "regexp/pcre2/Translator.h"
 
 namespace {
 

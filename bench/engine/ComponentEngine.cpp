@@ -20,9 +20,9 @@
 #include "com/Variant.h"
 #include "regexp/Registration.h"
 #include "regexp/dialect/Parser.h"
-#include "regexp/engine/Compiler.h"
-#include "regexp/engine/LinearExecutor.h"
-#include "regexp/engine/Routing.h"
+#include "regexp/engine/linear/LinearExecutor.h"
+#include "regexp/engine/program/Compiler.h"
+#include "regexp/pcre2/Routing.h"
 
 namespace bench {
 

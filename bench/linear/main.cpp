@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "regexp/dialect/Parser.h"
-#include "regexp/engine/Compiler.h"
-#include "regexp/engine/LinearExecutor.h"
+#include "regexp/engine/linear/LinearExecutor.h"
+#include "regexp/engine/program/Compiler.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Writes the two Unicode tables the pattern translator needs, computed from this Node.js:
-//   src/regexp/dialect/src/CaseFoldingTable.cpp        - the ignore-case canonical value of every
+//   src/regexp/dialect/CaseFoldingTable.cpp        - the ignore-case canonical value of every
 //                                                        UTF-16 code unit that is not its own
-//   src/regexp/dialect/src/IdentifierCharacterTable.cpp - ID_Start / ID_Continue, for group names
+//   src/regexp/dialect/IdentifierCharacterTable.cpp - ID_Start / ID_Continue, for group names
 // Run by hand after a Node.js upgrade: node tools/casefold/generate.js
 'use strict';
 const fs = require('fs');

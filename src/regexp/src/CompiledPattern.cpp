@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <variant>
 
-#include "Limits.h"
 #include "Messages.h"
-#include "Pcre2FirstStage.h"
 #include "regexp/ErrorCodes.h"
 #include "regexp/dialect/Parser.h"
-#include "regexp/dialect/Translator.h"
-#include "regexp/engine/Compiler.h"
-#include "regexp/engine/Routing.h"
+#include "regexp/engine/program/Compiler.h"
+#include "regexp/pcre2/Limits.h"
+#include "regexp/pcre2/Pcre2FirstStage.h"
+#include "regexp/pcre2/Routing.h"
+#include "regexp/pcre2/Translator.h"
 
 namespace regexp {
 

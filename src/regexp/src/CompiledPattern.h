@@ -13,8 +13,8 @@
 
 #include "Failure.h"
 #include "regexp/EngineOptions.h"
-#include "regexp/engine/Program.h"
 #include "regexp/engine/Strategy.h"
+#include "regexp/engine/program/Program.h"
 
 namespace regexp {
 

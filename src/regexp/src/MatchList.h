@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "GrowableArray.h"
-#include "regexp/engine/Program.h"
+#include "regexp/engine/program/Program.h"
 
 namespace regexp {
 

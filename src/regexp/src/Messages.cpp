@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "Pcre2.h"
 #include "com/Text.h"
+#include "regexp/pcre2/Pcre2.h"
 
 namespace regexp::messages {
 namespace {

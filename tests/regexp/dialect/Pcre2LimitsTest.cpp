@@ -5,7 +5,7 @@
 
 #include "TestText.h"
 #include "regexp/dialect/Parser.h"
-#include "regexp/dialect/Pcre2Limits.h"
+#include "regexp/pcre2/Pcre2Limits.h"
 
 namespace regexp::dialect::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "regexp/dialect/Translator.h"
+#include "regexp/pcre2/Translator.h"
 
 namespace regexp::dialect::testing {
 

@@ -3,7 +3,7 @@
 // must answer alike), then what the table cannot show: budgets, the memory bound, scratch
 // memory reused from one search to the next, and loops of one-unit iterations cross-checked
 // against the linear-time executor and against the same loops run instruction by instruction.
-#include "regexp/engine/BacktrackingExecutor.h"
+#include "regexp/engine/backtracking/BacktrackingExecutor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "EngineCases.h"
 #include "TestText.h"
-#include "regexp/engine/LinearExecutor.h"
+#include "regexp/engine/linear/LinearExecutor.h"
 
 namespace regexp::engine::testing {
 namespace {

@@ -20,9 +20,9 @@
 
 #include "JsonText.h"
 #include "regexp/dialect/Parser.h"
-#include "regexp/engine/Compiler.h"
-#include "regexp/engine/Program.h"
 #include "regexp/engine/SearchStatus.h"
+#include "regexp/engine/program/Compiler.h"
+#include "regexp/engine/program/Program.h"
 
 namespace regexp::engine::testing {
 

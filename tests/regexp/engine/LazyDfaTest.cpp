@@ -13,9 +13,9 @@
 
 #include "EngineCases.h"
 #include "TestText.h"
-#include "regexp/engine/BacktrackingExecutor.h"
 #include "regexp/engine/Budget.h"
-#include "regexp/engine/LinearExecutor.h"
+#include "regexp/engine/backtracking/BacktrackingExecutor.h"
+#include "regexp/engine/linear/LinearExecutor.h"
 
 namespace regexp::engine {
 namespace {

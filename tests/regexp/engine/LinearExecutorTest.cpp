@@ -14,10 +14,10 @@
 #include "EngineCases.h"
 #include "TestText.h"
 #include "regexp/dialect/Parser.h"
-#include "regexp/engine/BacktrackingExecutor.h"
 #include "regexp/engine/Budget.h"
-#include "regexp/engine/Compiler.h"
-#include "regexp/engine/LinearExecutor.h"
+#include "regexp/engine/backtracking/BacktrackingExecutor.h"
+#include "regexp/engine/linear/LinearExecutor.h"
+#include "regexp/engine/program/Compiler.h"
 
 namespace regexp::engine {
 namespace {

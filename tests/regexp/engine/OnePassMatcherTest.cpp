@@ -1,7 +1,7 @@
 // The one-pass matcher: it takes the programs where one thread at most lives after each unit and
 // leaves the others (two ways over one unit, counted loops, assertions), and from every start
 // where a match begins it finds the groups the backtracking executor finds.
-#include "OnePassMatcher.h"
+#include "regexp/engine/onepass/OnePassMatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "EngineCases.h"
 #include "TestText.h"
-#include "regexp/engine/BacktrackingExecutor.h"
 #include "regexp/engine/Budget.h"
+#include "regexp/engine/backtracking/BacktrackingExecutor.h"
 
 namespace regexp::engine {
 namespace {

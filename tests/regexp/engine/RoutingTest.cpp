@@ -11,8 +11,8 @@
 #include "Pcre2TestMatcher.h"
 #include "TestText.h"
 #include "regexp/dialect/Parser.h"
-#include "regexp/dialect/Pcre2Limits.h"
-#include "regexp/engine/Routing.h"
+#include "regexp/pcre2/Pcre2Limits.h"
+#include "regexp/pcre2/Routing.h"
 
 namespace regexp::engine {
 namespace {

@@ -4,7 +4,7 @@
 // asked in the increasing order of an operation's searches. Each row also says how the finder
 // scans for it, so that a finder which quietly tries every position shows. The fast scans
 // answer as their plain fallbacks do, over every length and offset around a block's width.
-#include "regexp/engine/StartFinder.h"
+#include "regexp/engine/scan/StartFinder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 #include "EngineCases.h"
 #include "TestText.h"
-#include "UnitScan.h"
-#include "regexp/engine/BacktrackingExecutor.h"
+#include "regexp/engine/backtracking/BacktrackingExecutor.h"
+#include "regexp/engine/scan/UnitScan.h"
 
 namespace regexp::engine::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestText.h"
-#include "regexp/engine/WideScan.h"
+#include "regexp/engine/scan/WideScan.h"
 
 namespace regexp::engine::wide {
 namespace {

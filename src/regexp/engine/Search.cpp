@@ -1,0 +1,184 @@
+#include "regexp/engine/Search.h"
+
+#include "regexp/engine/scan/WideScan.h"
+
+namespace regexp::engine {
+namespace {
+
+Budget budgetFor(const Strategy& strategy, std::size_t length) noexcept {
+    if (const auto& steps = strategy.options().backtrackingBudget)
+        return Budget(*steps);
+    return Budget::forText(length, strategy.linearExecutorRuns());
+}
+
+Budget firstStageBudgetFor(const Strategy& strategy, std::size_t length) noexcept {
+    if (const auto& steps = strategy.options().backtrackingBudget)
+        return Budget(*steps);
+    return strategy.firstStage() != nullptr ? strategy.firstStage()->budgetFor(length) : Budget(0);
+}
+
+}  // namespace
+
+Search::Search(SearchCache& cache, std::u16string_view subject)
+    : cache_(cache),
+      strategy_(cache.strategy()),
+      subject_(subject),
+      firstStageBudget_(firstStageBudgetFor(strategy_, subject.size())),
+      budget_(budgetFor(strategy_, subject.size())),
+      stage_(strategy_.firstStage() != nullptr ? Stage::firstStage : Stage::backtracking) {
+    cache_.startOperation();
+    offsets_ = cache_.slots_.data();
+}
+
+// The search order. Each pass runs the current stage; an answer ends the search, and a spent
+// budget or a reached memory bound moves the operation on, for the rest of its searches.
+Search::Result Search::next(std::size_t start) {
+    while (true) {
+        SearchStatus status = SearchStatus::notFound;
+        switch (stage_) {
+            case Stage::firstStage:
+                status = searchFirstStage(start);
+                break;
+            case Stage::backtracking:
+                answeredBy_ = Engine::backtracking;
+                offsets_ = cache_.slots_.data();
+                status = cache_.backtracking().search(subject_, start, budget_, cache_.slots_);
+                break;
+            case Stage::linear:
+                answeredBy_ = Engine::linear;
+                offsets_ = cache_.slots_.data();
+                status = cache_.linear().search(subject_, start, cache_.slots_);
+                break;
+        }
+        if (status == SearchStatus::found)
+            return Result::found;
+        if (status == SearchStatus::notFound)
+            return Result::notFound;
+        // The first stage failed in a way no other engine would mend: the operation stops.
+        if (stage_ == Stage::firstStage && cache_.firstStage_->errorCode() != 0) {
+            firstStageError_ = cache_.firstStage_->errorCode();
+            stop_ = Stop::firstStageFailed;
+            return Result::stopped;
+        }
+        // Budget spent or memory bound reached: the linear-time executor, which needs neither,
+        // where it can run the pattern; else from the first stage our backtracking executor,
+        // whose budget counts every step; else the operation stops.
+        if (stage_ != Stage::linear && strategy_.linearExecutorRuns()) {
+            stage_ = Stage::linear;
+        } else if (stage_ == Stage::firstStage) {
+            stage_ = Stage::backtracking;
+        } else {
+            stop_ = status == SearchStatus::budgetExhausted ? Stop::workLimit : Stop::memoryLimit;
+            return Result::stopped;
+        }
+    }
+}
+
+SearchStatus Search::searchFirstStage(std::size_t start) {
+    switch (strategy_.firstStageWay()) {
+        case Strategy::FirstStageWay::sequence:
+            answeredBy_ = Engine::sequence;
+            return searchSequence(start);
+        case Strategy::FirstStageWay::anchored:
+            answeredBy_ = Engine::firstStageAnchored;
+            return searchAnchored(start);
+        case Strategy::FirstStageWay::plain:
+        case Strategy::FirstStageWay::none:
+            break;
+    }
+    answeredBy_ = Engine::firstStage;
+    return searchPlain(start);
+}
+
+// The stage's plain search, from the first place a match can begin where the finder knows it
+// (no match starts before it, and the stage still sees the text before it for lookbehinds and
+// word boundaries).
+SearchStatus Search::searchPlain(std::size_t start) {
+    if (cache_.starts_) {
+        start = cache_.starts_->nextCandidate(subject_, start);
+        if (start == StartFinder::npos)
+            return SearchStatus::notFound;
+    }
+    FirstStage::Cache& stage = *cache_.firstStage_;
+    const SearchStatus status = stage.search(subject_, start, false, firstStageBudget_);
+    offsets_ = stage.offsets();
+    if (status == SearchStatus::found && offsets_[0] == offsets_[1]) {
+        if (++emptyFirstStageMatches_ >= emptyMatchesBeforeTakeOver &&
+            strategy_.linearExecutorRuns())
+            stage_ = Stage::linear;
+    } else {
+        emptyFirstStageMatches_ = 0;
+    }
+    return status;
+}
+
+// For a pattern whose matches all begin at line starts, or at the start finder's candidates
+// where those are few: the stage's anchored search tried at each in turn.
+SearchStatus Search::searchAnchored(std::size_t start) {
+    // The line terminators, after which lines start.
+    wide::Ranges terminators;
+    terminators.count = 3;
+    terminators.first = {u'\n', u'\r', 0x2028, 0};
+    terminators.last = {u'\n', u'\r', 0x2029, 0};
+    FirstStage::Cache& stage = *cache_.firstStage_;
+    for (std::size_t at = start; at <= subject_.size(); ++at) {
+        if (cache_.starts_) {
+            at = cache_.starts_->nextCandidate(subject_, at);
+            if (at == StartFinder::npos)
+                break;
+        } else if (at > 0 && !terminators.contains(subject_[at - 1])) {
+            at = wide::findInRanges(subject_.data(), at, subject_.size(), terminators);
+            if (at == subject_.size())
+                break;
+            ++at;
+        }
+        const SearchStatus status = stage.search(subject_, at, true, firstStageBudget_);
+        if (status != SearchStatus::notFound) {
+            offsets_ = stage.offsets();
+            return status;
+        }
+    }
+    return SearchStatus::notFound;
+}
+
+// For a pattern with no choice to make: each candidate checked in one pass, the units looked
+// at charged to the first stage's budget, which this search stands in for.
+SearchStatus Search::searchSequence(std::size_t start) {
+    const SequenceSearch& sequence = *strategy_.sequence();
+    if (sequence.matchesRuns()) {
+        std::uint64_t steps = 0;
+        std::size_t end = 0;
+        const std::size_t at = sequence.nextRun(subject_, start, end, steps, *cache_.runMarks_);
+        if (!firstStageBudget_.spend(steps))
+            return SearchStatus::budgetExhausted;
+        if (at == SequenceSearch::npos)
+            return SearchStatus::notFound;
+        cache_.sequenceOffsets_ = {at, end};
+        offsets_ = cache_.sequenceOffsets_.data();
+        return SearchStatus::found;
+    }
+    for (std::size_t at = start;; ++at) {
+        std::uint64_t steps = 1;
+        std::size_t end = SequenceSearch::npos;
+        if (cache_.starts_) {
+            at = cache_.starts_->nextCandidate(subject_, at);
+            if (at == StartFinder::npos)
+                return SearchStatus::notFound;
+            end = sequence.matchAt(subject_, at, steps);
+        } else {
+            at = sequence.nextCandidate(subject_, at);
+            if (at == SequenceSearch::npos)
+                return SearchStatus::notFound;
+            end = sequence.matchAtCandidate(subject_, at, steps);
+        }
+        if (!firstStageBudget_.spend(steps))
+            return SearchStatus::budgetExhausted;
+        if (end != SequenceSearch::npos) {
+            cache_.sequenceOffsets_ = {at, end};
+            offsets_ = cache_.sequenceOffsets_.data();
+            return SearchStatus::found;
+        }
+    }
+}
+
+}  // namespace regexp::engine

@@ -1,0 +1,83 @@
+// Everything the engine learns about one pattern, built once when the pattern is compiled and
+// immutable afterwards, so that no operation learns it again and several RegExp objects could
+// share it: the program, the first stage (another library's matcher, where the pattern goes
+// there) and how it is fronted (our sequence search, anchored tries at the start finder's
+// candidates, or the library's plain search), the start finder's facts, the backtracking
+// executor's shapes and unit loops, and the linear-time executor's plans. Owned by the
+// compiled pattern; a SearchCache holds the scratch of the engines an object uses, and
+// Search.h the order in which they are tried.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "regexp/engine/EngineOptions.h"
+#include "regexp/engine/FirstStage.h"
+#include "regexp/engine/backtracking/BacktrackingExecutor.h"
+#include "regexp/engine/linear/LinearExecutor.h"
+#include "regexp/engine/program/Program.h"
+#include "regexp/engine/scan/StartFinder.h"
+#include "regexp/engine/sequence/SequenceSearch.h"
+
+namespace regexp::engine {
+
+class Strategy {
+  public:
+    // Makes the first stage for the pattern, or null where it does not take it; `anchored`:
+    // anchored searches are wanted too (the stage may still go without them).
+    using FirstStageMaker = std::function<std::unique_ptr<const FirstStage>(bool anchored)>;
+
+    // Throws std::bad_alloc when out of memory. Without `makeFirstStage`, or with
+    // options.programOnly, every search runs on our program.
+    Strategy(std::unique_ptr<const Program> program, const EngineOptions& options,
+             const FirstStageMaker& makeFirstStage = {});
+    Strategy(const Strategy&) = delete;
+    Strategy& operator=(const Strategy&) = delete;
+
+    [[nodiscard]] const Program& program() const noexcept { return *program_; }
+    [[nodiscard]] const EngineOptions& options() const noexcept { return options_; }
+    // True when the linear-time executor can run the program exactly.
+    [[nodiscard]] bool linearExecutorRuns() const noexcept { return linearPlans_ != nullptr; }
+
+    // How a search on the first stage goes: none (the search starts on our backtracking
+    // executor); the sequence search, for a pattern with no choice to make, standing in for the
+    // stage and charged to its budget; the stage's anchored search at each line start or start
+    // finder candidate; or the stage's plain search, from the finder's first candidate where
+    // the finder knows more than the stage.
+    enum class FirstStageWay { none, sequence, anchored, plain };
+    [[nodiscard]] FirstStageWay firstStageWay() const noexcept { return firstStageWay_; }
+    [[nodiscard]] const FirstStage* firstStage() const noexcept { return firstStage_.get(); }
+    [[nodiscard]] const SequenceSearch* sequence() const noexcept {
+        return sequence_ ? &*sequence_ : nullptr;
+    }
+    // The facts of the start finder that fronts the first stage; null where none does.
+    [[nodiscard]] const std::shared_ptr<const StartFinder::Facts>& firstStageStarts()
+        const noexcept {
+        return firstStageStarts_;
+    }
+
+    [[nodiscard]] const std::shared_ptr<const BacktrackingExecutor::Shapes>& backtrackingShapes()
+        const noexcept {
+        return backtrackingShapes_;
+    }
+    // Null when the linear-time executor cannot run the program.
+    [[nodiscard]] const std::shared_ptr<const LinearExecutor::Plans>& linearPlans() const noexcept {
+        return linearPlans_;
+    }
+    [[nodiscard]] DfaOptions dfaOptions() const noexcept {
+        return {.enabled = options_.dfa, .onePass = options_.onePass};
+    }
+
+  private:
+    std::unique_ptr<const Program> program_;
+    EngineOptions options_;
+    std::shared_ptr<const BacktrackingExecutor::Shapes> backtrackingShapes_;
+    std::shared_ptr<const LinearExecutor::Plans> linearPlans_;
+    std::unique_ptr<const FirstStage> firstStage_;
+    FirstStageWay firstStageWay_ = FirstStageWay::none;
+    std::optional<SequenceSearch> sequence_;  // reads program_
+    std::shared_ptr<const StartFinder::Facts> firstStageStarts_;
+};
+
+}  // namespace regexp::engine

@@ -1,0 +1,31 @@
+// Which of PCRE2's limits a parsed pattern breaks, if any: the dialect takes any count, group
+// number, nesting depth and lookbehind, PCRE2 does not. The translation into PCRE2 syntax
+// reports a breach as a syntax error; routing sends such patterns to our own program.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "regexp/dialect/ParsedPattern.h"
+#include "regexp/pcre2/Translator.h"
+
+namespace regexp::dialect {
+
+// PCRE2 numbers at most this many capturing groups, and looks at most this far behind.
+inline constexpr std::uint32_t maximumCaptureCount = 65535;
+inline constexpr std::uint64_t maximumLookbehindLength = 65535;
+
+// Longest translation handed to PCRE2, in code units: longer ones are refused before PCRE2
+// spends time on them.
+inline constexpr std::size_t maximumTranslationLength = 1u << 20;
+
+// The first breach of PCRE2's limits in `pattern`, as the error the translation reports:
+// "pattern nested too deeply" (groups nested deeper than maximumGroupNesting), "repeat count
+// too large" (a count above maximumRepeatCount, or one that saturated), "too many capturing
+// groups", "lookbehind is not of fixed length" or "lookbehind is too long", at the position
+// of the group or quantifier concerned. "First" is in the order a left-to-right reading meets
+// them: a lookbehind's alternative is judged where it ends. The translation's own length is
+// not judged here. Linear in the tree's size; never recurses.
+[[nodiscard]] std::optional<SyntaxError> findPcre2LimitBreach(const ParsedPattern& pattern);
+
+}  // namespace regexp::dialect
