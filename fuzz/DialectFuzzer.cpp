@@ -42,7 +42,7 @@ bool isPcre2Limit(int errorCode) {
 }
 
 [[noreturn]] void finding(const char* what, const fuzz::FuzzInput& input,
-                          const regexp::dialect::Translation& translation, int detail) {
+                          const regexp::pcre2::Translation& translation, int detail) {
     std::fprintf(stderr, "FINDING: %s (%d)\n  source units:", what, detail);
     for (std::size_t index = 0; index < input.pattern.size() && index < 100; ++index)
         std::fprintf(stderr, " %04X", static_cast<unsigned>(input.pattern[index]));
@@ -59,9 +59,8 @@ bool isPcre2Limit(int errorCode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::FuzzInput input = fuzz::parseFuzzInput(std::span(data, size));
-    const auto result =
-        regexp::dialect::translate(input.pattern, input.ignoreCase, input.multiline);
-    const auto* translation = std::get_if<regexp::dialect::Translation>(&result);
+    const auto result = regexp::pcre2::translate(input.pattern, input.ignoreCase, input.multiline);
+    const auto* translation = std::get_if<regexp::pcre2::Translation>(&result);
     if (translation == nullptr) {
         const auto& error = std::get<regexp::dialect::SyntaxError>(result);
         if (error.position > input.pattern.size() || error.message.empty()) {
@@ -74,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::unique_ptr<pcre2_compile_context, CompileContextFree> context(
         pcre2_compile_context_create(nullptr));
-    pcre2_set_parens_nest_limit(context.get(), 2 * regexp::dialect::maximumGroupNesting + 1);
+    pcre2_set_parens_nest_limit(context.get(), 2 * regexp::pcre2::maximumGroupNesting + 1);
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     const std::unique_ptr<pcre2_code, CodeFree> code(

@@ -64,7 +64,7 @@ void parse(benchmark::State& state, const Sample& sample) {
 void checkLimits(benchmark::State& state, const Sample& sample) {
     const ParsedPattern pattern = parsed(sample);
     for (auto _ : state) {
-        auto breach = regexp::dialect::findPcre2LimitBreach(pattern);
+        auto breach = regexp::pcre2::findPcre2LimitBreach(pattern);
         benchmark::DoNotOptimize(breach);
     }
     setUnits(state, sample);
@@ -73,7 +73,7 @@ void checkLimits(benchmark::State& state, const Sample& sample) {
 void translate(benchmark::State& state, const Sample& sample) {
     const ParsedPattern pattern = parsed(sample);
     for (auto _ : state) {
-        auto translation = regexp::dialect::translate(pattern);
+        auto translation = regexp::pcre2::translate(pattern);
         benchmark::DoNotOptimize(translation);
     }
     setUnits(state, sample);
@@ -82,7 +82,7 @@ void translate(benchmark::State& state, const Sample& sample) {
 void route(benchmark::State& state, const Sample& sample) {
     const ParsedPattern pattern = parsed(sample);
     for (auto _ : state) {
-        auto chosen = regexp::engine::route(pattern);
+        auto chosen = regexp::pcre2::route(pattern);
         benchmark::DoNotOptimize(chosen);
     }
     setUnits(state, sample);

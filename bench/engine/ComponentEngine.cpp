@@ -123,7 +123,7 @@ std::string componentRoute(const BenchCase& benchCase) {
     const auto* tree = std::get_if<regexp::dialect::ParsedPattern>(&parsed);
     if (tree == nullptr)
         return {};
-    return regexp::engine::route(*tree) == regexp::engine::Route::pcre2 ? "PCRE2" : "program";
+    return regexp::pcre2::route(*tree) == regexp::pcre2::Route::pcre2 ? "PCRE2" : "program";
 }
 
 }  // namespace bench

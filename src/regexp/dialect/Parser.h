@@ -22,7 +22,7 @@
 #include <variant>
 
 #include "regexp/dialect/ParsedPattern.h"
-#include "regexp/pcre2/Translator.h"
+#include "regexp/dialect/SyntaxError.h"
 
 namespace regexp::dialect {
 

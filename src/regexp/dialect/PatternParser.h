@@ -16,7 +16,7 @@
 #include "regexp/dialect/CodeUnitSet.h"
 #include "regexp/dialect/GroupInventory.h"
 #include "regexp/dialect/ParsedPattern.h"
-#include "regexp/pcre2/Translator.h"
+#include "regexp/dialect/SyntaxError.h"
 
 namespace regexp::dialect {
 

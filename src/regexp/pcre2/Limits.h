@@ -9,7 +9,7 @@
 
 #include "regexp/pcre2/Pcre2Limits.h"
 
-namespace regexp::limits {
+namespace regexp::pcre2::limits {
 
 // PCRE2's parentheses nesting limit. Deeper patterns are routed to our program before they
 // reach PCRE2; this leaves room for the wrappers the translation adds.
@@ -17,7 +17,7 @@ inline constexpr std::uint32_t parenthesesNesting = 1000;
 
 // Longest translated pattern handed to PCRE2, in code units. Longer ones run on our program
 // before PCRE2 spends time on them; the compiled size is further bounded by PCRE2's link size.
-inline constexpr std::size_t translatedPatternLength = dialect::maximumTranslationLength;
+inline constexpr std::size_t translatedPatternLength = maximumTranslationLength;
 
 // PCRE2 counts its work in units that are not all alike: its JIT gives back what a repeated
 // unit such as `.*` took, looking for what follows, within one unit, so a unit may cost time
@@ -46,4 +46,4 @@ inline constexpr std::uint32_t interpreterHeapKibibytes = 64 * 1024;
 inline constexpr std::size_t jitStackStart = 32 * 1024;
 inline constexpr std::size_t jitStackMaximum = 8 * 1024 * 1024;
 
-}  // namespace regexp::limits
+}  // namespace regexp::pcre2::limits

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-namespace regexp {
+namespace regexp::pcre2 {
 
 template <class Handle, void (*free)(Handle*)>
 struct Pcre2Free {
@@ -33,4 +33,4 @@ inline PCRE2_SPTR16 codeUnits(std::u16string_view text) noexcept {
     return reinterpret_cast<PCRE2_SPTR16>(text.data() == nullptr ? empty : text.data());
 }
 
-}  // namespace regexp
+}  // namespace regexp::pcre2

@@ -6,7 +6,7 @@
 #include "regexp/pcre2/Limits.h"
 #include "regexp/pcre2/Pcre2Search.h"
 
-namespace regexp {
+namespace regexp::pcre2 {
 namespace {
 
 class Pcre2Cache final : public engine::FirstStage::Cache {
@@ -85,4 +85,4 @@ std::unique_ptr<engine::FirstStage::Cache> Pcre2FirstStage::makeCache() const {
                                         anchoredUsesJit_);
 }
 
-}  // namespace regexp
+}  // namespace regexp::pcre2

@@ -10,7 +10,7 @@
 #include "regexp/engine/FirstStage.h"
 #include "regexp/pcre2/Pcre2.h"
 
-namespace regexp {
+namespace regexp::pcre2 {
 
 class Pcre2FirstStage final : public engine::FirstStage {
   public:
@@ -38,4 +38,4 @@ class Pcre2FirstStage final : public engine::FirstStage {
     bool anchoredUsesJit_ = false;
 };
 
-}  // namespace regexp
+}  // namespace regexp::pcre2

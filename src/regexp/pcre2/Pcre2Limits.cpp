@@ -4,7 +4,10 @@
 #include <limits>
 #include <vector>
 
-namespace regexp::dialect {
+namespace regexp::pcre2 {
+
+// The parsed pattern is the dialect's; this file only reads it.
+using namespace dialect;
 namespace {
 
 // Length in code units of what a node matches, or variableLength; only lookbehinds need it,
@@ -155,4 +158,4 @@ std::optional<SyntaxError> findPcre2LimitBreach(const ParsedPattern& pattern) {
     return SyntaxError{std::u16string(first->message), first->position};
 }
 
-}  // namespace regexp::dialect
+}  // namespace regexp::pcre2

@@ -9,7 +9,7 @@
 #include "regexp/dialect/ParsedPattern.h"
 #include "regexp/pcre2/Translator.h"
 
-namespace regexp::dialect {
+namespace regexp::pcre2 {
 
 // PCRE2 numbers at most this many capturing groups, and looks at most this far behind.
 inline constexpr std::uint32_t maximumCaptureCount = 65535;
@@ -26,6 +26,7 @@ inline constexpr std::size_t maximumTranslationLength = 1u << 20;
 // of the group or quantifier concerned. "First" is in the order a left-to-right reading meets
 // them: a lookbehind's alternative is judged where it ends. The translation's own length is
 // not judged here. Linear in the tree's size; never recurses.
-[[nodiscard]] std::optional<SyntaxError> findPcre2LimitBreach(const ParsedPattern& pattern);
+[[nodiscard]] std::optional<dialect::SyntaxError> findPcre2LimitBreach(
+    const dialect::ParsedPattern& pattern);
 
-}  // namespace regexp::dialect
+}  // namespace regexp::pcre2

@@ -5,7 +5,7 @@
 #include "regexp/engine/program/Program.h"
 #include "regexp/pcre2/Limits.h"
 
-namespace regexp {
+namespace regexp::pcre2 {
 
 // offsets() hands out PCRE2's ovector as the engine's offsets: the same type, the same mark
 // for a group that took no part.
@@ -99,4 +99,4 @@ engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_
     }
 }
 
-}  // namespace regexp
+}  // namespace regexp::pcre2

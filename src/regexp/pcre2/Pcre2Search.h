@@ -13,7 +13,7 @@
 #include "regexp/engine/SearchStatus.h"
 #include "regexp/pcre2/Pcre2.h"
 
-namespace regexp {
+namespace regexp::pcre2 {
 
 class Pcre2Search {
   public:
@@ -64,4 +64,4 @@ class Pcre2Search {
     int errorCode_ = 0;
 };
 
-}  // namespace regexp
+}  // namespace regexp::pcre2

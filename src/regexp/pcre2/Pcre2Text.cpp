@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-namespace regexp::dialect {
+namespace regexp::pcre2 {
+
+// The parsed pattern is the dialect's; this file only reads it.
+using namespace dialect;
 namespace {
 
 bool isAsciiAlphanumeric(std::uint32_t unit) {
@@ -97,4 +100,4 @@ void appendSet(std::u16string& out, const CodeUnitSet& set, bool caseless) {
     }
 }
 
-}  // namespace regexp::dialect
+}  // namespace regexp::pcre2

@@ -8,7 +8,10 @@
 #include "regexp/pcre2/Pcre2Limits.h"
 #include "regexp/pcre2/Translator.h"
 
-namespace regexp::engine {
+namespace regexp::pcre2 {
+
+// The parsed pattern is the dialect's; this file only reads it.
+using namespace dialect;
 namespace {
 
 using dialect::CodeUnitSet;
@@ -296,7 +299,7 @@ bool holdsGroup(const Node& node, std::uint32_t group) {
 Route route(const ParsedPattern& pattern) {
     if (pattern.nodes.empty())  // not a parser's tree: nothing to vouch for
         return Route::program;
-    if (dialect::findPcre2LimitBreach(pattern))
+    if (findPcre2LimitBreach(pattern))
         return Route::program;
     const std::vector<NodeFacts> facts = gatherFacts(pattern);
     if (facts[pattern.root].compiledSize > compiledSizeBound)
@@ -377,10 +380,10 @@ Route route(const ParsedPattern& pattern) {
         }
     }
 
-    if (translationLengthBound(pattern) > dialect::maximumTranslationLength &&
-        dialect::translate(pattern).pcre2Pattern.size() > dialect::maximumTranslationLength)
+    if (translationLengthBound(pattern) > maximumTranslationLength &&
+        translate(pattern).pcre2Pattern.size() > maximumTranslationLength)
         return Route::program;
     return Route::pcre2;
 }
 
-}  // namespace regexp::engine
+}  // namespace regexp::pcre2

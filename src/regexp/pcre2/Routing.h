@@ -5,10 +5,10 @@
 
 #include "regexp/dialect/ParsedPattern.h"
 
-namespace regexp::engine {
+namespace regexp::pcre2 {
 
 enum class Route { pcre2, program };
 
 [[nodiscard]] Route route(const dialect::ParsedPattern& pattern);
 
-}  // namespace regexp::engine
+}  // namespace regexp::pcre2

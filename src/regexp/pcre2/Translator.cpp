@@ -4,7 +4,10 @@
 #include "regexp/pcre2/Pcre2Limits.h"
 #include "regexp/pcre2/TreeTranslator.h"
 
-namespace regexp::dialect {
+namespace regexp::pcre2 {
+
+// The parsed pattern is the dialect's; this file only reads it.
+using namespace dialect;
 
 std::variant<Translation, SyntaxError> translate(std::u16string_view pattern, bool ignoreCase,
                                                  bool multiline) {
@@ -23,4 +26,4 @@ Translation translate(const ParsedPattern& pattern) {
     return TreeTranslator(pattern).translate();
 }
 
-}  // namespace regexp::dialect
+}  // namespace regexp::pcre2

@@ -5,7 +5,10 @@
 #include "regexp/dialect/CaseFolding.h"
 #include "regexp/pcre2/Pcre2Text.h"
 
-namespace regexp::dialect {
+namespace regexp::pcre2 {
+
+// The parsed pattern is the dialect's; this file only reads it.
+using namespace dialect;
 namespace {
 
 // Option bits as pcre2.h defines them; this library emits text and needs no PCRE2 header.
@@ -243,4 +246,4 @@ void TreeTranslator::appendNumber(std::uint64_t value) {
     std::reverse(output.begin() + static_cast<std::ptrdiff_t>(start), output.end());
 }
 
-}  // namespace regexp::dialect
+}  // namespace regexp::pcre2

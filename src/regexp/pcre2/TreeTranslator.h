@@ -13,11 +13,11 @@
 #include "regexp/dialect/ParsedPattern.h"
 #include "regexp/pcre2/Translator.h"
 
-namespace regexp::dialect {
+namespace regexp::pcre2 {
 
 class TreeTranslator {
   public:
-    explicit TreeTranslator(const ParsedPattern& pattern);
+    explicit TreeTranslator(const dialect::ParsedPattern& pattern);
 
     Translation translate();
 
@@ -25,22 +25,22 @@ class TreeTranslator {
     // A node being walked: which child comes next, and what was true just before the node,
     // so that its end (a group's ')', a quantifier) can act on it.
     struct Step {
-        NodeIndex node;
+        dialect::NodeIndex node;
         std::size_t nextChild;
         std::size_t outputStart;
         bool atHeadBefore;
     };
 
-    void enter(NodeIndex index);
+    void enter(dialect::NodeIndex index);
     void leave(const Step& step);
     void emitLiteral(char16_t unit);
     void emitSet(std::uint32_t setIndex);
     void emitBackreference(std::uint32_t group);
     void emitNeverMatched(const Step& step);
-    void appendQuantifier(const Node& repeat);
+    void appendQuantifier(const dialect::Node& repeat);
     void appendNumber(std::uint64_t value);
 
-    const ParsedPattern& pattern;
+    const dialect::ParsedPattern& pattern;
     std::u16string output;
     std::vector<Step> steps;
     // Whether PCRE2, looking for a lookahead at the head of the match, may still be looking
@@ -56,4 +56,4 @@ class TreeTranslator {
     std::map<char16_t, std::u16string> foldedLiteralTexts;
 };
 
-}  // namespace regexp::dialect
+}  // namespace regexp::pcre2

@@ -32,14 +32,14 @@ Outcome<std::unique_ptr<CompiledPattern>> CompiledPattern::compile(std::u16strin
         return Failure{com::E_OUTOFMEMORY, std::u16string(messages::outOfMemory)};
 
     engine::Strategy::FirstStageMaker pcre2;
-    if (!options.programOnly && engine::route(tree) == engine::Route::pcre2) {
+    if (!options.programOnly && pcre2::route(tree) == pcre2::Route::pcre2) {
         pcre2 = [&tree](bool anchored) -> std::unique_ptr<const engine::FirstStage> {
-            const dialect::Translation translation = dialect::translate(tree);
+            const pcre2::Translation translation = pcre2::translate(tree);
             // A translation PCRE2 refuses runs on our program, which has no such limits.
-            if (translation.pcre2Pattern.size() > limits::translatedPatternLength)
+            if (translation.pcre2Pattern.size() > pcre2::limits::translatedPatternLength)
                 return nullptr;
-            return Pcre2FirstStage::make(translation.pcre2Pattern, translation.compileOptions,
-                                         anchored);
+            return pcre2::Pcre2FirstStage::make(translation.pcre2Pattern,
+                                                translation.compileOptions, anchored);
         };
     }
     compiled->strategy_ = std::make_unique<engine::Strategy>(std::move(program), options, pcre2);

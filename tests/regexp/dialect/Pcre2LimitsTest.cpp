@@ -8,6 +8,9 @@
 #include "regexp/pcre2/Pcre2Limits.h"
 
 namespace regexp::dialect::testing {
+
+// The translator and PCRE2's limits are tested here with the parser whose trees they read.
+using namespace regexp::pcre2;
 namespace {
 
 struct BreachCase {

@@ -14,6 +14,9 @@
 
 namespace regexp::dialect::testing {
 
+// The translator and PCRE2's limits are tested here with the parser whose trees they read.
+using namespace regexp::pcre2;
+
 struct FirstMatch {
     std::size_t index;
     std::vector<std::optional<std::u16string>> groups;  // groups[0] is the whole match

@@ -7,6 +7,9 @@
 #include "TestText.h"
 
 namespace regexp::dialect::testing {
+
+// The translator and PCRE2's limits are tested here with the parser whose trees they read.
+using namespace regexp::pcre2;
 namespace {
 
 struct ErrorCase {

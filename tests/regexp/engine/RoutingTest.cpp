@@ -14,7 +14,7 @@
 #include "regexp/pcre2/Pcre2Limits.h"
 #include "regexp/pcre2/Routing.h"
 
-namespace regexp::engine {
+namespace regexp::pcre2 {
 namespace {
 
 using dialect::ParsedPattern;
@@ -82,7 +82,7 @@ const char* nameOf(Route route) {
 
 // Whether PCRE2, given the translation, answers as Node.js does on every example.
 bool pcre2Agrees(const ParsedPattern& pattern, const RoutingCase& item, std::string& detail) {
-    Pcre2TestMatcher matcher(dialect::translate(pattern));
+    Pcre2TestMatcher matcher(translate(pattern));
     if (!matcher.compiled()) {
         detail = "PCRE2 refuses it: " + printable(matcher.compileError());
         return false;
@@ -104,7 +104,7 @@ TEST(RoutingTest, EachPatternGoesWhereItsMeaningIsKept) {
                      (item.multiline ? "m" : ""));
         const ParsedPattern pattern = parsed(item.pattern, item.ignoreCase, item.multiline);
         EXPECT_STREQ(nameOf(route(pattern)), nameOf(item.route));
-        if (!dialect::findPcre2LimitBreach(pattern).has_value()) {
+        if (!findPcre2LimitBreach(pattern).has_value()) {
             std::string detail;
             const bool agrees = pcre2Agrees(pattern, item, detail);
             if (item.route == Route::pcre2 || !item.pcre2Differs) {
@@ -155,11 +155,11 @@ TEST(RoutingTest, PatternsBeyondPcre2sLimitsGoToTheProgram) {
         const ParsedPattern pattern = parsed(item.pattern, item.ignoreCase);
         EXPECT_STREQ(nameOf(route(pattern)), nameOf(item.route));
         if (item.route == Route::pcre2) {
-            Pcre2TestMatcher matcher(dialect::translate(pattern));
+            Pcre2TestMatcher matcher(translate(pattern));
             EXPECT_TRUE(matcher.compiled()) << printable(matcher.compileError());
         }
     }
 }
 
 }  // namespace
-}  // namespace regexp::engine
+}  // namespace regexp::pcre2
