@@ -1,10 +1,9 @@
 // BSTR storage: one malloc block holding the length in code units, then the units and a NUL.
 // The BSTR points at the first unit, so it reads as an ordinary NUL-terminated wide string.
 // Blocks of short and medium strings are of two sizes and reused through the thread's lists of
-// them (ShortBstrBlocks.h), inline from Bstr.h. Worth its code: reading back every match of a
-// million-match collection (Item, QueryInterface, Value and the releases) took 37 ns a match with
-// the list and 43 ns with malloc and free for each value; making and freeing a five-unit BSTR
-// alone, 14.5 ns against 18.8 ns.
+// them (ShortBstrBlocks.h), inline from Bstr.h: reading back every match of a big collection
+// makes and frees a string per match, and the lists make that cheaper than malloc (read-bench;
+// the figures are in docs/measured-choices.md).
 #include "com/Bstr.h"
 
 #include "BstrStorage.h"

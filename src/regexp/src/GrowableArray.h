@@ -6,16 +6,10 @@
 // to the system. An element appended is written once. The MatchList keeps its offsets and texts in
 // these, Replace its matches. Owns its block.
 //
-// Worth its code: listing the matches of a text of 300,000 short matches takes 35.4 ms with a
-// MatchList of these and 46.4 ms with std::vector (allocator-bench wholeCase_listMatches, best
-// of 24, the two builds run in turns), 24 % less, at 23.7 MB peak resident against 31.0 MB. The
-// arrays alone: 6.0 ms against 15.8 ms (matchListArrays_mremap, matchListArrays_vector). Keeping
-// released blocks for the next arrays brings the arrays of 300,000 matches from 6.0 ms to
-// 3.0 ms, of 3,000,000 from 53 ms to 34 ms (matchListArrays_mremap, the builds without and with
-// the kept blocks run in turns).
-// Mapping from 64 KiB rather than from a megabyte brings the arrays of operations with some ten
-// thousand matches among the kept blocks too: malloc gave their pages back, and each new fault
-// cost more than the search (28,486 matches over 10 MB: 3.7 → 3.1 ms, Execute and Count alone).
+// Worth its code: a listing of many matches is faster and smaller than with std::vector, and
+// keeping released blocks spares the next arrays their page faults, which cost more than the
+// search; mapping from 64 KiB brings operations of some ten thousand matches among them too
+// (allocator-bench; the figures are in docs/measured-choices.md).
 #pragma once
 
 #include <algorithm>

@@ -6,11 +6,8 @@
 // Objects live on the thread that made them; a block freed on another thread simply joins that
 // thread's list. Each thread's list is given back when the thread ends.
 //
-// Worth its code (measured before the collection kept an object): reading every item's value
-// of a 300,000-match collection took 12.6 ms with it and 16.3 ms with plain operator new
-// (allocator-bench wholeCase_readEveryItem, best of 24, the two builds run in turns), 23 %
-// less; a whole listing 34.4 ms against 37.6 ms. One object alone: 2 ns against 16 ns
-// (matchObject_freeList, matchObject_operatorNew).
+// Worth its code: reading every item of a big collection costs about a quarter less than with
+// the allocator (allocator-bench; the figures are in docs/measured-choices.md).
 #pragma once
 
 #include <cstddef>
