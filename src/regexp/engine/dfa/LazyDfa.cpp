@@ -22,7 +22,8 @@ using Kind = AutomatonNode::Kind;
 
 constexpr std::size_t noPosition = static_cast<std::size_t>(-1);
 
-bool holds(Opcode test, UnitKind left, UnitKind right) noexcept {
+// assertionHolds() for the automaton, which knows of a position's sides only their kinds.
+bool assertionHoldsBetween(Opcode test, UnitKind left, UnitKind right) noexcept {
     switch (test) {
         case Opcode::inputStart:
             return left == UnitKind::edge;
@@ -190,7 +191,7 @@ UnitKind LazyDfa::reduced(UnitKind kind) const noexcept {
     }
 }
 
-bool LazyDfa::accepts(const AutomatonNode& node, char16_t unit) const noexcept {
+bool LazyDfa::nodeTakesUnit(const AutomatonNode& node, char16_t unit) const noexcept {
     switch (node.test) {
         case Opcode::unit:
             return unit == node.operand;
@@ -378,7 +379,7 @@ bool LazyDfa::forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
         const AutomatonNode& node = automaton_.nodes[at];
         switch (node.kind) {
             case Kind::consume:
-                if (!atEdge && accepts(node, unit) && queued_[node.next] != stamp_) {
+                if (!atEdge && nodeTakesUnit(node, unit) && queued_[node.next] != stamp_) {
                     queued_[node.next] = stamp_;
                     to_.push_back(node.next);
                 }
@@ -391,7 +392,7 @@ bool LazyDfa::forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
                     stack_.push_back(automaton_.splitTargets[i]);
                 break;
             case Kind::assertion:
-                if (holds(node.test, left, right))
+                if (assertionHoldsBetween(node.test, left, right))
                     stack_.push_back(node.next);
                 break;
             case Kind::dispatch: {
@@ -429,7 +430,7 @@ void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitCl
         for (std::uint32_t i = epsilonOffsets_[at]; i < epsilonOffsets_[at + 1]; ++i) {
             const std::uint32_t source = epsilonSources_[i];
             const AutomatonNode& node = automaton_.nodes[source];
-            if (node.kind == Kind::assertion && !holds(node.test, left, right))
+            if (node.kind == Kind::assertion && !assertionHoldsBetween(node.test, left, right))
                 continue;
             if (visited_[source] != stamp_)
                 stack_.push_back(source);
@@ -441,7 +442,7 @@ void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitCl
     for (const std::uint32_t at : seen_) {
         for (std::uint32_t i = consumeOffsets_[at]; i < consumeOffsets_[at + 1]; ++i) {
             const std::uint32_t source = consumeSources_[i];
-            if (queued_[source] != stamp_ && accepts(automaton_.nodes[source], unit)) {
+            if (queued_[source] != stamp_ && nodeTakesUnit(automaton_.nodes[source], unit)) {
                 queued_[source] = stamp_;
                 to_.push_back(source);
             }

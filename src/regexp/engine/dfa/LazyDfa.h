@@ -93,7 +93,8 @@ class LazyDfa {
     static constexpr std::uint32_t searchingFlag = 4;
 
     [[nodiscard]] UnitKind reduced(UnitKind kind) const noexcept;
-    [[nodiscard]] bool accepts(const AutomatonNode& node, char16_t unit) const noexcept;
+    // takesUnit() for a consuming node of the automaton.
+    [[nodiscard]] bool nodeTakesUnit(const AutomatonNode& node, char16_t unit) const noexcept;
     [[nodiscard]] bool beginsMatch(char16_t unit) const noexcept {
         return (firstUnits_[unit >> 6] >> (unit & 63)) & 1u;
     }

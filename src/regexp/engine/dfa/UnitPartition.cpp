@@ -8,6 +8,8 @@
 #include <array>
 #include <limits>
 
+#include "regexp/engine/program/Assertions.h"
+
 namespace regexp::engine::dfa {
 namespace {
 
@@ -90,15 +92,6 @@ std::vector<RangeList> testedSets(const Program& program) {
     return sets;
 }
 
-bool isWordUnit(std::uint32_t unit) {
-    return (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z') ||
-           (unit >= '0' && unit <= '9') || unit == '_';
-}
-
-bool isLineTerminator(std::uint32_t unit) {
-    return unit == '\n' || unit == '\r' || unit == 0x2028 || unit == 0x2029;
-}
-
 }  // namespace
 
 std::optional<UnitPartition> UnitPartition::build(const Program& program) {
@@ -148,8 +141,8 @@ std::optional<UnitPartition> UnitPartition::build(const Program& program) {
         std::uint32_t& unitClass = classOfInterval[interval];
         if (number[unitClass] == none) {
             number[unitClass] = partition.classCount_++;
-            const std::uint32_t unit = cuts[interval];
-            partition.representatives_.push_back(static_cast<char16_t>(unit));
+            const auto unit = static_cast<char16_t>(cuts[interval]);
+            partition.representatives_.push_back(unit);
             partition.kinds_.push_back(isWordUnit(unit)         ? UnitKind::word
                                        : isLineTerminator(unit) ? UnitKind::lineTerminator
                                                                 : UnitKind::other);

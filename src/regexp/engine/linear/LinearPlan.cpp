@@ -467,10 +467,7 @@ void findStraightWaysToLoopEnd(const Program& program, Plan& plan,
     const auto& code = program.instructions;
     constexpr std::uint32_t unresolved = noLoop;
     constexpr std::uint32_t noLength = noLoop - 1;
-    auto consumes = [&code](std::uint32_t pc) {
-        const Opcode opcode = code[pc].opcode;
-        return opcode == Opcode::unit || opcode == Opcode::unitClass || opcode == Opcode::anyUnit;
-    };
+    auto consumes = [&code](std::uint32_t pc) { return consumesOneUnit(code[pc]); };
     // What a way may pass without a choice: captures and assertions (which hold or fail alike
     // for every thread at one position).
     auto passes = [&code](std::uint32_t pc) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "regexp/dialect/CodeUnitSet.h"
+#include "regexp/engine/program/Assertions.h"
 #include "regexp/engine/program/UnitEquality.h"
 #include "regexp/engine/scan/UnitScan.h"
 
@@ -28,15 +29,6 @@ namespace regexp::engine {
 namespace {
 
 using dialect::CodeUnitSet;
-
-bool isLineTerminator(char16_t unit) noexcept {
-    return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
-}
-
-bool isWordUnit(char16_t unit) noexcept {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-           (unit >= u'0' && unit <= u'9') || unit == u'_';
-}
 
 CodeUnitSet setOf(const UnitClass& unitClass) {
     CodeUnitSet set;
