@@ -108,7 +108,7 @@ LazyDfa::LazyDfa(const Program& program, std::shared_ptr<const DfaTables> tables
       reverse_(partition_.classCount() + 1, cacheBytes / 2),
       cacheBytes_(cacheBytes),
       finder_(tables_->starts_) {
-    visited_.assign(automaton_.nodes.size(), 0);
+    closure_.cover(automaton_.nodes.size());
     queued_.assign(automaton_.nodes.size(), 0);
 }
 
@@ -204,7 +204,6 @@ bool LazyDfa::nodeTakesUnit(const AutomatonNode& node, char16_t unit) const noex
 
 void LazyDfa::newStamp() {
     if (++stamp_ == 0) {
-        std::fill(visited_.begin(), visited_.end(), 0);
         std::fill(queued_.begin(), queued_.end(), 0);
         stamp_ = 1;
     }
@@ -270,22 +269,15 @@ std::optional<std::uint32_t> LazyDfa::reverseStart(UnitKind kind) {
 void DfaTables::findFirstUnits() {
     const auto& nodes = automaton_.nodes;
     std::vector<std::uint64_t> units(unitWords, 0);
-    std::vector<bool> seen(nodes.size(), false);
-    std::vector<std::uint32_t> stack{0};
-    seen[0] = true;
-    const auto push = [&](std::uint32_t node) {
-        if (!seen[node]) {
-            seen[node] = true;
-            stack.push_back(node);
-        }
-    };
+    ProgramWalk walk(nodes.size());
+    walk.restart(0);
+    const auto push = [&walk](std::uint32_t node) { walk.push(node); };
     const auto add = [&](std::uint32_t first, std::uint32_t last) {
         for (std::uint32_t unit = first; unit <= last; ++unit)
             units[unit >> 6] |= std::uint64_t{1} << (unit & 63);
     };
-    while (!stack.empty()) {
-        const AutomatonNode& node = nodes[stack.back()];
-        stack.pop_back();
+    for (std::uint32_t at; walk.next(at);) {
+        const AutomatonNode& node = nodes[at];
         switch (node.kind) {
             case Kind::consume:
                 if (node.test == Opcode::anyUnit)
@@ -368,14 +360,8 @@ bool LazyDfa::forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
                              std::uint32_t unitClass) {
     const bool atEdge = unitClass == partition_.edgeClass();
     const char16_t unit = atEdge ? u'\0' : partition_.representative(unitClass);
-    stack_.clear();
-    stack_.push_back(root);
-    while (!stack_.empty()) {
-        const std::uint32_t at = stack_.back();
-        stack_.pop_back();
-        if (visited_[at] == stamp_)
-            continue;
-        visited_[at] = stamp_;
+    closure_.push(root);
+    for (std::uint32_t at; closure_.next(at);) {
         const AutomatonNode& node = automaton_.nodes[at];
         switch (node.kind) {
             case Kind::consume:
@@ -385,25 +371,25 @@ bool LazyDfa::forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
                 }
                 break;
             case Kind::epsilon:
-                stack_.push_back(node.next);
+                closure_.push(node.next);
                 break;
             case Kind::split:
                 for (std::uint32_t i = node.last; i-- > node.first;)
-                    stack_.push_back(automaton_.splitTargets[i]);
+                    closure_.push(automaton_.splitTargets[i]);
                 break;
             case Kind::assertion:
                 if (assertionHoldsBetween(node.test, left, right))
-                    stack_.push_back(node.next);
+                    closure_.push(node.next);
                 break;
             case Kind::dispatch: {
                 const DispatchTable& table = program_.dispatches[node.operand];
                 const DispatchTable::List list = atEdge ? table.otherList : table.listFor(unit);
                 for (std::uint32_t i = list.end; i-- > list.begin;)
-                    stack_.push_back(automaton_.dispatchTargets[node.first + i]);
+                    closure_.push(automaton_.dispatchTargets[node.first + i]);
                 break;
             }
             case Kind::match:
-                stack_.clear();
+                closure_.dropPending();
                 return true;
             case Kind::fail:
                 break;
@@ -416,14 +402,10 @@ bool LazyDfa::forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
 // into to_ the consuming nodes a unit of `unitClass` before the position leads from.
 void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitClass,
                              bool& accepted) {
-    stack_.assign(from_.begin(), from_.end());
+    for (const std::uint32_t node : from_)
+        closure_.push(node);
     seen_.clear();
-    while (!stack_.empty()) {
-        const std::uint32_t at = stack_.back();
-        stack_.pop_back();
-        if (visited_[at] == stamp_)
-            continue;
-        visited_[at] = stamp_;
+    for (std::uint32_t at; closure_.next(at);) {
         seen_.push_back(at);
         if (at == 0)
             accepted = true;
@@ -432,8 +414,8 @@ void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitCl
             const AutomatonNode& node = automaton_.nodes[source];
             if (node.kind == Kind::assertion && !assertionHoldsBetween(node.test, left, right))
                 continue;
-            if (visited_[source] != stamp_)
-                stack_.push_back(source);
+            if (!closure_.visited(source))
+                closure_.push(source);
         }
     }
     if (unitClass == partition_.edgeClass())
@@ -460,6 +442,7 @@ std::optional<std::uint32_t> LazyDfa::step(Direction direction, std::uint32_t st
     const UnitKind known = static_cast<UnitKind>(flags & kindMask);
     const UnitKind read = reduced(partition_.kindOf(unitClass));
     newStamp();
+    closure_.restart();
     to_.clear();
     bool matched = false;
     std::uint32_t nextFlags = static_cast<std::uint32_t>(read);

@@ -27,6 +27,7 @@
 #include "regexp/engine/dfa/UnrolledAutomaton.h"
 #include "regexp/engine/linear/LinearExecutor.h"
 #include "regexp/engine/program/Program.h"
+#include "regexp/engine/program/ProgramWalk.h"
 #include "regexp/engine/scan/StartFinder.h"
 
 namespace regexp::engine::dfa {
@@ -150,10 +151,11 @@ class LazyDfa {
     // Scratch of one transition's computation.
     std::vector<std::uint32_t> from_;
     std::vector<std::uint32_t> to_;
-    std::vector<std::uint32_t> stack_;
+    // The closures of one transition: one walk, so a node reached from one root is not
+    // followed again from a later one.
+    ProgramWalk closure_;
     std::vector<std::uint32_t> seen_;
-    std::vector<std::uint32_t> visited_;  // per node: the stamp of the closure that reached it
-    std::vector<std::uint32_t> queued_;   // per node: the stamp of the list that holds it
+    std::vector<std::uint32_t> queued_;  // per node: the stamp of the list that holds it
     std::uint32_t stamp_ = 0;
 };
 

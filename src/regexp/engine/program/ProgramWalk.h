@@ -14,10 +14,22 @@ namespace regexp::engine {
 
 class ProgramWalk {
   public:
+    ProgramWalk() = default;
     explicit ProgramWalk(std::size_t size) : marks_(size, 0) {}
 
-    // Begins a new walk from `roots`, the first of them visited first; what earlier walks
-    // visited counts as not visited.
+    // Makes room for indices below `size`, for a graph that grows between walks.
+    void cover(std::size_t size) {
+        if (marks_.size() < size)
+            marks_.resize(size, 0);
+    }
+
+    // Begins a new walk with nothing queued, or from `root`, or from `roots` (the first of them
+    // visited first); what earlier walks visited counts as not visited. A walk may go on from
+    // roots pushed after next() has run dry: it still passes over what it visited.
+    void restart() {
+        newStamp();
+        pending_.clear();
+    }
     void restart(std::span<const std::uint32_t> roots) {
         newStamp();
         pending_.assign(roots.rbegin(), roots.rend());
@@ -44,6 +56,9 @@ class ProgramWalk {
         }
         return false;
     }
+
+    // Forgets what is queued; the walk's marks stay.
+    void dropPending() noexcept { pending_.clear(); }
 
     // Whether this walk has visited `at`.
     [[nodiscard]] bool visited(std::uint32_t at) const noexcept {
