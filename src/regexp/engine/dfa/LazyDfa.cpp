@@ -354,12 +354,12 @@ std::size_t LazyDfa::skipToFirstUnit(std::u16string_view subject, std::size_t po
 }
 
 // Follows the ways from `root` in priority order at a position whose sides are `left` and
-// `right`, appending to to_ the nodes the threads reach over a unit of `unitClass`. True when a
-// match is reached: the ways still pending are cut.
+// `right`, appending to to_ the nodes the threads reach over a unit of `partitionClass`. True when
+// a match is reached: the ways still pending are cut.
 bool LazyDfa::forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
-                             std::uint32_t unitClass) {
-    const bool atEdge = unitClass == partition_.edgeClass();
-    const char16_t unit = atEdge ? u'\0' : partition_.representative(unitClass);
+                             std::uint32_t partitionClass) {
+    const bool atEdge = partitionClass == partition_.edgeClass();
+    const char16_t unit = atEdge ? u'\0' : partition_.representative(partitionClass);
     closure_.push(root);
     for (std::uint32_t at; closure_.next(at);) {
         const AutomatonNode& node = automaton_.nodes[at];
@@ -399,8 +399,8 @@ bool LazyDfa::forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
 }
 
 // The closure of from_ at a position whose sides are `left` and `right` (going backwards), and
-// into to_ the consuming nodes a unit of `unitClass` before the position leads from.
-void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitClass,
+// into to_ the consuming nodes a unit of `partitionClass` before the position leads from.
+void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t partitionClass,
                              bool& accepted) {
     for (const std::uint32_t node : from_)
         closure_.push(node);
@@ -418,9 +418,9 @@ void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitCl
                 closure_.push(source);
         }
     }
-    if (unitClass == partition_.edgeClass())
+    if (partitionClass == partition_.edgeClass())
         return;
-    const char16_t unit = partition_.representative(unitClass);
+    const char16_t unit = partition_.representative(partitionClass);
     for (const std::uint32_t at : seen_) {
         for (std::uint32_t i = consumeOffsets_[at]; i < consumeOffsets_[at + 1]; ++i) {
             const std::uint32_t source = consumeSources_[i];
@@ -434,13 +434,13 @@ void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitCl
 }
 
 std::optional<std::uint32_t> LazyDfa::step(Direction direction, std::uint32_t state,
-                                           std::uint32_t unitClass) {
+                                           std::uint32_t partitionClass) {
     DfaStateCache& cache = cacheFor(direction);
     const std::span<const std::uint32_t> nodes = cache.nodes(state);
     from_.assign(nodes.begin(), nodes.end());
     const std::uint32_t flags = cache.flags(state);
     const UnitKind known = static_cast<UnitKind>(flags & kindMask);
-    const UnitKind read = reduced(partition_.kindOf(unitClass));
+    const UnitKind read = reduced(partition_.kindOf(partitionClass));
     newStamp();
     closure_.restart();
     to_.clear();
@@ -448,19 +448,19 @@ std::optional<std::uint32_t> LazyDfa::step(Direction direction, std::uint32_t st
     std::uint32_t nextFlags = static_cast<std::uint32_t>(read);
     if (direction == Direction::forward) {
         for (const std::uint32_t node : from_) {
-            if ((matched = forwardClosure(node, known, read, unitClass)))
+            if ((matched = forwardClosure(node, known, read, partitionClass)))
                 break;
         }
         if (!matched && (flags & searchingFlag) != 0)
-            matched = forwardClosure(0, known, read, unitClass);
+            matched = forwardClosure(0, known, read, partitionClass);
         if (!matched && (flags & searchingFlag) != 0)
             nextFlags |= searchingFlag;
     } else {
-        reverseClosure(read, known, unitClass, matched);
+        reverseClosure(read, known, partitionClass, matched);
     }
     std::uint32_t value = DfaStateCache::dead;
     const std::uint64_t clears = statistics_.cacheClears;
-    if (unitClass != partition_.edgeClass() && (!to_.empty() || (nextFlags & searchingFlag))) {
+    if (partitionClass != partition_.edgeClass() && (!to_.empty() || (nextFlags & searchingFlag))) {
         const std::optional<std::uint32_t> next = intern(direction, nextFlags);
         if (!next)
             return std::nullopt;
@@ -470,7 +470,7 @@ std::optional<std::uint32_t> LazyDfa::step(Direction direction, std::uint32_t st
         value |= DfaStateCache::matchBit;
     // A clear while interning took the state away; only the caller's next step needs the value.
     if (statistics_.cacheClears == clears)
-        cache.setTransition(state, unitClass, value);
+        cache.setTransition(state, partitionClass, value);
     return value;
 }
 
@@ -553,15 +553,15 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
                 }
                 idleAt = position;
             }
-            const std::uint32_t unitClass =
+            const std::uint32_t partitionClass =
                 position < length ? partition.classOf(subject[position]) : edge;
-            std::uint32_t value = forward_.transition(at, unitClass);
+            std::uint32_t value = forward_.transition(at, partitionClass);
             if (value == DfaStateCache::unknown) {
                 forward_.addUnits(position - counted);
                 counted = position;
                 const std::uint64_t clears = forward_.clears();
                 const std::optional<std::uint32_t> computed =
-                    step(Direction::forward, at, unitClass);
+                    step(Direction::forward, at, partitionClass);
                 if (!computed)
                     return giveUp();
                 value = *computed;
@@ -607,14 +607,14 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
         std::uint32_t at = *state;
         std::size_t counted = end;
         for (std::size_t position = end;; --position) {
-            const std::uint32_t unitClass =
+            const std::uint32_t partitionClass =
                 position > 0 ? partition.classOf(subject[position - 1]) : edge;
-            std::uint32_t value = reverse_.transition(at, unitClass);
+            std::uint32_t value = reverse_.transition(at, partitionClass);
             if (value == DfaStateCache::unknown) {
                 reverse_.addUnits(counted - position);
                 counted = position;
                 const std::optional<std::uint32_t> computed =
-                    step(Direction::reverse, at, unitClass);
+                    step(Direction::reverse, at, partitionClass);
                 if (!computed)
                     return giveUp();
                 value = *computed;

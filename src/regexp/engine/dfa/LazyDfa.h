@@ -104,11 +104,13 @@ class LazyDfa {
                                               std::size_t position) const;
     [[nodiscard]] bool internIdleStates();
     [[nodiscard]] std::optional<std::uint32_t> reverseStart(UnitKind kind);
-    // The transition of `state` over `unitClass`, computed and stored; none when giving up.
+    // The transition of `state` over `partitionClass`, computed and stored; none when giving up.
     [[nodiscard]] std::optional<std::uint32_t> step(Direction direction, std::uint32_t state,
-                                                    std::uint32_t unitClass);
-    bool forwardClosure(std::uint32_t root, UnitKind left, UnitKind right, std::uint32_t unitClass);
-    void reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitClass, bool& accepted);
+                                                    std::uint32_t partitionClass);
+    bool forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
+                        std::uint32_t partitionClass);
+    void reverseClosure(UnitKind left, UnitKind right, std::uint32_t partitionClass,
+                        bool& accepted);
     [[nodiscard]] std::optional<std::uint32_t> intern(Direction direction, std::uint32_t flags);
     [[nodiscard]] DfaStateCache& cacheFor(Direction direction) {
         return direction == Direction::forward ? forward_ : reverse_;
