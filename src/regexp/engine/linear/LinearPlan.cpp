@@ -5,13 +5,13 @@
 // decisions read, and each instruction gets its marks.
 #include "regexp/engine/linear/LinearPlan.h"
 
-#include "regexp/engine/program/ProgramWalk.h"
-
 #include <algorithm>
 #include <deque>
 #include <new>
 #include <optional>
 #include <utility>
+
+#include "regexp/engine/program/ProgramWalk.h"
 
 namespace regexp::engine::linear {
 namespace {
