@@ -18,6 +18,7 @@
 #include <new>
 
 #include "regexp/engine/backtracking/UnitLoop.h"
+#include "regexp/engine/program/Assertions.h"
 #include "regexp/engine/program/UnitEquality.h"
 
 namespace regexp::engine {
@@ -82,21 +83,6 @@ struct Run {
             return {pc + 2, pc + 4, loop.minimum, loop.maximum, loop.lazy};
         }
     }
-}
-
-bool consumesOneUnit(const Instruction& instruction) {
-    return instruction.opcode == Opcode::unit || instruction.opcode == Opcode::unitClass ||
-           instruction.opcode == Opcode::anyUnit;
-}
-
-bool isLineTerminator(char16_t unit) {
-    return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
-}
-
-// ECMAScript's word characters without the Unicode flag: ASCII letters, digits and `_`.
-bool isWordUnit(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-           (unit >= u'0' && unit <= u'9') || unit == u'_';
 }
 
 }  // namespace

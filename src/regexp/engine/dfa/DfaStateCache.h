@@ -22,11 +22,12 @@ class DfaStateCache {
     // `classes` columns per state (the edge's among them).
     DfaStateCache(std::size_t classes, std::size_t byteBound);
 
-    [[nodiscard]] std::uint32_t transition(std::uint32_t state, std::uint32_t unitClass) const {
-        return transitions_[std::size_t{state} * stride_ + unitClass];
+    [[nodiscard]] std::uint32_t transition(std::uint32_t state,
+                                           std::uint32_t partitionClass) const {
+        return transitions_[std::size_t{state} * stride_ + partitionClass];
     }
-    void setTransition(std::uint32_t state, std::uint32_t unitClass, std::uint32_t value) {
-        transitions_[std::size_t{state} * stride_ + unitClass] = value;
+    void setTransition(std::uint32_t state, std::uint32_t partitionClass, std::uint32_t value) {
+        transitions_[std::size_t{state} * stride_ + partitionClass] = value;
     }
     [[nodiscard]] std::span<const std::uint32_t> nodes(std::uint32_t state) const {
         const Record& record = records_[state];

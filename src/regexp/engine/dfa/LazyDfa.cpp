@@ -22,7 +22,8 @@ using Kind = AutomatonNode::Kind;
 
 constexpr std::size_t noPosition = static_cast<std::size_t>(-1);
 
-bool holds(Opcode test, UnitKind left, UnitKind right) noexcept {
+// assertionHolds() for the automaton, which knows of a position's sides only their kinds.
+bool assertionHoldsBetween(Opcode test, UnitKind left, UnitKind right) noexcept {
     switch (test) {
         case Opcode::inputStart:
             return left == UnitKind::edge;
@@ -107,7 +108,7 @@ LazyDfa::LazyDfa(const Program& program, std::shared_ptr<const DfaTables> tables
       reverse_(partition_.classCount() + 1, cacheBytes / 2),
       cacheBytes_(cacheBytes),
       finder_(tables_->starts_) {
-    visited_.assign(automaton_.nodes.size(), 0);
+    closure_.cover(automaton_.nodes.size());
     queued_.assign(automaton_.nodes.size(), 0);
 }
 
@@ -190,7 +191,7 @@ UnitKind LazyDfa::reduced(UnitKind kind) const noexcept {
     }
 }
 
-bool LazyDfa::accepts(const AutomatonNode& node, char16_t unit) const noexcept {
+bool LazyDfa::nodeTakesUnit(const AutomatonNode& node, char16_t unit) const noexcept {
     switch (node.test) {
         case Opcode::unit:
             return unit == node.operand;
@@ -203,7 +204,6 @@ bool LazyDfa::accepts(const AutomatonNode& node, char16_t unit) const noexcept {
 
 void LazyDfa::newStamp() {
     if (++stamp_ == 0) {
-        std::fill(visited_.begin(), visited_.end(), 0);
         std::fill(queued_.begin(), queued_.end(), 0);
         stamp_ = 1;
     }
@@ -269,22 +269,15 @@ std::optional<std::uint32_t> LazyDfa::reverseStart(UnitKind kind) {
 void DfaTables::findFirstUnits() {
     const auto& nodes = automaton_.nodes;
     std::vector<std::uint64_t> units(unitWords, 0);
-    std::vector<bool> seen(nodes.size(), false);
-    std::vector<std::uint32_t> stack{0};
-    seen[0] = true;
-    const auto push = [&](std::uint32_t node) {
-        if (!seen[node]) {
-            seen[node] = true;
-            stack.push_back(node);
-        }
-    };
+    ProgramWalk walk(nodes.size());
+    walk.restart(0);
+    const auto push = [&walk](std::uint32_t node) { walk.push(node); };
     const auto add = [&](std::uint32_t first, std::uint32_t last) {
         for (std::uint32_t unit = first; unit <= last; ++unit)
             units[unit >> 6] |= std::uint64_t{1} << (unit & 63);
     };
-    while (!stack.empty()) {
-        const AutomatonNode& node = nodes[stack.back()];
-        stack.pop_back();
+    for (std::uint32_t at; walk.next(at);) {
+        const AutomatonNode& node = nodes[at];
         switch (node.kind) {
             case Kind::consume:
                 if (node.test == Opcode::anyUnit)
@@ -361,48 +354,42 @@ std::size_t LazyDfa::skipToFirstUnit(std::u16string_view subject, std::size_t po
 }
 
 // Follows the ways from `root` in priority order at a position whose sides are `left` and
-// `right`, appending to to_ the nodes the threads reach over a unit of `unitClass`. True when a
-// match is reached: the ways still pending are cut.
+// `right`, appending to to_ the nodes the threads reach over a unit of `partitionClass`. True when
+// a match is reached: the ways still pending are cut.
 bool LazyDfa::forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
-                             std::uint32_t unitClass) {
-    const bool atEdge = unitClass == partition_.edgeClass();
-    const char16_t unit = atEdge ? u'\0' : partition_.representative(unitClass);
-    stack_.clear();
-    stack_.push_back(root);
-    while (!stack_.empty()) {
-        const std::uint32_t at = stack_.back();
-        stack_.pop_back();
-        if (visited_[at] == stamp_)
-            continue;
-        visited_[at] = stamp_;
+                             std::uint32_t partitionClass) {
+    const bool atEdge = partitionClass == partition_.edgeClass();
+    const char16_t unit = atEdge ? u'\0' : partition_.representative(partitionClass);
+    closure_.push(root);
+    for (std::uint32_t at; closure_.next(at);) {
         const AutomatonNode& node = automaton_.nodes[at];
         switch (node.kind) {
             case Kind::consume:
-                if (!atEdge && accepts(node, unit) && queued_[node.next] != stamp_) {
+                if (!atEdge && nodeTakesUnit(node, unit) && queued_[node.next] != stamp_) {
                     queued_[node.next] = stamp_;
                     to_.push_back(node.next);
                 }
                 break;
             case Kind::epsilon:
-                stack_.push_back(node.next);
+                closure_.push(node.next);
                 break;
             case Kind::split:
                 for (std::uint32_t i = node.last; i-- > node.first;)
-                    stack_.push_back(automaton_.splitTargets[i]);
+                    closure_.push(automaton_.splitTargets[i]);
                 break;
             case Kind::assertion:
-                if (holds(node.test, left, right))
-                    stack_.push_back(node.next);
+                if (assertionHoldsBetween(node.test, left, right))
+                    closure_.push(node.next);
                 break;
             case Kind::dispatch: {
                 const DispatchTable& table = program_.dispatches[node.operand];
                 const DispatchTable::List list = atEdge ? table.otherList : table.listFor(unit);
                 for (std::uint32_t i = list.end; i-- > list.begin;)
-                    stack_.push_back(automaton_.dispatchTargets[node.first + i]);
+                    closure_.push(automaton_.dispatchTargets[node.first + i]);
                 break;
             }
             case Kind::match:
-                stack_.clear();
+                closure_.dropPending();
                 return true;
             case Kind::fail:
                 break;
@@ -412,36 +399,32 @@ bool LazyDfa::forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
 }
 
 // The closure of from_ at a position whose sides are `left` and `right` (going backwards), and
-// into to_ the consuming nodes a unit of `unitClass` before the position leads from.
-void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitClass,
+// into to_ the consuming nodes a unit of `partitionClass` before the position leads from.
+void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t partitionClass,
                              bool& accepted) {
-    stack_.assign(from_.begin(), from_.end());
+    for (const std::uint32_t node : from_)
+        closure_.push(node);
     seen_.clear();
-    while (!stack_.empty()) {
-        const std::uint32_t at = stack_.back();
-        stack_.pop_back();
-        if (visited_[at] == stamp_)
-            continue;
-        visited_[at] = stamp_;
+    for (std::uint32_t at; closure_.next(at);) {
         seen_.push_back(at);
         if (at == 0)
             accepted = true;
         for (std::uint32_t i = epsilonOffsets_[at]; i < epsilonOffsets_[at + 1]; ++i) {
             const std::uint32_t source = epsilonSources_[i];
             const AutomatonNode& node = automaton_.nodes[source];
-            if (node.kind == Kind::assertion && !holds(node.test, left, right))
+            if (node.kind == Kind::assertion && !assertionHoldsBetween(node.test, left, right))
                 continue;
-            if (visited_[source] != stamp_)
-                stack_.push_back(source);
+            if (!closure_.visited(source))
+                closure_.push(source);
         }
     }
-    if (unitClass == partition_.edgeClass())
+    if (partitionClass == partition_.edgeClass())
         return;
-    const char16_t unit = partition_.representative(unitClass);
+    const char16_t unit = partition_.representative(partitionClass);
     for (const std::uint32_t at : seen_) {
         for (std::uint32_t i = consumeOffsets_[at]; i < consumeOffsets_[at + 1]; ++i) {
             const std::uint32_t source = consumeSources_[i];
-            if (queued_[source] != stamp_ && accepts(automaton_.nodes[source], unit)) {
+            if (queued_[source] != stamp_ && nodeTakesUnit(automaton_.nodes[source], unit)) {
                 queued_[source] = stamp_;
                 to_.push_back(source);
             }
@@ -451,32 +434,33 @@ void LazyDfa::reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitCl
 }
 
 std::optional<std::uint32_t> LazyDfa::step(Direction direction, std::uint32_t state,
-                                           std::uint32_t unitClass) {
+                                           std::uint32_t partitionClass) {
     DfaStateCache& cache = cacheFor(direction);
     const std::span<const std::uint32_t> nodes = cache.nodes(state);
     from_.assign(nodes.begin(), nodes.end());
     const std::uint32_t flags = cache.flags(state);
     const UnitKind known = static_cast<UnitKind>(flags & kindMask);
-    const UnitKind read = reduced(partition_.kindOf(unitClass));
+    const UnitKind read = reduced(partition_.kindOf(partitionClass));
     newStamp();
+    closure_.restart();
     to_.clear();
     bool matched = false;
     std::uint32_t nextFlags = static_cast<std::uint32_t>(read);
     if (direction == Direction::forward) {
         for (const std::uint32_t node : from_) {
-            if ((matched = forwardClosure(node, known, read, unitClass)))
+            if ((matched = forwardClosure(node, known, read, partitionClass)))
                 break;
         }
         if (!matched && (flags & searchingFlag) != 0)
-            matched = forwardClosure(0, known, read, unitClass);
+            matched = forwardClosure(0, known, read, partitionClass);
         if (!matched && (flags & searchingFlag) != 0)
             nextFlags |= searchingFlag;
     } else {
-        reverseClosure(read, known, unitClass, matched);
+        reverseClosure(read, known, partitionClass, matched);
     }
     std::uint32_t value = DfaStateCache::dead;
     const std::uint64_t clears = statistics_.cacheClears;
-    if (unitClass != partition_.edgeClass() && (!to_.empty() || (nextFlags & searchingFlag))) {
+    if (partitionClass != partition_.edgeClass() && (!to_.empty() || (nextFlags & searchingFlag))) {
         const std::optional<std::uint32_t> next = intern(direction, nextFlags);
         if (!next)
             return std::nullopt;
@@ -486,7 +470,7 @@ std::optional<std::uint32_t> LazyDfa::step(Direction direction, std::uint32_t st
         value |= DfaStateCache::matchBit;
     // A clear while interning took the state away; only the caller's next step needs the value.
     if (statistics_.cacheClears == clears)
-        cache.setTransition(state, unitClass, value);
+        cache.setTransition(state, partitionClass, value);
     return value;
 }
 
@@ -569,15 +553,15 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
                 }
                 idleAt = position;
             }
-            const std::uint32_t unitClass =
+            const std::uint32_t partitionClass =
                 position < length ? partition.classOf(subject[position]) : edge;
-            std::uint32_t value = forward_.transition(at, unitClass);
+            std::uint32_t value = forward_.transition(at, partitionClass);
             if (value == DfaStateCache::unknown) {
                 forward_.addUnits(position - counted);
                 counted = position;
                 const std::uint64_t clears = forward_.clears();
                 const std::optional<std::uint32_t> computed =
-                    step(Direction::forward, at, unitClass);
+                    step(Direction::forward, at, partitionClass);
                 if (!computed)
                     return giveUp();
                 value = *computed;
@@ -623,14 +607,14 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
         std::uint32_t at = *state;
         std::size_t counted = end;
         for (std::size_t position = end;; --position) {
-            const std::uint32_t unitClass =
+            const std::uint32_t partitionClass =
                 position > 0 ? partition.classOf(subject[position - 1]) : edge;
-            std::uint32_t value = reverse_.transition(at, unitClass);
+            std::uint32_t value = reverse_.transition(at, partitionClass);
             if (value == DfaStateCache::unknown) {
                 reverse_.addUnits(counted - position);
                 counted = position;
                 const std::optional<std::uint32_t> computed =
-                    step(Direction::reverse, at, unitClass);
+                    step(Direction::reverse, at, partitionClass);
                 if (!computed)
                     return giveUp();
                 value = *computed;

@@ -27,6 +27,7 @@
 #include "regexp/engine/dfa/UnrolledAutomaton.h"
 #include "regexp/engine/linear/LinearExecutor.h"
 #include "regexp/engine/program/Program.h"
+#include "regexp/engine/program/ProgramWalk.h"
 #include "regexp/engine/scan/StartFinder.h"
 
 namespace regexp::engine::dfa {
@@ -93,7 +94,8 @@ class LazyDfa {
     static constexpr std::uint32_t searchingFlag = 4;
 
     [[nodiscard]] UnitKind reduced(UnitKind kind) const noexcept;
-    [[nodiscard]] bool accepts(const AutomatonNode& node, char16_t unit) const noexcept;
+    // takesUnit() for a consuming node of the automaton.
+    [[nodiscard]] bool nodeTakesUnit(const AutomatonNode& node, char16_t unit) const noexcept;
     [[nodiscard]] bool beginsMatch(char16_t unit) const noexcept {
         return (firstUnits_[unit >> 6] >> (unit & 63)) & 1u;
     }
@@ -102,11 +104,13 @@ class LazyDfa {
                                               std::size_t position) const;
     [[nodiscard]] bool internIdleStates();
     [[nodiscard]] std::optional<std::uint32_t> reverseStart(UnitKind kind);
-    // The transition of `state` over `unitClass`, computed and stored; none when giving up.
+    // The transition of `state` over `partitionClass`, computed and stored; none when giving up.
     [[nodiscard]] std::optional<std::uint32_t> step(Direction direction, std::uint32_t state,
-                                                    std::uint32_t unitClass);
-    bool forwardClosure(std::uint32_t root, UnitKind left, UnitKind right, std::uint32_t unitClass);
-    void reverseClosure(UnitKind left, UnitKind right, std::uint32_t unitClass, bool& accepted);
+                                                    std::uint32_t partitionClass);
+    bool forwardClosure(std::uint32_t root, UnitKind left, UnitKind right,
+                        std::uint32_t partitionClass);
+    void reverseClosure(UnitKind left, UnitKind right, std::uint32_t partitionClass,
+                        bool& accepted);
     [[nodiscard]] std::optional<std::uint32_t> intern(Direction direction, std::uint32_t flags);
     [[nodiscard]] DfaStateCache& cacheFor(Direction direction) {
         return direction == Direction::forward ? forward_ : reverse_;
@@ -149,10 +153,11 @@ class LazyDfa {
     // Scratch of one transition's computation.
     std::vector<std::uint32_t> from_;
     std::vector<std::uint32_t> to_;
-    std::vector<std::uint32_t> stack_;
+    // The closures of one transition: one walk, so a node reached from one root is not
+    // followed again from a later one.
+    ProgramWalk closure_;
     std::vector<std::uint32_t> seen_;
-    std::vector<std::uint32_t> visited_;  // per node: the stamp of the closure that reached it
-    std::vector<std::uint32_t> queued_;   // per node: the stamp of the list that holds it
+    std::vector<std::uint32_t> queued_;  // per node: the stamp of the list that holds it
     std::uint32_t stamp_ = 0;
 };
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <limits>
 
+#include "regexp/engine/program/Assertions.h"
+
 namespace regexp::engine::dfa {
 namespace {
 
@@ -90,15 +92,6 @@ std::vector<RangeList> testedSets(const Program& program) {
     return sets;
 }
 
-bool isWordUnit(std::uint32_t unit) {
-    return (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z') ||
-           (unit >= '0' && unit <= '9') || unit == '_';
-}
-
-bool isLineTerminator(std::uint32_t unit) {
-    return unit == '\n' || unit == '\r' || unit == 0x2028 || unit == 0x2029;
-}
-
 }  // namespace
 
 std::optional<UnitPartition> UnitPartition::build(const Program& program) {
@@ -126,18 +119,18 @@ std::optional<UnitPartition> UnitPartition::build(const Program& program) {
             const auto end =
                 std::lower_bound(cuts.begin(), cuts.end(), range.last + 1) - cuts.begin();
             for (; first < end; ++first) {
-                std::uint32_t& unitClass = classOfInterval[first];
-                if (movedTo.size() <= unitClass)
-                    movedTo.resize(unitClass + 1, none);
-                if (movedTo[unitClass] == none) {
-                    movedTo[unitClass] = nextClass++;
-                    touched.push_back(unitClass);
+                std::uint32_t& partitionClass = classOfInterval[first];
+                if (movedTo.size() <= partitionClass)
+                    movedTo.resize(partitionClass + 1, none);
+                if (movedTo[partitionClass] == none) {
+                    movedTo[partitionClass] = nextClass++;
+                    touched.push_back(partitionClass);
                 }
-                unitClass = movedTo[unitClass];
+                partitionClass = movedTo[partitionClass];
             }
         }
-        for (std::uint32_t unitClass : touched)
-            movedTo[unitClass] = none;
+        for (std::uint32_t partitionClass : touched)
+            movedTo[partitionClass] = none;
         touched.clear();
     }
 
@@ -145,16 +138,16 @@ std::optional<UnitPartition> UnitPartition::build(const Program& program) {
     std::vector<std::uint32_t> number(nextClass, none);
     UnitPartition partition;
     for (std::size_t interval = 0; interval < intervalCount; ++interval) {
-        std::uint32_t& unitClass = classOfInterval[interval];
-        if (number[unitClass] == none) {
-            number[unitClass] = partition.classCount_++;
-            const std::uint32_t unit = cuts[interval];
-            partition.representatives_.push_back(static_cast<char16_t>(unit));
+        std::uint32_t& partitionClass = classOfInterval[interval];
+        if (number[partitionClass] == none) {
+            number[partitionClass] = partition.classCount_++;
+            const auto unit = static_cast<char16_t>(cuts[interval]);
+            partition.representatives_.push_back(unit);
             partition.kinds_.push_back(isWordUnit(unit)         ? UnitKind::word
                                        : isLineTerminator(unit) ? UnitKind::lineTerminator
                                                                 : UnitKind::other);
         }
-        unitClass = number[unitClass];
+        partitionClass = number[partitionClass];
     }
     if (partition.classCount_ > maximumClasses)
         return std::nullopt;

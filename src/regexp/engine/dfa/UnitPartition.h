@@ -39,13 +39,13 @@ class UnitPartition {
             return blocks_[((page & ~blockBit) << 8) | (unit & 0xFFu)];
         return page;
     }
-    // Some unit of `unitClass`; every unit of it answers each test as this one does.
-    [[nodiscard]] char16_t representative(std::uint32_t unitClass) const noexcept {
-        return representatives_[unitClass];
+    // Some unit of `partitionClass`; every unit of it answers each test as this one does.
+    [[nodiscard]] char16_t representative(std::uint32_t partitionClass) const noexcept {
+        return representatives_[partitionClass];
     }
     // edge for edgeClass().
-    [[nodiscard]] UnitKind kindOf(std::uint32_t unitClass) const noexcept {
-        return kinds_[unitClass];
+    [[nodiscard]] UnitKind kindOf(std::uint32_t partitionClass) const noexcept {
+        return kinds_[partitionClass];
     }
 
   private:

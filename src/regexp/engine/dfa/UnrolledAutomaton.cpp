@@ -7,6 +7,8 @@
 
 #include <new>
 
+#include "regexp/engine/program/ProgramWalk.h"
+
 namespace regexp::engine::dfa {
 namespace {
 
@@ -212,19 +214,10 @@ class Builder {
 
     bool reachesWithoutConsuming(const BodyCopy& body) {
         const auto& nodes = automaton_.nodes;
-        if (marks_.size() < nodes.size())
-            marks_.resize(nodes.size(), 0);
-        ++stamp_;
-        std::vector<std::uint32_t> stack{body.entry};
-        const auto push = [&](std::uint32_t node) {
-            if (marks_[node] != stamp_) {
-                marks_[node] = stamp_;
-                stack.push_back(node);
-            }
-        };
-        while (!stack.empty()) {
-            const std::uint32_t at = stack.back();
-            stack.pop_back();
+        walk_.cover(nodes.size());
+        walk_.restart(body.entry);
+        const auto push = [this](std::uint32_t node) { walk_.push(node); };
+        for (std::uint32_t at; walk_.next(at);) {
             if (at == body.exit)
                 return true;
             const AutomatonNode& node = nodes[at];
@@ -256,8 +249,7 @@ class Builder {
     UnrolledAutomaton& automaton_;
     std::vector<Job> jobs_;
     std::vector<BodyCopy> bodies_;
-    std::vector<std::uint32_t> marks_;
-    std::uint32_t stamp_ = 0;
+    ProgramWalk walk_;  // reachesWithoutConsuming's, kept between its questions
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "regexp/engine/dfa/LazyDfa.h"
 #include "regexp/engine/linear/LinearPlan.h"
 #include "regexp/engine/onepass/OnePassMatcher.h"
+#include "regexp/engine/program/Assertions.h"
 
 namespace regexp::engine {
 namespace linear {
@@ -34,15 +35,6 @@ namespace {
 
 constexpr std::uint32_t noBlock = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t noResume = std::numeric_limits<std::uint32_t>::max();
-
-bool isLineTerminator(char16_t unit) noexcept {
-    return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
-}
-
-bool isWordUnit(char16_t unit) noexcept {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-           (unit >= u'0' && unit <= u'9') || unit == u'_';
-}
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "regexp/engine/program/ProgramWalk.h"
+
 namespace regexp::engine::linear {
 namespace {
 
@@ -263,17 +265,12 @@ enum class Estimate { possibly, certainly };
 
 // Whether there is a way from `from` to the loop's end that consumes nothing.
 bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_t index,
-                          std::uint32_t from, std::vector<std::uint32_t>& seen, std::uint32_t visit,
-                          std::uint64_t& work, Estimate estimate = Estimate::possibly) {
+                          std::uint32_t from, ProgramWalk& walk, std::uint64_t& work,
+                          Estimate estimate = Estimate::possibly) {
     const bool certainly = estimate == Estimate::certainly;
     const auto& code = program.instructions;
-    std::vector<std::uint32_t> pending{from};
-    while (!pending.empty()) {
-        const std::uint32_t pc = pending.back();
-        pending.pop_back();
-        if (seen[pc] == visit)
-            continue;
-        seen[pc] = visit;
+    walk.restart(from);
+    for (std::uint32_t pc; walk.next(pc);) {
         if (++work > nullableWorkLimit)
             return !certainly;  // unknown: assume the worst
         const Instruction& instruction = code[pc];
@@ -284,27 +281,27 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
             case Opcode::match:
                 break;
             case Opcode::split:
-                pending.push_back(instruction.a);
-                pending.push_back(instruction.b);
+                walk.push(instruction.a);
+                walk.push(instruction.b);
                 break;
             case Opcode::loopBranch:
                 if (!certainly)
-                    pending.push_back(pc + 1);
+                    walk.push(pc + 1);
                 if (!certainly || plan.loops[plan.loopAt[pc]].minimum == 0)
-                    pending.push_back(instruction.b);
+                    walk.push(instruction.b);
                 break;
             case Opcode::jump:
-                pending.push_back(instruction.a);
+                walk.push(instruction.a);
                 break;
             case Opcode::dispatch:
                 for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
-                    pending.push_back(target);
+                    walk.push(target);
                 break;
             case Opcode::loopEnd:
                 if (plan.loopAt[pc] == index)
                     return true;
                 if (!certainly)
-                    pending.push_back(instruction.b);
+                    walk.push(instruction.b);
                 break;
             case Opcode::inputStart:
             case Opcode::inputEnd:
@@ -313,10 +310,10 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
             case Opcode::wordBoundary:
             case Opcode::notWordBoundary:
                 if (!certainly)
-                    pending.push_back(pc + 1);
+                    walk.push(pc + 1);
                 break;
             default:
-                pending.push_back(pc + 1);
+                walk.push(pc + 1);
                 break;
         }
     }
@@ -329,8 +326,8 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
 // choice, greedy and without a minimum for the last. The last way may meet no assertion (an
 // empty iteration there skips to the minimum wherever it happens); the first may.
 bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t index, bool firstWay,
-                       std::vector<std::uint32_t>& seen, std::uint32_t& visit, std::uint64_t& work,
-                       bool& asserts, std::uint32_t& onlyOther, bool& onlyLazyStar,
+                       ProgramWalk& walk, std::uint64_t& work, bool& asserts,
+                       std::uint32_t& onlyOther, bool& onlyLazyStar,
                        std::vector<std::uint32_t>& otherStarts) {
     asserts = false;
     otherStarts.clear();
@@ -392,7 +389,7 @@ bool hasOnlyEmptyWayAt(const Program& program, const Plan& plan, std::uint32_t i
             ++others;
             lastOther = other;
             otherStarts.push_back(other);
-            if (reachesEndUnconsumed(program, plan, index, other, seen, ++visit, work))
+            if (reachesEndUnconsumed(program, plan, index, other, walk, work))
                 return false;
         }
     }
@@ -423,8 +420,7 @@ void findEmptyEndedBodies(const Program& program, Plan& plan,
     std::vector<std::uint32_t> measured(program.instructions.size(), 0);
     std::vector<std::uint64_t> distance(program.instructions.size(), 0);
     std::uint32_t measure = 0;
-    std::vector<std::uint32_t> seen(program.instructions.size(), 0);
-    std::uint32_t visit = 0;
+    ProgramWalk walk(program.instructions.size());
     std::uint64_t work = 0;
     for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
         Plan::Loop& loop = plan.loops[index];
@@ -438,12 +434,12 @@ void findEmptyEndedBodies(const Program& program, Plan& plan,
         bool asserts = false;
         std::uint32_t onlyOther = noLoop;
         bool onlyLazyStar = false;
-        loop.emptyLast = hasOnlyEmptyWayAt(program, plan, index, false, seen, visit, work, asserts,
+        loop.emptyLast = hasOnlyEmptyWayAt(program, plan, index, false, walk, work, asserts,
                                            onlyOther, onlyLazyStar, otherStarts) &&
                          work <= nullableWorkLimit;
         if (!loop.emptyLast) {
-            loop.emptyFirst = hasOnlyEmptyWayAt(program, plan, index, true, seen, visit, work,
-                                                asserts, onlyOther, onlyLazyStar, otherStarts) &&
+            loop.emptyFirst = hasOnlyEmptyWayAt(program, plan, index, true, walk, work, asserts,
+                                                onlyOther, onlyLazyStar, otherStarts) &&
                               work <= nullableWorkLimit;
             loop.emptyFirstFree = loop.emptyFirst && !asserts;
             if (loop.emptyFirstFree)
@@ -455,8 +451,8 @@ void findEmptyEndedBodies(const Program& program, Plan& plan,
         }
         loop.sharesOwedCounts =
             loop.emptyFirst ||
-            (!loop.emptyLast && reachesEndUnconsumed(program, plan, index, loop.branchPc + 1, seen,
-                                                     ++visit, work, Estimate::certainly));
+            (!loop.emptyLast && reachesEndUnconsumed(program, plan, index, loop.branchPc + 1, walk,
+                                                     work, Estimate::certainly));
     }
 }
 
@@ -467,10 +463,7 @@ void findStraightWaysToLoopEnd(const Program& program, Plan& plan,
     const auto& code = program.instructions;
     constexpr std::uint32_t unresolved = noLoop;
     constexpr std::uint32_t noLength = noLoop - 1;
-    auto consumes = [&code](std::uint32_t pc) {
-        const Opcode opcode = code[pc].opcode;
-        return opcode == Opcode::unit || opcode == Opcode::unitClass || opcode == Opcode::anyUnit;
-    };
+    auto consumes = [&code](std::uint32_t pc) { return consumesOneUnit(code[pc]); };
     // What a way may pass without a choice: captures and assertions (which hold or fail alike
     // for every thread at one position).
     auto passes = [&code](std::uint32_t pc) {
@@ -516,42 +509,32 @@ void findStraightWaysToLoopEnd(const Program& program, Plan& plan,
     }
     // The ways from the only other choice: splits, jumps, captures and assertions up to their
     // first units, then each of the same length straight to the loopEnd.
-    std::vector<std::uint32_t> pending;
-    std::vector<bool> seen(code.size(), false);
+    ProgramWalk walk(code.size());
     for (std::uint32_t index = 0; index < plan.loops.size(); ++index) {
         Plan::Loop& loop = plan.loops[index];
         loop.otherWaysOneLength = false;
         if (onlyOthers[index] == noLoop)
             continue;
-        pending.assign(1, onlyOthers[index]);
+        walk.restart(onlyOthers[index]);
         std::uint32_t wayLength = unresolved;
         bool alike = true;
-        std::vector<std::uint32_t> visited;
-        while (alike && !pending.empty()) {
-            const std::uint32_t pc = pending.back();
-            pending.pop_back();
-            if (seen[pc])
-                continue;
-            seen[pc] = true;
-            visited.push_back(pc);
+        for (std::uint32_t pc; alike && walk.next(pc);) {
             const Instruction& instruction = code[pc];
             if (consumes(pc)) {
                 const std::uint32_t found = lengthFrom(pc);
                 alike = found != noLength && (wayLength == unresolved || found == wayLength);
                 wayLength = found;
             } else if (instruction.opcode == Opcode::split) {
-                pending.push_back(instruction.b);
-                pending.push_back(instruction.a);
+                walk.push(instruction.b);
+                walk.push(instruction.a);
             } else if (instruction.opcode == Opcode::jump) {
-                pending.push_back(instruction.a);
+                walk.push(instruction.a);
             } else if (passes(pc)) {
-                pending.push_back(pc + 1);
+                walk.push(pc + 1);
             } else {
                 alike = false;
             }
         }
-        for (const std::uint32_t pc : visited)
-            seen[pc] = false;
         loop.otherWaysOneLength = alike && wayLength != unresolved;
     }
 }
@@ -605,36 +588,30 @@ bool entersAgain(const Program& program, const Plan::Loop& loop, std::vector<boo
 // reaches the match through splits, jumps and capture instructions only.
 void findLoopsExitingToMatch(const Program& program, Plan& plan) {
     const auto& code = program.instructions;
+    ProgramWalk walk(code.size());
     std::vector<bool> seen;
-    std::vector<std::uint32_t> pending;
     std::uint64_t work = 0;
     for (Plan::Loop& loop : plan.loops) {
         loop.exitMatches = false;
         if (loop.branchPc == noLoop || loop.parent != noLoop)
             continue;
-        seen.assign(code.size(), false);
-        pending.assign(1, code[loop.branchPc].b);
-        while (!pending.empty() && !loop.exitMatches) {
-            const std::uint32_t pc = pending.back();
-            pending.pop_back();
-            if (seen[pc])
-                continue;
-            seen[pc] = true;
+        walk.restart(code[loop.branchPc].b);
+        for (std::uint32_t pc; !loop.exitMatches && walk.next(pc);) {
             const Instruction& instruction = code[pc];
             switch (instruction.opcode) {
                 case Opcode::match:
                     loop.exitMatches = true;
                     break;
                 case Opcode::split:
-                    pending.push_back(instruction.b);
-                    pending.push_back(instruction.a);
+                    walk.push(instruction.b);
+                    walk.push(instruction.a);
                     break;
                 case Opcode::jump:
-                    pending.push_back(instruction.a);
+                    walk.push(instruction.a);
                     break;
                 case Opcode::save:
                 case Opcode::clearSlots:
-                    pending.push_back(pc + 1);
+                    walk.push(pc + 1);
                     break;
                 default:
                     break;

@@ -85,6 +85,13 @@ struct Instruction {
     std::uint32_t maximum = 0;  // loopBranch; unboundedCount for no maximum
 };
 
+// Whether the instruction consumes exactly one unit: unit, unitClass or anyUnit (takesUnit()
+// tells which units).
+[[nodiscard]] constexpr bool consumesOneUnit(const Instruction& instruction) noexcept {
+    return instruction.opcode == Opcode::unit || instruction.opcode == Opcode::unitClass ||
+           instruction.opcode == Opcode::anyUnit;
+}
+
 // A set of code units with a constant-time test for the units below 256 (nearly every text's
 // and pattern's) and a binary search over ranges above.
 class UnitClass {

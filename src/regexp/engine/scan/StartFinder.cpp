@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "regexp/dialect/CodeUnitSet.h"
+#include "regexp/engine/program/Assertions.h"
+#include "regexp/engine/program/ProgramWalk.h"
 #include "regexp/engine/program/UnitEquality.h"
 #include "regexp/engine/scan/UnitScan.h"
 
@@ -28,15 +30,6 @@ namespace regexp::engine {
 namespace {
 
 using dialect::CodeUnitSet;
-
-bool isLineTerminator(char16_t unit) noexcept {
-    return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
-}
-
-bool isWordUnit(char16_t unit) noexcept {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-           (unit >= u'0' && unit <= u'9') || unit == u'_';
-}
 
 CodeUnitSet setOf(const UnitClass& unitClass) {
     CodeUnitSet set;
@@ -131,37 +124,49 @@ std::uint32_t firstRealInstruction(const std::vector<Instruction>& code) {
     return pc;
 }
 
+// Where pushFollowers puts the instructions it finds: a walk's stack, or a list the caller
+// walks with more state per way.
+void pushTo(ProgramWalk& walk, std::uint32_t at) {
+    walk.push(at);
+}
+void pushTo(std::vector<std::uint32_t>& list, std::uint32_t at) {
+    list.push_back(at);
+}
+
 // Where a walk goes on from `at` when its instruction only leads elsewhere: a split's ways, a
 // jump's target, a loop's body and exit (a loop's count is below its minimum when it is reached
 // other than from its loopEnd, so it is left only from there), past a lookaround (the next unit
 // comes after it), a dispatch's every alternative whatever unit it sees. The way with the
-// priority goes on top. False for any other instruction.
-bool pushFollowers(const ProgramView& view, std::uint32_t at, std::vector<std::uint32_t>& work) {
+// priority goes on top (pushed last). False for any other instruction.
+template <typename Work>
+bool pushFollowers(const ProgramView& view, std::uint32_t at, Work& work) {
     const auto& code = view.code();
     const Instruction& instruction = code[at];
+    const auto push = [&work](std::uint32_t next) { pushTo(work, next); };
     switch (instruction.opcode) {
         case Opcode::split:
-            work.push_back(instruction.b);
-            work.push_back(instruction.a);
+            push(instruction.b);
+            push(instruction.a);
             return true;
         case Opcode::jump:
-            work.push_back(instruction.a);
+            push(instruction.a);
             return true;
         case Opcode::loopBranch:
             if (instruction.minimum == 0)
-                work.push_back(instruction.b);
-            work.push_back(at + 1);
+                push(instruction.b);
+            push(at + 1);
             return true;
         case Opcode::loopEnd:
-            work.push_back(code[instruction.b].b);
-            work.push_back(instruction.b);
+            push(code[instruction.b].b);
+            push(instruction.b);
             return true;
         case Opcode::lookStart:
-            work.push_back(instruction.b);
+            push(instruction.b);
             return true;
         case Opcode::dispatch: {
             const auto& alternatives = view.dispatchAlternatives(instruction);
-            work.insert(work.end(), alternatives.rbegin(), alternatives.rend());
+            for (auto target = alternatives.rbegin(); target != alternatives.rend(); ++target)
+                push(*target);
             return true;
         }
         default:
@@ -179,18 +184,13 @@ std::optional<CodeUnitSet> findNextUnits(const ProgramView& view,
                                          bool inBody = false) {
     const auto& code = view.code();
     CodeUnitSet units;
-    std::vector<bool> visited(code.size(), false);
-    std::vector<std::uint32_t> work(roots.rbegin(), roots.rend());
-    while (!work.empty()) {
-        const std::uint32_t at = work.back();
-        work.pop_back();
-        if (at >= code.size() || visited[at])
-            continue;
-        visited[at] = true;
+    ProgramWalk walk(code.size());
+    walk.restart(roots);
+    for (std::uint32_t at; walk.next(at);) {
         const Instruction& instruction = code[at];
         if (instruction.backward && !inBody)
             return std::nullopt;
-        if (pushFollowers(view, at, work))
+        if (pushFollowers(view, at, walk))
             continue;
         switch (instruction.opcode) {
             case Opcode::unit:
@@ -205,7 +205,7 @@ std::optional<CodeUnitSet> findNextUnits(const ProgramView& view,
             case Opcode::lookEnd:
                 return std::nullopt;
             default:  // bookkeeping and assertions consume nothing
-                work.push_back(at + 1);
+                walk.push(at + 1);
                 break;
         }
     }
@@ -278,43 +278,34 @@ std::optional<CodeUnitSet> unitsBeforeStart(const ProgramView& view) {
 bool findMainInstructions(const ProgramView& view, std::vector<bool>& reached) {
     const auto& code = view.code();
     reached.assign(code.size(), false);
-    std::vector<std::uint32_t> work{0};
-    while (!work.empty()) {
-        const std::uint32_t at = work.back();
-        work.pop_back();
-        if (at >= code.size() || reached[at])
-            continue;
+    ProgramWalk walk(code.size());
+    walk.restart(0);
+    for (std::uint32_t at; walk.next(at);) {
         reached[at] = true;
         const Instruction& instruction = code[at];
         if (instruction.backward)
             return false;
         if (instruction.opcode == Opcode::loopBranch) {  // from loopEnd it may leave at any count
-            work.push_back(instruction.b);
-            work.push_back(at + 1);
-        } else if (!pushFollowers(view, at, work) && instruction.opcode != Opcode::match) {
-            work.push_back(at + 1);
+            walk.push(instruction.b);
+            walk.push(at + 1);
+        } else if (!pushFollowers(view, at, walk) && instruction.opcode != Opcode::match) {
+            walk.push(at + 1);
         }
     }
     return true;
 }
 
-// Whether a way from `from` reaches `target` before it consumes anything. The walk marks what it
-// visits with `walk` in `visits`, so that a new walk needs no clearing.
+// Whether a way from `from` reaches `target` before it consumes anything. `walk` is reused by
+// every such question about the program.
 bool reachesWithoutConsuming(const ProgramView& view, std::uint32_t from, std::uint32_t target,
-                             std::vector<std::uint32_t>& visits, std::uint32_t walk,
-                             std::size_t& steps) {
+                             ProgramWalk& walk, std::size_t& steps) {
     const auto& code = view.code();
-    std::vector<std::uint32_t> work{from};
-    while (!work.empty()) {
-        const std::uint32_t at = work.back();
-        work.pop_back();
-        if (at >= code.size() || visits[at] == walk)
-            continue;
+    walk.restart(from);
+    for (std::uint32_t at; walk.next(at);) {
         if (at == target)
             return true;
-        visits[at] = walk;
         ++steps;
-        if (pushFollowers(view, at, work))
+        if (pushFollowers(view, at, walk))
             continue;
         switch (code[at].opcode) {
             case Opcode::unit:
@@ -325,7 +316,7 @@ bool reachesWithoutConsuming(const ProgramView& view, std::uint32_t from, std::u
             case Opcode::lookEnd:
                 break;
             default:
-                work.push_back(at + 1);
+                walk.push(at + 1);
                 break;
         }
     }
@@ -340,11 +331,10 @@ std::optional<CodeUnitSet> unitsJustBefore(const ProgramView& view, std::uint32_
     std::vector<bool> reached;
     if (!findMainInstructions(view, reached))
         return std::nullopt;
-    std::vector<std::uint32_t> visits(code.size(), 0);
-    std::uint32_t walk = 1;
+    ProgramWalk walk(code.size());
     std::size_t steps = 0;
     const std::size_t stepBound = std::max<std::size_t>(100'000, 4 * code.size());
-    if (reachesWithoutConsuming(view, 0, target, visits, walk, steps))
+    if (reachesWithoutConsuming(view, 0, target, walk, steps))
         return std::nullopt;
     CodeUnitSet units;
     for (std::uint32_t at = 0; at < code.size(); ++at) {
@@ -352,7 +342,7 @@ std::optional<CodeUnitSet> unitsJustBefore(const ProgramView& view, std::uint32_
         if (!reached[at] || (opcode != Opcode::unit && opcode != Opcode::unitClass &&
                              opcode != Opcode::anyUnit && opcode != Opcode::backreference))
             continue;
-        if (reachesWithoutConsuming(view, at + 1, target, visits, ++walk, steps))
+        if (reachesWithoutConsuming(view, at + 1, target, walk, steps))
             view.addUnits(code[at], units);
         if (steps > stepBound)
             return std::nullopt;
@@ -386,37 +376,34 @@ std::optional<CodeUnitSet> unitsBefore(const ProgramView& view, std::uint32_t av
                                        std::size_t& visits) {
     const auto& code = view.code();
     CodeUnitSet before;
-    std::vector<bool> visited(code.size(), false);
     std::vector<std::uint32_t> classesSeen;
-    std::vector<std::uint32_t> work{0};
-    while (!work.empty()) {
-        const std::uint32_t at = work.back();
-        work.pop_back();
-        if (at >= code.size() || visited[at] || at == avoided)
+    ProgramWalk walk(code.size());
+    walk.restart(0);
+    for (std::uint32_t at; walk.next(at);) {
+        if (at == avoided)
             continue;
-        visited[at] = true;
         ++visits;
         const Instruction& instruction = code[at];
         if (instruction.backward)
             return std::nullopt;
-        if (pushFollowers(view, at, work))
+        if (pushFollowers(view, at, walk))
             continue;
         switch (instruction.opcode) {
             case Opcode::unitClass:
                 classesSeen.push_back(instruction.a);  // added once each, below
-                work.push_back(at + 1);
+                walk.push(at + 1);
                 break;
             case Opcode::unit:
             case Opcode::anyUnit:
             case Opcode::backreference:
                 view.addUnits(instruction, before);
-                work.push_back(at + 1);
+                walk.push(at + 1);
                 break;
             case Opcode::match:
             case Opcode::lookEnd:
                 return std::nullopt;
             default:
-                work.push_back(at + 1);
+                walk.push(at + 1);
                 break;
         }
     }
@@ -435,38 +422,33 @@ std::optional<RequiredLiteral> findRequiredLiteral(ProgramView& view) {
     // the start (lookaround bodies left out), the first of each run before the others.
     std::vector<std::uint32_t> heads;
     std::vector<std::uint32_t> others;
-    std::vector<bool> reached(code.size(), false);
-    std::vector<std::uint32_t> work{0};
-    while (!work.empty()) {
-        const std::uint32_t at = work.back();
-        work.pop_back();
-        if (at >= code.size() || reached[at])
-            continue;
-        reached[at] = true;
+    ProgramWalk walk(code.size());
+    walk.restart(0);
+    for (std::uint32_t at; walk.next(at);) {
         const Instruction& instruction = code[at];
         if (instruction.backward)
             return std::nullopt;
         switch (instruction.opcode) {
             case Opcode::split:
-                work.push_back(instruction.b);
-                work.push_back(instruction.a);
+                walk.push(instruction.b);
+                walk.push(instruction.a);
                 break;
             case Opcode::jump:
-                work.push_back(instruction.a);
+                walk.push(instruction.a);
                 break;
             case Opcode::loopBranch:
-                work.push_back(instruction.b);
-                work.push_back(at + 1);
+                walk.push(instruction.b);
+                walk.push(at + 1);
                 break;
             case Opcode::loopEnd:
-                work.push_back(instruction.b);
+                walk.push(instruction.b);
                 break;
             case Opcode::lookStart:
-                work.push_back(instruction.b);
+                walk.push(instruction.b);
                 break;
             case Opcode::dispatch: {
-                const auto& alternatives = view.dispatchAlternatives(instruction);
-                work.insert(work.end(), alternatives.begin(), alternatives.end());
+                for (const std::uint32_t target : view.dispatchAlternatives(instruction))
+                    walk.push(target);
                 break;
             }
             case Opcode::match:
@@ -477,7 +459,7 @@ std::optional<RequiredLiteral> findRequiredLiteral(ProgramView& view) {
                     const bool head = at == 0 || !view.variantsOf(code[at - 1]);
                     (head ? heads : others).push_back(at);
                 }
-                work.push_back(at + 1);
+                walk.push(at + 1);
                 break;
         }
     }

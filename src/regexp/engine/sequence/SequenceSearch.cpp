@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "regexp/engine/program/Assertions.h"
+
 namespace regexp::engine {
 namespace {
 
@@ -13,19 +15,8 @@ constexpr std::size_t longestLiteral = 32;
 // How many units of a repeat's run are tested one by one before the run's end is scanned for.
 constexpr std::size_t nearUnits = 8;
 
-bool isLineTerminator(char16_t unit) noexcept {
-    return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
-}
-
-bool isWordUnit(char16_t unit) noexcept {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-           (unit >= u'0' && unit <= u'9') || unit == u'_';
-}
-
 bool consumes(const Instruction& instruction) noexcept {
-    return !instruction.backward &&
-           (instruction.opcode == Opcode::unit || instruction.opcode == Opcode::unitClass ||
-            instruction.opcode == Opcode::anyUnit);
+    return !instruction.backward && consumesOneUnit(instruction);
 }
 
 // Whether two classes share a unit.
@@ -139,17 +130,6 @@ std::optional<wide::Ranges> unionOf(std::vector<dialect::CodeUnitSet::Range> ran
 
 }  // namespace
 
-bool SequenceSearch::takes(const Element& element, char16_t unit) noexcept {
-    switch (element.opcode) {
-        case Opcode::unit:
-            return unit == element.unit;
-        case Opcode::unitClass:
-            return element.unitClass->contains(unit);
-        default:
-            return true;  // anyUnit
-    }
-}
-
 template <bool Taken>
 std::size_t SequenceSearch::skipWhile(const Element& element, const char16_t* units, std::size_t at,
                                       std::size_t end) noexcept {
@@ -240,9 +220,9 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const Program& program) 
             return std::nullopt;
         bool shared = false;
         if (body.opcode == Opcode::unit)
-            shared = takes(next, body.unit);
+            shared = next.takesUnit(body.unit);
         else if (next.opcode == Opcode::unit)
-            shared = takes(body, next.unit);
+            shared = body.takesUnit(next.unit);
         else
             shared = overlap(*body.unitClass, *next.unitClass);
         if (shared)
@@ -302,7 +282,7 @@ std::size_t SequenceSearch::nextCandidate(std::u16string_view subject,
         const char16_t* units = subject.data();
         std::size_t at =
             skipWhile<false>(*firstUnits_, units, from, std::min(size, from + nearUnits));
-        if (at < size && !takes(*firstUnits_, units[at])) {
+        if (at < size && !firstUnits_->takesUnit(units[at])) {
             at = firstRanges_ ? wide::findInRanges(units, at, size, *firstRanges_)
                               : skipWhile<false>(*firstUnits_, units, at, size);
         }
@@ -322,37 +302,21 @@ std::size_t SequenceSearch::nextCandidate(std::u16string_view subject,
     return at == size ? npos : at + 1;
 }
 
-bool SequenceSearch::holds(const Element& element, std::u16string_view subject,
-                           std::size_t& position) noexcept {
-    const std::size_t size = subject.size();
-    switch (element.opcode) {
-        case Opcode::inputStart:
-            return position == 0;
-        case Opcode::inputEnd:
-            return position == size;
-        case Opcode::lineStart:
-            return position == 0 || isLineTerminator(subject[position - 1]);
-        case Opcode::lineEnd:
-            return position == size || isLineTerminator(subject[position]);
-        case Opcode::wordBoundary:
-        case Opcode::notWordBoundary: {
-            const bool before = position > 0 && isWordUnit(subject[position - 1]);
-            const bool after = position < size && isWordUnit(subject[position]);
-            return (before != after) == (element.opcode == Opcode::wordBoundary);
-        }
-        default:
-            if (position == size || !takes(element, subject[position]))
-                return false;
-            ++position;
-            return true;
-    }
+bool SequenceSearch::elementHolds(const Element& element, std::u16string_view subject,
+                                  std::size_t& position) noexcept {
+    if (isPositionAssertion(element.opcode))
+        return assertionHolds(element.opcode, subject, position);
+    if (position == subject.size() || !element.takesUnit(subject[position]))
+        return false;
+    ++position;
+    return true;
 }
 
 bool SequenceSearch::rowHolds(const Element* begin, const Element* end, std::u16string_view subject,
                               std::size_t& position, std::uint64_t& steps) noexcept {
     for (const Element* element = begin; element != end; ++element) {
         ++steps;
-        if (!holds(*element, subject, position))
+        if (!elementHolds(*element, subject, position))
             return false;
     }
     return true;
@@ -400,7 +364,7 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
                 return end;
         }
         ++steps;
-        if (position == size || !takes(body, subject[position]))
+        if (position == size || !body.takesUnit(subject[position]))
             return npos;
         ++position;
     }

@@ -23,6 +23,18 @@ class SequenceSearch {
         Opcode opcode;
         char16_t unit = 0;
         const UnitClass* unitClass = nullptr;
+
+        // Whether this consuming element takes `unit`, as takesUnit() tells for an instruction.
+        [[nodiscard]] bool takesUnit(char16_t unit) const noexcept {
+            switch (opcode) {
+                case Opcode::unit:
+                    return unit == this->unit;
+                case Opcode::unitClass:
+                    return unitClass->contains(unit);
+                default:
+                    return true;  // anyUnit
+            }
+        }
     };
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -81,15 +93,14 @@ class SequenceSearch {
         bool lazy = false;
     };
 
-    [[nodiscard]] static bool takes(const Element& element, char16_t unit) noexcept;
     // Moves over the units of [at, end) that `element` (a consuming one) takes, when Taken, or
     // does not take: the first position where that stops, or `end`.
     template <bool Taken>
     [[nodiscard]] static std::size_t skipWhile(const Element& element, const char16_t* units,
                                                std::size_t at, std::size_t end) noexcept;
     // Whether `element` holds at `position`, moving it past the unit it consumes.
-    [[nodiscard]] static bool holds(const Element& element, std::u16string_view subject,
-                                    std::size_t& position) noexcept;
+    [[nodiscard]] static bool elementHolds(const Element& element, std::u16string_view subject,
+                                           std::size_t& position) noexcept;
     [[nodiscard]] static bool rowHolds(const Element* begin, const Element* end,
                                        std::u16string_view subject, std::size_t& position,
                                        std::uint64_t& steps) noexcept;
