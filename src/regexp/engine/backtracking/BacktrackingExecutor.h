@@ -82,6 +82,9 @@ class BacktrackingExecutor {
                           std::span<std::size_t> slots);
     bool prepare();
     bool grow();
+    // One run from one position: its state and its steps. Defined in the source.
+    template <bool withUnitLoops>
+    class Machine;
     template <bool withUnitLoops>
     Outcome run(std::u16string_view subject, std::size_t begin, std::uint64_t& steps,
                 std::size_t& end);
