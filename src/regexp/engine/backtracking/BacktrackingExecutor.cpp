@@ -480,10 +480,7 @@ class BacktrackingExecutor::Machine {
                 pc_ = instruction.a;
                 return Step::proceed;
             case Opcode::save:
-                if (!setSlot(instruction.a, pos_)) [[unlikely]]
-                    return Step::outOfMemory;
-                ++pc_;
-                return Step::proceed;
+                return save(instruction);
             case Opcode::clearSlots:
                 return clearSlots(instruction);
             case Opcode::inputStart:
@@ -501,10 +498,7 @@ class BacktrackingExecutor::Machine {
             case Opcode::backreference:
                 return backreference(instruction);
             case Opcode::loopInit:
-                if (!setRegister(2 * instruction.a, 0)) [[unlikely]]
-                    return Step::outOfMemory;
-                ++pc_;
-                return Step::proceed;
+                return loopInit(instruction);
             case Opcode::loopBranch:
                 return loopBranch(instruction);
             case Opcode::loopEnd:
@@ -570,6 +564,7 @@ class BacktrackingExecutor::Machine {
 
     // The steps of the instructions.
 
+    // An assertion: on past it when it holds.
     [[gnu::always_inline]] Step passIf(bool holds) {
         if (!holds)
             return Step::fail;
@@ -577,6 +572,7 @@ class BacktrackingExecutor::Machine {
         return Step::proceed;
     }
 
+    // One unit in the instruction's direction.
     [[gnu::always_inline]] Step oneUnit(const Instruction& instruction) {
         if (instruction.backward) {
             if (pos_ == 0 || !unitMatches(instruction, text_[pos_ - 1]))
@@ -591,6 +587,7 @@ class BacktrackingExecutor::Machine {
         return Step::proceed;
     }
 
+    // Two ways: the first now, the second on failing back.
     [[gnu::always_inline]] Step split(const Instruction& instruction) {
         // A first choice that cannot take the next unit is not worth a record.
         const Instruction& first = program_[instruction.a];
@@ -605,6 +602,15 @@ class BacktrackingExecutor::Machine {
         return Step::proceed;
     }
 
+    // A group opens or closes here.
+    [[gnu::always_inline]] Step save(const Instruction& instruction) {
+        if (!setSlot(instruction.a, pos_)) [[unlikely]]
+            return Step::outOfMemory;
+        ++pc_;
+        return Step::proceed;
+    }
+
+    // The groups of a quantified body's iteration start unset.
     [[gnu::always_inline]] Step clearSlots(const Instruction& instruction) {
         if (!charge(instruction.b - instruction.a))
             return Step::outOfSteps;
@@ -621,6 +627,7 @@ class BacktrackingExecutor::Machine {
         return before != after;
     }
 
+    // The text a group took, again (ignoring case where the instruction says so).
     [[gnu::always_inline]] Step backreference(const Instruction& instruction) {
         const Position from = slots_[2 * instruction.a];
         const Position to = slots_[2 * instruction.a + 1];
@@ -646,6 +653,15 @@ class BacktrackingExecutor::Machine {
         return Step::proceed;
     }
 
+    // A counted loop starts at no iteration.
+    [[gnu::always_inline]] Step loopInit(const Instruction& instruction) {
+        if (!setRegister(2 * instruction.a, 0)) [[unlikely]]
+            return Step::outOfMemory;
+        ++pc_;
+        return Step::proceed;
+    }
+
+    // Another iteration, or on past the loop, in the loop's order of preference.
     [[gnu::always_inline]] Step loopBranch(const Instruction& instruction) {
         const Position count = registers_[2 * instruction.a];
         if (count == instruction.maximum) {
@@ -668,6 +684,7 @@ class BacktrackingExecutor::Machine {
         return Step::proceed;
     }
 
+    // An iteration ends: it counts, unless it was an empty one that must not be.
     [[gnu::always_inline]] Step loopEnd(const Instruction& instruction) {
         const Position count = registers_[2 * instruction.a];
         // ECMAScript's empty check: an iteration beyond the minimum must consume.
@@ -679,6 +696,7 @@ class BacktrackingExecutor::Machine {
         return Step::proceed;
     }
 
+    // A lookaround's body begins above a barrier that remembers where it was entered.
     [[gnu::always_inline]] Step lookStart() {
         if (!pushWithData(currentBarrier_, makeHead(barrier, pc_), pos_)) [[unlikely]]
             return Step::outOfMemory;
@@ -687,6 +705,8 @@ class BacktrackingExecutor::Machine {
         return Step::proceed;
     }
 
+    // A lookaround's body matched: positive, it goes on where it was entered, atomic; negative,
+    // it fails.
     [[gnu::always_inline]] Step lookEnd() {
         const std::size_t at = currentBarrier_;
         const Entry barrierEntry = stack_[at];
@@ -721,6 +741,8 @@ class BacktrackingExecutor::Machine {
         return Step::proceed;
     }
 
+    // An alternation that the next unit narrows: its first listed alternative now, the others
+    // on failing back.
     [[gnu::always_inline]] Step dispatch(const Instruction& instruction) {
         const DispatchTable::List list = dispatchList(instruction, pos_);
         if (list.begin == list.end)
@@ -854,6 +876,7 @@ class BacktrackingExecutor::Machine {
     // The steps of the records, on failing back to them: proceed to resume at pc and pos,
     // fail to go on dropping records.
 
+    // A lazy loop that went on past its body enters it after all.
     [[gnu::always_inline]] Step enterLoopAgain(const Entry& entry, std::uint32_t index) {
         pos_ = entry.value;
         --top_;
