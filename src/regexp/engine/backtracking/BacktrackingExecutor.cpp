@@ -818,13 +818,9 @@ class BacktrackingExecutor::Machine {
         if (!loop.lazy) {
             Position& remaining = stack_[top_ - 2].value;
             // Where the next unit is known, give back until it can match.
-            const int guard = guardAfter(loop.exit, program_[loop.alternatives[0].unit]);
-            bool can = true;
-            do {
-                --entry.value;
-                --remaining;
-                can = guard < 0 || (entry.value < length_ && text_[entry.value] == guard);
-            } while (!can && remaining > 0);
+            const bool can =
+                giveBack(entry, remaining,
+                         guardAfter(loop.exit, program_[loop.alternatives[0].unit]), false);
             pos_ = entry.value;
             const std::size_t kept = loop.minimum + std::size_t{remaining};
             if (remaining == 0)
@@ -893,13 +889,7 @@ class BacktrackingExecutor::Machine {
         const Run run = runAt(code_, index, shapes_[index]);
         const Instruction& unit = program_[run.unit];
         Position& remaining = stack_[top_ - 2].value;
-        const int guard = guardAfter(run.exit, unit);
-        bool can = true;
-        do {
-            entry.value = unit.backward ? entry.value + 1 : entry.value - 1;
-            --remaining;
-            can = guard < 0 || (entry.value < length_ && text_[entry.value] == guard);
-        } while (!can && remaining > 0);
+        const bool can = giveBack(entry, remaining, guardAfter(run.exit, unit), unit.backward);
         pos_ = entry.value;
         if (remaining == 0)
             dropChoiceWithData();
@@ -1067,6 +1057,19 @@ class BacktrackingExecutor::Machine {
         if (next.opcode != Opcode::unit || next.backward || shapes_[exit] == plusShape)
             return -1;
         return static_cast<int>(next.a);
+    }
+    // Gives back one unit of those a greedy repeat's record `entry` (ending at its value) may
+    // still give back (`remaining`), and where `guard` (guardAfter's) is known, more until it
+    // follows; false when it cannot.
+    [[gnu::always_inline]] bool giveBack(Entry& entry, Position& remaining, int guard,
+                                         bool backward) const {
+        bool can = true;
+        do {
+            entry.value = backward ? entry.value + 1 : entry.value - 1;
+            --remaining;
+            can = guard < 0 || (entry.value < length_ && text_[entry.value] == guard);
+        } while (!can && remaining > 0);
+        return can;
     }
     // Gives back units of the `kept` a forward greedy repeat took from `from`, down to
     // `minimum`, until `guard` (guardAfter's unit, or -1 for none) follows; false when it cannot.
