@@ -523,9 +523,13 @@ bool Simulation::standsInFor(std::vector<Thread>& list, std::uint32_t pc,
 void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
                            std::size_t position) {
     auto& pending = s_.pending;
+    // The first way is followed at once, not pushed and read back (a load that waits on the
+    // stores just made); its room is still reserved, so memory counts as it did.
     if (s_.exhausted || !reserve(pending, pending.size() + 1))
         return;
-    pending.push_back({pc, blockIndex, false});
+    partial_ = false;
+    if (!follow(list, Path{pc, blockIndex, noLoop}, position))
+        return;
     while (!pending.empty() && !s_.exhausted) {
         const Scratch::Pending entry = pending.back();
         pending.pop_back();
