@@ -527,14 +527,13 @@ void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uin
     // stores just made); its room is still reserved, so memory counts as it did.
     if (s_.exhausted || !reserve(pending, pending.size() + 1))
         return;
+    Path path{pc, blockIndex, noLoop};
     partial_ = false;
-    if (!follow(list, Path{pc, blockIndex, noLoop}, position))
-        return;
-    while (!pending.empty() && !s_.exhausted) {
+    while (follow(list, path, position) && !pending.empty() && !s_.exhausted) {
         const Scratch::Pending entry = pending.back();
         pending.pop_back();
-        Path path{entry.pc, entry.block, noLoop};
-        if (!takeUp(entry, path, position) || !follow(list, path, position))
+        path = Path{entry.pc, entry.block, noLoop};
+        if (!takeUp(entry, path, position))
             return;
     }
 }
