@@ -98,8 +98,8 @@ class BacktrackingExecutor {
     // own (the start finder keeps the same rule), so the marks are forgotten.
     std::size_t lastStart_ = StartFinder::npos;
     // The unit loop a failure went back into (its instruction): the loop's own step then gives
-    // an iteration back or takes one more. A member, not one of run's locals, so that it takes
-    // none of the registers every other step uses.
+    // an iteration back or takes one more. The executor's, not the run's Machine state, so that it
+    // takes none of the registers every other step uses.
     std::uint32_t unitLoopBackAt_ = std::numeric_limits<std::uint32_t>::max();
     StartFinder finder_;  // where an attempt is worth making, from shapes_->starts
     // Scratch kept between searches.
