@@ -116,16 +116,9 @@ std::shared_ptr<const BacktrackingExecutor::Shapes> BacktrackingExecutor::learn(
     auto learnt = std::make_shared<Shapes>();
     Shapes& facts = *learnt;
     facts.starts = starts ? std::move(starts) : StartFinder::learn(program);
-    auto& shapes_ = facts.shapes;
-    auto& unitLoops_ = facts.unitLoops;
-    auto& unitLoopAt_ = facts.unitLoopAt;
-    auto& runsLoop_ = facts.runsLoop;
-    auto& runRanges = facts.runRanges;
-    auto& runStepsPerUnit_ = facts.runStepsPerUnit;
-    const Program& program_ = program;
-    const auto& code = program_.instructions;
+    const auto& code = program.instructions;
     const std::uint32_t size = static_cast<std::uint32_t>(code.size());
-    shapes_.assign(size, noShape);
+    facts.shapes.assign(size, noShape);
     for (std::uint32_t pc = 0; pc < size; ++pc) {
         const Instruction& here = code[pc];
         const auto oneUnitAt = [&](std::uint32_t at) {
@@ -138,42 +131,42 @@ std::shared_ptr<const BacktrackingExecutor::Shapes> BacktrackingExecutor::learn(
         if (here.opcode == Opcode::split) {
             if (oneUnitAt(pc + 1) && pc + 2 < size && code[pc + 2].opcode == Opcode::jump &&
                 code[pc + 2].a == pc && splitsTo(here, pc + 1, pc + 3))
-                shapes_[pc] = starShape;
+                facts.shapes[pc] = starShape;
             else if (oneUnitAt(pc + 1) && splitsTo(here, pc + 1, pc + 2))
-                shapes_[pc] = optionalShape;
+                facts.shapes[pc] = optionalShape;
         } else if (consumesOneUnit(here)) {
             if (pc + 1 < size && splitsTo(code[pc + 1], pc, pc + 2))
-                shapes_[pc] = plusShape;
+                facts.shapes[pc] = plusShape;
         } else if (here.opcode == Opcode::loopInit && pc + 3 < size) {
             const Instruction& branchAt = code[pc + 1];
             const Instruction& end = code[pc + 3];
             if (branchAt.opcode == Opcode::loopBranch && branchAt.a == here.a &&
                 branchAt.b == pc + 4 && oneUnitAt(pc + 2) && end.opcode == Opcode::loopEnd &&
                 end.a == here.a && end.b == pc + 1)
-                shapes_[pc] = countedShape;
+                facts.shapes[pc] = countedShape;
         }
     }
     // A single-unit repeat is also a unit loop of one alternative: it keeps its own shape.
-    for (auto& [pc, loop] : findUnitLoops(program_)) {
-        if (shapes_[pc] != noShape)
+    for (auto& [pc, loop] : findUnitLoops(program)) {
+        if (facts.shapes[pc] != noShape)
             continue;
-        if (unitLoopAt_.empty())
-            unitLoopAt_.assign(size, noIndex);
-        unitLoopAt_[pc] = static_cast<std::uint32_t>(unitLoops_.size());
-        unitLoops_.push_back(std::move(loop));
-        shapes_[pc] = unitLoopShape;
+        if (facts.unitLoopAt.empty())
+            facts.unitLoopAt.assign(size, noIndex);
+        facts.unitLoopAt[pc] = static_cast<std::uint32_t>(facts.unitLoops.size());
+        facts.unitLoops.push_back(std::move(loop));
+        facts.shapes[pc] = unitLoopShape;
     }
-    if (!unitLoopAt_.empty() && unitLoopAt_[0] != noIndex) {
-        const UnitLoop& loop = unitLoops_[unitLoopAt_[0]];
+    if (!facts.unitLoopAt.empty() && facts.unitLoopAt[0] != noIndex) {
+        const UnitLoop& loop = facts.unitLoops[facts.unitLoopAt[0]];
         if (!loop.lazy && loop.minimum > 0 && loop.exit < size &&
-            program_.instructions[loop.exit].opcode == Opcode::match)
-            runsLoop_ = &loop;
+            code[loop.exit].opcode == Opcode::match)
+            facts.runsLoop = &loop;
     }
-    if (runsLoop_ != nullptr && !runsLoop_->takesHighUnits) {
+    if (facts.runsLoop != nullptr && !facts.runsLoop->takesHighUnits) {
         wide::Ranges ranges;
         bool few = true;
         for (std::uint32_t unit = 0; unit < 256 && few; ++unit) {
-            if (runsLoop_->lowAlternatives[unit] == UnitLoop::noAlternative)
+            if (facts.runsLoop->lowAlternatives[unit] == UnitLoop::noAlternative)
                 continue;
             if (ranges.count > 0 && ranges.last[ranges.count - 1] + 1u == unit) {
                 ranges.last[ranges.count - 1] = static_cast<char16_t>(unit);
@@ -186,9 +179,9 @@ std::shared_ptr<const BacktrackingExecutor::Shapes> BacktrackingExecutor::learn(
             }
         }
         if (few && ranges.count > 0)
-            runRanges = ranges;
-        for (const UnitLoop::Alternative& way : runsLoop_->alternatives)
-            runStepsPerUnit_ = std::max<std::uint64_t>(runStepsPerUnit_, way.steps);
+            facts.runRanges = ranges;
+        for (const UnitLoop::Alternative& way : facts.runsLoop->alternatives)
+            facts.runStepsPerUnit = std::max<std::uint64_t>(facts.runStepsPerUnit, way.steps);
     }
     return learnt;
 }
@@ -379,602 +372,741 @@ SearchStatus BacktrackingExecutor::attempt(std::u16string_view subject, std::siz
     return status;
 }
 
+// One run of the program from one position. The state the loop keeps in registers (pc, pos,
+// the stack's top, the choices, the current barrier, the steps left) is the machine's own; the
+// rest are views of the program and the executor's scratch. Each instruction and each kind of
+// record is one step; a step tells the loop what comes next. Everything is inlined into the
+// loop, so the compiler keeps the state in registers as if it were the loop's own locals.
 template <bool withUnitLoops>
-BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subject,
-                                                        std::size_t begin, std::uint64_t& steps,
-                                                        std::size_t& end) {
-    const auto& code = program_.instructions;
-    const Instruction* const program = code.data();
-    const std::uint8_t* const shapes = shapes_->shapes.data();
-    const UnitLoop* const unitLoops = shapes_->unitLoops.data();
-    const std::uint32_t* const unitLoopAt = shapes_->unitLoopAt.data();
-    const UnitClass* const classes = program_.classes.data();
-    const DispatchTable* const dispatches = program_.dispatches.data();
-    const char16_t* const text = subject.data();
-    const std::size_t length = subject.size();
-    Position* const slots = slots_.data();
-    Position* const registers = registers_.data();
-    std::uint32_t* const slotTrail = slotTrail_.data();
-    std::uint32_t* const registerTrail = registerTrail_.data();
-    Entry* stack = stack_.get();
-    std::uint32_t* choices = choices_.get();
-    std::size_t top = 0;
-    std::size_t choiceCount = 0;
-    std::uint32_t currentBarrier = noIndex;
-    std::uint64_t left = steps;
-    std::uint32_t pc = 0;
-    std::size_t pos = begin;
-    unitLoopBackAt_ = noIndex;  // an earlier run may have stopped between setting and using it
+class BacktrackingExecutor::Machine {
+  public:
+    Machine(BacktrackingExecutor& executor, std::u16string_view subject, std::size_t begin,
+            std::uint64_t steps)
+        : executor_(executor),
+          code_(executor.program_.instructions),
+          program_(code_.data()),
+          shapes_(executor.shapes_->shapes.data()),
+          unitLoops_(executor.shapes_->unitLoops.data()),
+          unitLoopAt_(executor.shapes_->unitLoopAt.data()),
+          classes_(executor.program_.classes.data()),
+          dispatches_(executor.program_.dispatches.data()),
+          text_(subject.data()),
+          length_(subject.size()),
+          slots_(executor.slots_.data()),
+          registers_(executor.registers_.data()),
+          slotTrail_(executor.slotTrail_.data()),
+          registerTrail_(executor.registerTrail_.data()),
+          stack_(executor.stack_.get()),
+          choices_(executor.choices_.get()),
+          left_(steps),
+          pos_(begin) {}
 
-    const auto push = [&](std::uint32_t head, std::size_t value) {
-        if (top == capacity_) [[unlikely]] {
-            if (!grow())
-                return false;
-            stack = stack_.get();
-            choices = choices_.get();
-        }
-        stack[top++] = Entry{head, static_cast<Position>(value)};
-        return true;
-    };
-    // A way to resume: its record is also the floor below which older restore records suffice.
-    const auto pushChoice = [&](std::uint32_t head, std::size_t value) {
-        if (!push(head, value))
-            return false;
-        choices[choiceCount++] = static_cast<std::uint32_t>(top - 1);
-        return true;
-    };
-    // Writes a slot or register, first recording its old value unless a record made since the
-    // latest choice already holds the value every choice would need.
-    const auto write = [&](Position* values, std::uint32_t* trail, EntryKind kind,
-                           std::uint32_t index, Position value) {
-        const std::uint32_t recorded = trail[index];
-        const std::size_t floor = choiceCount == 0 ? 0 : choices[choiceCount - 1] + 1;
-        if (recorded == noIndex || recorded < floor) {
-            if (!push(makeHead(kind, index), values[index]))
-                return false;
-            trail[index] = static_cast<std::uint32_t>(top - 1);
-        }
-        values[index] = value;
-        return true;
-    };
-    const auto setSlot = [&](std::uint32_t index, std::size_t value) {
-        return write(slots, slotTrail, restoreSlot, index, static_cast<Position>(value));
-    };
-    const auto setRegister = [&](std::uint32_t index, std::size_t value) {
-        return write(registers, registerTrail, restoreRegister, index,
-                     static_cast<Position>(value));
-    };
-    // Applies a restore record being dropped from the top.
-    const auto restore = [&](const Entry& entry) {
-        const std::uint32_t index = entry.head >> kindBits;
-        if ((entry.head & kindMask) == restoreSlot) {
-            slots[index] = entry.value;
-            slotTrail[index] = noIndex;
-        } else if ((entry.head & kindMask) == restoreRegister) {
-            registers[index] = entry.value;
-            registerTrail[index] = noIndex;
-        }
-    };
-    const auto unitMatches = [&](const Instruction& instruction, char16_t unit) {
-        switch (instruction.opcode) {
-            case Opcode::unit:
-                return unit == instruction.a;
-            case Opcode::unitClass:
-                return classes[instruction.a].contains(unit);
-            default:
-                return true;
-        }
-    };
-    // How many units from `from` the unit instruction matches in its direction, up to `most`.
-    const auto scan = [&](const Instruction& instruction, std::size_t from, std::size_t most) {
-        const std::size_t room = instruction.backward ? from : length - from;
-        const std::size_t limit = std::min(most, room);
-        std::size_t count = 0;
-        if (instruction.opcode == Opcode::anyUnit)
-            return limit;
-        if (instruction.backward) {
-            while (count < limit && unitMatches(instruction, text[from - 1 - count]))
-                ++count;
-        } else if (instruction.opcode == Opcode::unit) {
-            const char16_t unit = static_cast<char16_t>(instruction.a);
-            while (count < limit && text[from + count] == unit)
-                ++count;
-        } else {
-            const UnitClass& unitClass = classes[instruction.a];
-            while (count < limit && unitClass.contains(text[from + count]))
-                ++count;
-        }
-        return count;
-    };
-    // The unit a forward run's continuation must match first, past any saves, or -1.
-    const auto guardAfter = [&](std::uint32_t exit, const Instruction& unit) {
-        if (unit.backward)
-            return -1;
-        while (program[exit].opcode == Opcode::save)
-            ++exit;
-        const Instruction& next = program[exit];
-        if (next.opcode != Opcode::unit || next.backward || shapes[exit] == plusShape)
-            return -1;
-        return static_cast<int>(next.a);
-    };
-    // Gives back units of the `kept` a forward greedy repeat took from `from`, down to
-    // `minimum`, until `guard` (guardAfter's unit, or -1 for none) follows; false when it cannot.
-    const auto giveBackToGuard = [&](std::size_t from, std::size_t& kept, std::size_t minimum,
-                                     int guard) {
-        if (guard < 0)
-            return true;
-        while (kept > minimum && (from + kept >= length || text[from + kept] != guard))
-            --kept;
-        return from + kept < length && text[from + kept] == guard;
-    };
-    // The alternatives a dispatch goes on with at `at`.
-    const auto dispatchList = [&](const Instruction& instruction, std::size_t at) {
-        const DispatchTable& table = dispatches[instruction.a];
-        if (instruction.backward ? at == 0 : at == length)
-            return table.otherList;
-        return table.listFor(text[instruction.backward ? at - 1 : at]);
-    };
-    const auto charge = [&](std::uint64_t work) {
-        if (work > left) {
-            left = 0;
-            return false;
-        }
-        left -= work;
-        return true;
-    };
-
-#define REGEXP_PUSH_OR_FAIL(expression)      \
-    do {                                     \
-        if (!(expression)) [[unlikely]] {    \
-            steps = left;                    \
-            return Outcome::memoryExhausted; \
-        }                                    \
-    } while (false)
-
-    for (;;) {
-    dispatch:
-        if (left == 0) [[unlikely]] {
-            steps = 0;
-            return Outcome::budgetExhausted;
-        }
-        --left;
-        {
-            const Instruction& instruction = program[pc];
-            if (shapes[pc] != noShape) {
-                if constexpr (withUnitLoops) {
-                    if (shapes[pc] == unitLoopShape) [[unlikely]] {
-                        // A loop of one-unit iterations (UnitLoop.h) as one scan.
-                        const UnitLoop& loop = unitLoops[unitLoopAt[pc]];
-                        if (unitLoopBackAt_ == pc) {
-                            // Failed back into the loop, whose record is on top: one iteration
-                            // fewer when greedy, one more when lazy.
-                            unitLoopBackAt_ = noIndex;
-                            Entry& entry = stack[top - 1];
-                            if (!loop.lazy) {
-                                Position& remaining = stack[top - 2].value;
-                                // Where the next unit is known, give back until it can match.
-                                const int guard =
-                                    guardAfter(loop.exit, program[loop.alternatives[0].unit]);
-                                bool can = true;
-                                do {
-                                    --entry.value;
-                                    --remaining;
-                                    can = guard < 0 ||
-                                          (entry.value < length && text[entry.value] == guard);
-                                } while (!can && remaining > 0);
-                                pos = entry.value;
-                                const std::size_t kept = loop.minimum + std::size_t{remaining};
-                                if (remaining == 0) {
-                                    top -= 2;
-                                    --choiceCount;
-                                }
-                                if (!can)
-                                    goto fail;
-                                if (kept == 0) {
-                                    pc = loop.exit;
-                                    goto dispatch;
-                                }
-                            } else {
-                                Position& taken = stack[top - 2].value;
-                                const std::size_t at = entry.value;
-                                const std::uint8_t alternative =
-                                    at < length ? loop.alternativeFor(text[at], program_)
-                                                : UnitLoop::noAlternative;
-                                if (alternative == UnitLoop::noAlternative) {
-                                    top -= 2;
-                                    --choiceCount;
-                                    goto fail;
-                                }
-                                if (!charge(loop.alternatives[alternative].steps)) {
-                                    steps = 0;
-                                    return Outcome::budgetExhausted;
-                                }
-                                pos = at + 1;
-                                entry.value = static_cast<Position>(pos);
-                                if (++taken == loop.maximum) {
-                                    top -= 2;
-                                    --choiceCount;
-                                }
-                            }
-                        } else {
-                            const std::size_t most = std::min<std::size_t>(
-                                loop.lazy ? loop.minimum : loop.maximum, length - pos);
-                            std::uint64_t work = 0;
-                            const std::size_t count = loop.scan(text + pos, most, program_, work);
-                            if (!charge(work)) {
-                                steps = 0;
-                                return Outcome::budgetExhausted;
-                            }
-                            if (count < loop.minimum)
-                                goto fail;
-                            std::size_t kept = count;
-                            // Where the next unit is known, give back until it can match.
-                            if (!loop.lazy &&
-                                !giveBackToGuard(
-                                    pos, kept, loop.minimum,
-                                    guardAfter(loop.exit, program[loop.alternatives[0].unit])))
-                                goto fail;
-                            const std::size_t after = pos + kept;
-                            if (loop.lazy ? loop.minimum < loop.maximum : kept > loop.minimum) {
-                                REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0),
-                                                         loop.lazy ? kept : kept - loop.minimum));
-                                REGEXP_PUSH_OR_FAIL(pushChoice(
-                                    makeHead(loop.lazy ? lazyUnitLoop : greedyUnitLoop, pc),
-                                    after));
-                            }
-                            pos = after;
-                            if (kept == 0) {
-                                pc = loop.exit;
-                                goto dispatch;
-                            }
-                        }
-                        // The groups the loop leaves after its iterations up to `pos`, at least
-                        // one: the body's groups unset, then those the last iteration's alternative
-                        // saves around its unit.
-                        for (std::uint32_t slot = loop.clearBegin; slot < loop.clearEnd; ++slot)
-                            if (slots[slot] != noPosition)
-                                REGEXP_PUSH_OR_FAIL(setSlot(slot, noPosition));
-                        const UnitLoop::Alternative& alternative =
-                            loop.alternatives[loop.alternativeFor(text[pos - 1], program_)];
-                        for (std::uint32_t i = alternative.savesBegin; i < alternative.savesMiddle;
-                             ++i)
-                            REGEXP_PUSH_OR_FAIL(setSlot(loop.saves[i], pos - 1));
-                        for (std::uint32_t i = alternative.savesMiddle; i < alternative.savesEnd;
-                             ++i)
-                            REGEXP_PUSH_OR_FAIL(setSlot(loop.saves[i], pos));
-                        pc = loop.exit;
-                        continue;
-                    }
-                }
-                const Run run = runAt(code, pc, shapes[pc]);
-                const Instruction& unit = program[run.unit];
-                const std::size_t count = scan(unit, pos, run.lazy ? run.minimum : run.maximum);
-                if (!charge(count)) {
+    // Runs to the match, to the failure of every way, or until the steps or memory run out;
+    // `steps` and `end` as run's.
+    [[gnu::always_inline]] Outcome run(std::uint64_t& steps, std::size_t& end) {
+        // An earlier run may have stopped between setting and using it.
+        executor_.unitLoopBackAt_ = noIndex;
+        for (;;) {
+            if (left_ == 0) [[unlikely]] {
+                steps = 0;
+                return Outcome::budgetExhausted;
+            }
+            --left_;
+            Step next = step();
+            if (next == Step::proceed) [[likely]]
+                continue;
+            if (next == Step::fail) {
+                next = backtrack();
+                if (next == Step::proceed) [[likely]]
+                    continue;
+            }
+            switch (next) {
+                case Step::matched:
+                    end = pos_;
+                    steps = left_;
+                    return Outcome::matched;
+                case Step::noWayLeft:
+                    steps = left_;
+                    return Outcome::failed;
+                case Step::outOfSteps:
                     steps = 0;
                     return Outcome::budgetExhausted;
-                }
-                if (count < run.minimum)
-                    goto fail;
-                if (run.lazy) {
-                    const std::size_t after = unit.backward ? pos - count : pos + count;
-                    if (run.minimum < run.maximum) {
-                        REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0), run.minimum));
-                        REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(lazyRun, pc), after));
-                    }
-                    pos = after;
-                    pc = run.exit;
-                    continue;
-                }
-                // Where the next unit is known, give back until it can match.
-                std::size_t kept = count;
-                if (!giveBackToGuard(pos, kept, run.minimum, guardAfter(run.exit, unit)))
-                    goto fail;
-                const std::size_t after = unit.backward ? pos - kept : pos + kept;
-                if (kept > run.minimum) {
-                    REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0), kept - run.minimum));
-                    REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(greedyRun, pc), after));
-                }
-                pos = after;
-                pc = run.exit;
-                continue;
-            }
-            switch (instruction.opcode) {
-                case Opcode::unit:
-                case Opcode::unitClass:
-                case Opcode::anyUnit:
-                    if (instruction.backward) {
-                        if (pos == 0 || !unitMatches(instruction, text[pos - 1]))
-                            goto fail;
-                        --pos;
-                    } else {
-                        if (pos == length || !unitMatches(instruction, text[pos]))
-                            goto fail;
-                        ++pos;
-                    }
-                    ++pc;
-                    continue;
-                case Opcode::split: {
-                    // A first choice that cannot take the next unit is not worth a record.
-                    const Instruction& first = program[instruction.a];
-                    if (first.opcode == Opcode::unit && !first.backward &&
-                        shapes[instruction.a] == noShape &&
-                        (pos == length || text[pos] != first.a)) {
-                        pc = instruction.b;
-                        continue;
-                    }
-                    REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(branch, instruction.b), pos));
-                    pc = instruction.a;
-                    continue;
-                }
-                case Opcode::jump:
-                    pc = instruction.a;
-                    continue;
-                case Opcode::save:
-                    REGEXP_PUSH_OR_FAIL(setSlot(instruction.a, pos));
-                    ++pc;
-                    continue;
-                case Opcode::clearSlots:
-                    if (!charge(instruction.b - instruction.a)) {
-                        steps = 0;
-                        return Outcome::budgetExhausted;
-                    }
-                    for (std::uint32_t slot = instruction.a; slot < instruction.b; ++slot)
-                        if (slots[slot] != noPosition)
-                            REGEXP_PUSH_OR_FAIL(setSlot(slot, noPosition));
-                    ++pc;
-                    continue;
-                case Opcode::inputStart:
-                    if (pos != 0)
-                        goto fail;
-                    ++pc;
-                    continue;
-                case Opcode::inputEnd:
-                    if (pos != length)
-                        goto fail;
-                    ++pc;
-                    continue;
-                case Opcode::lineStart:
-                    if (pos != 0 && !isLineTerminator(text[pos - 1]))
-                        goto fail;
-                    ++pc;
-                    continue;
-                case Opcode::lineEnd:
-                    if (pos != length && !isLineTerminator(text[pos]))
-                        goto fail;
-                    ++pc;
-                    continue;
-                case Opcode::wordBoundary:
-                case Opcode::notWordBoundary: {
-                    const bool before = pos > 0 && isWordUnit(text[pos - 1]);
-                    const bool after = pos < length && isWordUnit(text[pos]);
-                    if ((before != after) != (instruction.opcode == Opcode::wordBoundary))
-                        goto fail;
-                    ++pc;
-                    continue;
-                }
-                case Opcode::backreference: {
-                    const Position from = slots[2 * instruction.a];
-                    const Position to = slots[2 * instruction.a + 1];
-                    ++pc;
-                    if (from == noPosition || to == noPosition)
-                        continue;  // a group that took no part matches empty
-                    const std::size_t size = to - from;
-                    if (!charge(size)) {
-                        steps = 0;
-                        return Outcome::budgetExhausted;
-                    }
-                    if (instruction.backward ? pos < size : length - pos < size)
-                        goto fail;
-                    const std::size_t at = instruction.backward ? pos - size : pos;
-                    if (instruction.b != 0) {
-                        for (std::size_t i = 0; i < size; ++i)
-                            if (!sameIgnoringCase(text[from + i], text[at + i]))
-                                goto fail;
-                    } else {
-                        for (std::size_t i = 0; i < size; ++i)  // mostly short: no call
-                            if (text[from + i] != text[at + i])
-                                goto fail;
-                    }
-                    pos = instruction.backward ? at : at + size;
-                    continue;
-                }
-                case Opcode::loopInit:
-                    REGEXP_PUSH_OR_FAIL(setRegister(2 * instruction.a, 0));
-                    ++pc;
-                    continue;
-                case Opcode::loopBranch: {
-                    const Position count = registers[2 * instruction.a];
-                    if (count == instruction.maximum) {
-                        pc = instruction.b;
-                        continue;
-                    }
-                    if (count >= instruction.minimum) {
-                        if (instruction.lazy) {
-                            REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(enterLoop, pc), pos));
-                            pc = instruction.b;
-                            continue;
-                        }
-                        REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(branch, instruction.b), pos));
-                    }
-                    REGEXP_PUSH_OR_FAIL(setRegister(2 * instruction.a + 1, pos));
-                    ++pc;
-                    continue;
-                }
-                case Opcode::loopEnd: {
-                    const Position count = registers[2 * instruction.a];
-                    // ECMAScript's empty check: an iteration beyond the minimum must consume.
-                    if (count >= program[instruction.b].minimum &&
-                        pos == registers[2 * instruction.a + 1])
-                        goto fail;
-                    REGEXP_PUSH_OR_FAIL(setRegister(2 * instruction.a, count + 1));
-                    pc = instruction.b;
-                    continue;
-                }
-                case Opcode::lookStart:
-                    REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0), currentBarrier));
-                    REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(barrier, pc), pos));
-                    currentBarrier = static_cast<std::uint32_t>(top - 1);
-                    ++pc;
-                    continue;
-                case Opcode::lookEnd: {
-                    const std::size_t at = currentBarrier;
-                    const Entry barrierEntry = stack[at];
-                    const std::size_t floor = at - 1;  // the barrier's data record
-                    const Instruction& look = program[barrierEntry.head >> kindBits];
-                    currentBarrier = stack[floor].value;
-                    while (choiceCount > 0 && choices[choiceCount - 1] >= floor)
-                        --choiceCount;
-                    if (look.negated) {
-                        // The body matched, so the lookaround fails: undo the body and fail.
-                        while (top > at + 1)
-                            restore(stack[--top]);
-                        top = floor;
-                        goto fail;
-                    }
-                    // Atomic: drop the body's choices, keep its restore records.
-                    std::size_t kept = floor;
-                    for (std::size_t i = at + 1; i < top; ++i) {
-                        const Entry entry = stack[i];
-                        const std::uint32_t kind = entry.head & kindMask;
-                        const std::uint32_t index = entry.head >> kindBits;
-                        if (kind != restoreSlot && kind != restoreRegister)
-                            continue;
-                        std::uint32_t* trail = kind == restoreSlot ? slotTrail : registerTrail;
-                        if (trail[index] == i)
-                            trail[index] = static_cast<std::uint32_t>(kept);
-                        stack[kept++] = entry;
-                    }
-                    top = kept;
-                    pos = barrierEntry.value;
-                    pc = look.b;
-                    continue;
-                }
-                case Opcode::match:
-                    end = pos;
-                    steps = left;
-                    return Outcome::matched;
-                case Opcode::dispatch: {
-                    const DispatchTable::List list = dispatchList(instruction, pos);
-                    if (list.begin == list.end)
-                        goto fail;
-                    if (list.end - list.begin > 1) {
-                        REGEXP_PUSH_OR_FAIL(push(makeHead(runData, 0), 1));
-                        REGEXP_PUSH_OR_FAIL(pushChoice(makeHead(nextAlternative, pc), pos));
-                    }
-                    pc = dispatches[instruction.a].targets[list.begin];
-                    continue;
-                }
+                default:
+                    steps = left_;
+                    return Outcome::memoryExhausted;
             }
         }
-    fail:
-        for (;;) {
-            if (top == 0) {
-                steps = left;
-                return Outcome::failed;
+    }
+
+  private:
+    // What a step leaves the loop to do: go on at pc and pos, fail back to the latest choice,
+    // or stop.
+    enum class Step : std::uint8_t { proceed, fail, matched, noWayLeft, outOfSteps, outOfMemory };
+
+    // The instruction at pc: the table of contents of the matcher.
+    [[gnu::always_inline]] Step step() {
+        const Instruction& instruction = program_[pc_];
+        if (shapes_[pc_] != noShape) {
+            if constexpr (withUnitLoops) {
+                if (shapes_[pc_] == unitLoopShape) [[unlikely]] {
+                    const UnitLoop& loop = unitLoops_[unitLoopAt_[pc_]];
+                    return executor_.unitLoopBackAt_ == pc_ ? unitLoopAgain(loop) : unitLoop(loop);
+                }
             }
-            Entry& entry = stack[top - 1];
+            return repeat();
+        }
+        switch (instruction.opcode) {
+            case Opcode::unit:
+            case Opcode::unitClass:
+            case Opcode::anyUnit:
+                return oneUnit(instruction);
+            case Opcode::split:
+                return split(instruction);
+            case Opcode::jump:
+                pc_ = instruction.a;
+                return Step::proceed;
+            case Opcode::save:
+                return save(instruction);
+            case Opcode::clearSlots:
+                return clearSlots(instruction);
+            case Opcode::inputStart:
+                return passIf(pos_ == 0);
+            case Opcode::inputEnd:
+                return passIf(pos_ == length_);
+            case Opcode::lineStart:
+                return passIf(pos_ == 0 || isLineTerminator(text_[pos_ - 1]));
+            case Opcode::lineEnd:
+                return passIf(pos_ == length_ || isLineTerminator(text_[pos_]));
+            case Opcode::wordBoundary:
+                return passIf(atWordBoundary());
+            case Opcode::notWordBoundary:
+                return passIf(!atWordBoundary());
+            case Opcode::backreference:
+                return backreference(instruction);
+            case Opcode::loopInit:
+                return loopInit(instruction);
+            case Opcode::loopBranch:
+                return loopBranch(instruction);
+            case Opcode::loopEnd:
+                return loopEnd(instruction);
+            case Opcode::lookStart:
+                return lookStart();
+            case Opcode::lookEnd:
+                return lookEnd();
+            case Opcode::match:
+                return Step::matched;
+            case Opcode::dispatch:
+                return dispatch(instruction);
+        }
+        return Step::fail;  // not reached: every opcode has its step
+    }
+
+    // Drops records from the top to the latest way to resume, and resumes there.
+    [[gnu::always_inline]] Step backtrack() {
+        for (;;) {
+            if (top_ == 0)
+                return Step::noWayLeft;
+            Entry& entry = stack_[top_ - 1];
             const std::uint32_t index = entry.head >> kindBits;
+            Step next = Step::fail;
             switch (static_cast<EntryKind>(entry.head & kindMask)) {
                 case restoreSlot:
                 case restoreRegister:
                 case runData:  // never on top: each lies below its choice
                     restore(entry);
-                    --top;
+                    --top_;
                     continue;
                 case branch:
-                    pc = index;
-                    pos = entry.value;
-                    --top;
-                    --choiceCount;
-                    goto dispatch;
-                case enterLoop: {
-                    pos = entry.value;
-                    --top;
-                    --choiceCount;
-                    const Instruction& loop = program[index];
-                    REGEXP_PUSH_OR_FAIL(setRegister(2 * loop.a + 1, pos));
-                    pc = index + 1;
-                    goto dispatch;
-                }
-                case greedyRun: {
-                    const Run run = runAt(code, index, shapes[index]);
-                    const Instruction& unit = program[run.unit];
-                    Position& remaining = stack[top - 2].value;
-                    // Give back one unit; where the next unit is known, until it can match.
-                    const int guard = guardAfter(run.exit, unit);
-                    bool can = true;
-                    do {
-                        entry.value = unit.backward ? entry.value + 1 : entry.value - 1;
-                        --remaining;
-                        can = guard < 0 || (entry.value < length && text[entry.value] == guard);
-                    } while (!can && remaining > 0);
-                    pos = entry.value;
-                    if (remaining == 0) {
-                        top -= 2;
-                        --choiceCount;
-                    }
-                    if (!can)
-                        continue;
-                    pc = run.exit;
-                    goto dispatch;
-                }
-                case lazyRun: {
-                    const Run run = runAt(code, index, shapes[index]);
-                    const Instruction& unit = program[run.unit];
-                    Position& taken = stack[top - 2].value;
-                    const std::size_t at = entry.value;
-                    const bool can = unit.backward ? at > 0 && unitMatches(unit, text[at - 1])
-                                                   : at < length && unitMatches(unit, text[at]);
-                    if (!can) {
-                        top -= 2;
-                        --choiceCount;
-                        continue;
-                    }
-                    pos = unit.backward ? at - 1 : at + 1;
-                    entry.value = static_cast<Position>(pos);
-                    if (++taken == run.maximum) {
-                        top -= 2;
-                        --choiceCount;
-                    }
-                    pc = run.exit;
-                    goto dispatch;
-                }
+                    pc_ = index;
+                    pos_ = entry.value;
+                    --top_;
+                    --choiceCount_;
+                    return Step::proceed;
+                case enterLoop:
+                    return enterLoopAgain(entry, index);
+                case greedyRun:
+                    next = giveBackFromRun(entry, index);
+                    break;
+                case lazyRun:
+                    next = takeMoreIntoRun(entry, index);
+                    break;
                 case greedyUnitLoop:
                 case lazyUnitLoop:
                     // The loop's own step resumes it, its record still on top: the work done
                     // here would slow every other step.
-                    pc = index;
-                    unitLoopBackAt_ = index;
-                    goto dispatch;
-                case nextAlternative: {
-                    // The list is the one the dispatch chose: the same unit decides.
-                    const Instruction& instruction = program[index];
-                    pos = entry.value;
-                    const DispatchTable::List list = dispatchList(instruction, pos);
-                    Position& next = stack[top - 2].value;
-                    pc = dispatches[instruction.a].targets[list.begin + next];
-                    if (++next == list.end - list.begin) {
-                        top -= 2;
-                        --choiceCount;
-                    }
-                    goto dispatch;
-                }
-                case barrier: {
-                    // The body found no way to match.
-                    top -= 2;
-                    --choiceCount;
-                    currentBarrier = stack[top].value;
-                    const Instruction& look = program[index];
-                    if (!look.negated)
-                        continue;
-                    pos = entry.value;
-                    pc = look.b;
-                    goto dispatch;
-                }
+                    pc_ = index;
+                    executor_.unitLoopBackAt_ = index;
+                    return Step::proceed;
+                case nextAlternative:
+                    return nextAlternativeOf(entry, index);
+                case barrier:
+                    next = leaveFailedLook(entry, index);
+                    break;
             }
+            if (next != Step::fail)
+                return next;
         }
     }
-#undef REGEXP_PUSH_OR_FAIL
+
+    // The steps of the instructions.
+
+    // An assertion: on past it when it holds.
+    [[gnu::always_inline]] Step passIf(bool holds) {
+        if (!holds)
+            return Step::fail;
+        ++pc_;
+        return Step::proceed;
+    }
+
+    // One unit in the instruction's direction.
+    [[gnu::always_inline]] Step oneUnit(const Instruction& instruction) {
+        if (instruction.backward) {
+            if (pos_ == 0 || !unitMatches(instruction, text_[pos_ - 1]))
+                return Step::fail;
+            --pos_;
+        } else {
+            if (pos_ == length_ || !unitMatches(instruction, text_[pos_]))
+                return Step::fail;
+            ++pos_;
+        }
+        ++pc_;
+        return Step::proceed;
+    }
+
+    // Two ways: the first now, the second on failing back.
+    [[gnu::always_inline]] Step split(const Instruction& instruction) {
+        // A first choice that cannot take the next unit is not worth a record.
+        const Instruction& first = program_[instruction.a];
+        if (first.opcode == Opcode::unit && !first.backward && shapes_[instruction.a] == noShape &&
+            (pos_ == length_ || text_[pos_] != first.a)) {
+            pc_ = instruction.b;
+            return Step::proceed;
+        }
+        if (!pushChoice(makeHead(branch, instruction.b), pos_)) [[unlikely]]
+            return Step::outOfMemory;
+        pc_ = instruction.a;
+        return Step::proceed;
+    }
+
+    // A group opens or closes here.
+    [[gnu::always_inline]] Step save(const Instruction& instruction) {
+        if (!setSlot(instruction.a, pos_)) [[unlikely]]
+            return Step::outOfMemory;
+        ++pc_;
+        return Step::proceed;
+    }
+
+    // The groups of a quantified body's iteration start unset.
+    [[gnu::always_inline]] Step clearSlots(const Instruction& instruction) {
+        if (!charge(instruction.b - instruction.a))
+            return Step::outOfSteps;
+        for (std::uint32_t slot = instruction.a; slot < instruction.b; ++slot)
+            if (slots_[slot] != noPosition && !setSlot(slot, noPosition)) [[unlikely]]
+                return Step::outOfMemory;
+        ++pc_;
+        return Step::proceed;
+    }
+
+    [[gnu::always_inline]] bool atWordBoundary() const {
+        const bool before = pos_ > 0 && isWordUnit(text_[pos_ - 1]);
+        const bool after = pos_ < length_ && isWordUnit(text_[pos_]);
+        return before != after;
+    }
+
+    // The text a group took, again (ignoring case where the instruction says so).
+    [[gnu::always_inline]] Step backreference(const Instruction& instruction) {
+        const Position from = slots_[2 * instruction.a];
+        const Position to = slots_[2 * instruction.a + 1];
+        ++pc_;
+        if (from == noPosition || to == noPosition)
+            return Step::proceed;  // a group that took no part matches empty
+        const std::size_t size = to - from;
+        if (!charge(size))
+            return Step::outOfSteps;
+        if (instruction.backward ? pos_ < size : length_ - pos_ < size)
+            return Step::fail;
+        const std::size_t at = instruction.backward ? pos_ - size : pos_;
+        if (instruction.b != 0) {
+            for (std::size_t i = 0; i < size; ++i)
+                if (!sameIgnoringCase(text_[from + i], text_[at + i]))
+                    return Step::fail;
+        } else {
+            for (std::size_t i = 0; i < size; ++i)  // mostly short: no call
+                if (text_[from + i] != text_[at + i])
+                    return Step::fail;
+        }
+        pos_ = instruction.backward ? at : at + size;
+        return Step::proceed;
+    }
+
+    // A counted loop starts at no iteration.
+    [[gnu::always_inline]] Step loopInit(const Instruction& instruction) {
+        if (!setRegister(2 * instruction.a, 0)) [[unlikely]]
+            return Step::outOfMemory;
+        ++pc_;
+        return Step::proceed;
+    }
+
+    // Another iteration, or on past the loop, in the loop's order of preference.
+    [[gnu::always_inline]] Step loopBranch(const Instruction& instruction) {
+        const Position count = registers_[2 * instruction.a];
+        if (count == instruction.maximum) {
+            pc_ = instruction.b;
+            return Step::proceed;
+        }
+        if (count >= instruction.minimum) {
+            if (instruction.lazy) {
+                if (!pushChoice(makeHead(enterLoop, pc_), pos_)) [[unlikely]]
+                    return Step::outOfMemory;
+                pc_ = instruction.b;
+                return Step::proceed;
+            }
+            if (!pushChoice(makeHead(branch, instruction.b), pos_)) [[unlikely]]
+                return Step::outOfMemory;
+        }
+        if (!setRegister(2 * instruction.a + 1, pos_)) [[unlikely]]
+            return Step::outOfMemory;
+        ++pc_;
+        return Step::proceed;
+    }
+
+    // An iteration ends: it counts, unless it was an empty one that must not be.
+    [[gnu::always_inline]] Step loopEnd(const Instruction& instruction) {
+        const Position count = registers_[2 * instruction.a];
+        // ECMAScript's empty check: an iteration beyond the minimum must consume.
+        if (count >= program_[instruction.b].minimum && pos_ == registers_[2 * instruction.a + 1])
+            return Step::fail;
+        if (!setRegister(2 * instruction.a, count + 1)) [[unlikely]]
+            return Step::outOfMemory;
+        pc_ = instruction.b;
+        return Step::proceed;
+    }
+
+    // A lookaround's body begins above a barrier that remembers where it was entered.
+    [[gnu::always_inline]] Step lookStart() {
+        if (!pushWithData(currentBarrier_, makeHead(barrier, pc_), pos_)) [[unlikely]]
+            return Step::outOfMemory;
+        currentBarrier_ = static_cast<std::uint32_t>(top_ - 1);
+        ++pc_;
+        return Step::proceed;
+    }
+
+    // A lookaround's body matched: positive, it goes on where it was entered, atomic; negative,
+    // it fails.
+    [[gnu::always_inline]] Step lookEnd() {
+        const std::size_t at = currentBarrier_;
+        const Entry barrierEntry = stack_[at];
+        const std::size_t floor = at - 1;  // the barrier's data record
+        const Instruction& look = program_[barrierEntry.head >> kindBits];
+        currentBarrier_ = stack_[floor].value;
+        while (choiceCount_ > 0 && choices_[choiceCount_ - 1] >= floor)
+            --choiceCount_;
+        if (look.negated) {
+            // The body matched, so the lookaround fails: undo the body and fail.
+            while (top_ > at + 1)
+                restore(stack_[--top_]);
+            top_ = floor;
+            return Step::fail;
+        }
+        // Atomic: drop the body's choices, keep its restore records.
+        std::size_t kept = floor;
+        for (std::size_t i = at + 1; i < top_; ++i) {
+            const Entry entry = stack_[i];
+            const std::uint32_t kind = entry.head & kindMask;
+            const std::uint32_t index = entry.head >> kindBits;
+            if (kind != restoreSlot && kind != restoreRegister)
+                continue;
+            std::uint32_t* trail = kind == restoreSlot ? slotTrail_ : registerTrail_;
+            if (trail[index] == i)
+                trail[index] = static_cast<std::uint32_t>(kept);
+            stack_[kept++] = entry;
+        }
+        top_ = kept;
+        pos_ = barrierEntry.value;
+        pc_ = look.b;
+        return Step::proceed;
+    }
+
+    // An alternation that the next unit narrows: its first listed alternative now, the others
+    // on failing back.
+    [[gnu::always_inline]] Step dispatch(const Instruction& instruction) {
+        const DispatchTable::List list = dispatchList(instruction, pos_);
+        if (list.begin == list.end)
+            return Step::fail;
+        if (list.end - list.begin > 1 && !pushWithData(1, makeHead(nextAlternative, pc_), pos_))
+            [[unlikely]]
+            return Step::outOfMemory;
+        pc_ = dispatches_[instruction.a].targets[list.begin];
+        return Step::proceed;
+    }
+
+    // A single-unit repeat as one scan, leaving one record that gives units back (greedy) or
+    // takes more (lazy).
+    [[gnu::always_inline]] Step repeat() {
+        const Run run = runAt(code_, pc_, shapes_[pc_]);
+        const Instruction& unit = program_[run.unit];
+        const std::size_t count = scan(unit, pos_, run.lazy ? run.minimum : run.maximum);
+        if (!charge(count))
+            return Step::outOfSteps;
+        if (count < run.minimum)
+            return Step::fail;
+        std::size_t kept = count;
+        // Where the next unit is known, give back until it can match.
+        if (!run.lazy && !giveBackToGuard(pos_, kept, run.minimum, guardAfter(run.exit, unit)))
+            return Step::fail;
+        const std::size_t after = unit.backward ? pos_ - kept : pos_ + kept;
+        if (run.lazy ? run.minimum < run.maximum : kept > run.minimum) {
+            if (!pushWithData(run.lazy ? run.minimum : kept - run.minimum,
+                              makeHead(run.lazy ? lazyRun : greedyRun, pc_), after)) [[unlikely]]
+                return Step::outOfMemory;
+        }
+        pos_ = after;
+        pc_ = run.exit;
+        return Step::proceed;
+    }
+
+    // A loop of one-unit iterations (UnitLoop.h) as one scan, as repeat.
+    [[gnu::always_inline]] Step unitLoop(const UnitLoop& loop) {
+        const std::size_t most =
+            std::min<std::size_t>(loop.lazy ? loop.minimum : loop.maximum, length_ - pos_);
+        std::uint64_t work = 0;
+        const std::size_t count = loop.scan(text_ + pos_, most, executor_.program_, work);
+        if (!charge(work))
+            return Step::outOfSteps;
+        if (count < loop.minimum)
+            return Step::fail;
+        std::size_t kept = count;
+        // Where the next unit is known, give back until it can match.
+        if (!loop.lazy &&
+            !giveBackToGuard(pos_, kept, loop.minimum,
+                             guardAfter(loop.exit, program_[loop.alternatives[0].unit])))
+            return Step::fail;
+        const std::size_t after = pos_ + kept;
+        if (loop.lazy ? loop.minimum < loop.maximum : kept > loop.minimum) {
+            if (!pushWithData(loop.lazy ? kept : kept - loop.minimum,
+                              makeHead(loop.lazy ? lazyUnitLoop : greedyUnitLoop, pc_), after))
+                [[unlikely]]
+                return Step::outOfMemory;
+        }
+        pos_ = after;
+        if (kept == 0) {
+            pc_ = loop.exit;
+            return Step::proceed;
+        }
+        return leaveUnitLoop(loop);
+    }
+
+    // Failed back into the unit loop, whose record is on top: one iteration fewer when greedy,
+    // one more when lazy.
+    [[gnu::always_inline]] Step unitLoopAgain(const UnitLoop& loop) {
+        executor_.unitLoopBackAt_ = noIndex;
+        Entry& entry = stack_[top_ - 1];
+        if (!loop.lazy) {
+            Position& remaining = stack_[top_ - 2].value;
+            // Where the next unit is known, give back until it can match.
+            const bool can =
+                giveBack(entry, remaining,
+                         guardAfter(loop.exit, program_[loop.alternatives[0].unit]), false);
+            pos_ = entry.value;
+            const std::size_t kept = loop.minimum + std::size_t{remaining};
+            if (remaining == 0)
+                dropChoiceWithData();
+            if (!can)
+                return Step::fail;
+            if (kept == 0) {
+                pc_ = loop.exit;
+                return Step::proceed;
+            }
+            return leaveUnitLoop(loop);
+        }
+        Position& taken = stack_[top_ - 2].value;
+        const std::size_t at = entry.value;
+        const std::uint8_t alternative = at < length_
+                                             ? loop.alternativeFor(text_[at], executor_.program_)
+                                             : UnitLoop::noAlternative;
+        if (alternative == UnitLoop::noAlternative) {
+            dropChoiceWithData();
+            return Step::fail;
+        }
+        if (!charge(loop.alternatives[alternative].steps))
+            return Step::outOfSteps;
+        pos_ = at + 1;
+        entry.value = static_cast<Position>(pos_);
+        if (++taken == loop.maximum)
+            dropChoiceWithData();
+        return leaveUnitLoop(loop);
+    }
+
+    // The groups the loop leaves after its iterations up to pos, at least one: the body's
+    // groups unset, then those the last iteration's alternative saves around its unit.
+    [[gnu::always_inline]] Step leaveUnitLoop(const UnitLoop& loop) {
+        for (std::uint32_t slot = loop.clearBegin; slot < loop.clearEnd; ++slot)
+            if (slots_[slot] != noPosition && !setSlot(slot, noPosition)) [[unlikely]]
+                return Step::outOfMemory;
+        const UnitLoop::Alternative& alternative =
+            loop.alternatives[loop.alternativeFor(text_[pos_ - 1], executor_.program_)];
+        for (std::uint32_t i = alternative.savesBegin; i < alternative.savesMiddle; ++i)
+            if (!setSlot(loop.saves[i], pos_ - 1)) [[unlikely]]
+                return Step::outOfMemory;
+        for (std::uint32_t i = alternative.savesMiddle; i < alternative.savesEnd; ++i)
+            if (!setSlot(loop.saves[i], pos_)) [[unlikely]]
+                return Step::outOfMemory;
+        pc_ = loop.exit;
+        return Step::proceed;
+    }
+
+    // The steps of the records, on failing back to them: proceed to resume at pc and pos,
+    // fail to go on dropping records.
+
+    // A lazy loop that went on past its body enters it after all.
+    [[gnu::always_inline]] Step enterLoopAgain(const Entry& entry, std::uint32_t index) {
+        pos_ = entry.value;
+        --top_;
+        --choiceCount_;
+        const Instruction& loop = program_[index];
+        if (!setRegister(2 * loop.a + 1, pos_)) [[unlikely]]
+            return Step::outOfMemory;
+        pc_ = index + 1;
+        return Step::proceed;
+    }
+
+    // A greedy repeat gives back one unit; where the next unit is known, until it can match.
+    [[gnu::always_inline]] Step giveBackFromRun(Entry& entry, std::uint32_t index) {
+        const Run run = runAt(code_, index, shapes_[index]);
+        const Instruction& unit = program_[run.unit];
+        Position& remaining = stack_[top_ - 2].value;
+        const bool can = giveBack(entry, remaining, guardAfter(run.exit, unit), unit.backward);
+        pos_ = entry.value;
+        if (remaining == 0)
+            dropChoiceWithData();
+        if (!can)
+            return Step::fail;
+        pc_ = run.exit;
+        return Step::proceed;
+    }
+
+    // A lazy repeat takes one unit more, where it can.
+    [[gnu::always_inline]] Step takeMoreIntoRun(Entry& entry, std::uint32_t index) {
+        const Run run = runAt(code_, index, shapes_[index]);
+        const Instruction& unit = program_[run.unit];
+        Position& taken = stack_[top_ - 2].value;
+        const std::size_t at = entry.value;
+        const bool can = unit.backward ? at > 0 && unitMatches(unit, text_[at - 1])
+                                       : at < length_ && unitMatches(unit, text_[at]);
+        if (!can) {
+            dropChoiceWithData();
+            return Step::fail;
+        }
+        pos_ = unit.backward ? at - 1 : at + 1;
+        entry.value = static_cast<Position>(pos_);
+        if (++taken == run.maximum)
+            dropChoiceWithData();
+        pc_ = run.exit;
+        return Step::proceed;
+    }
+
+    // The list is the one the dispatch chose: the same unit decides.
+    [[gnu::always_inline]] Step nextAlternativeOf(const Entry& entry, std::uint32_t index) {
+        const Instruction& instruction = program_[index];
+        pos_ = entry.value;
+        const DispatchTable::List list = dispatchList(instruction, pos_);
+        Position& next = stack_[top_ - 2].value;
+        pc_ = dispatches_[instruction.a].targets[list.begin + next];
+        if (++next == list.end - list.begin)
+            dropChoiceWithData();
+        return Step::proceed;
+    }
+
+    // The lookaround's body found no way to match: a negative one goes on past it.
+    [[gnu::always_inline]] Step leaveFailedLook(const Entry& entry, std::uint32_t index) {
+        dropChoiceWithData();
+        currentBarrier_ = stack_[top_].value;
+        const Instruction& look = program_[index];
+        if (!look.negated)
+            return Step::fail;
+        pos_ = entry.value;
+        pc_ = look.b;
+        return Step::proceed;
+    }
+
+    // The stack and the undo trail.
+
+    [[gnu::always_inline]] bool push(std::uint32_t head, std::size_t value) {
+        if (top_ == executor_.capacity_) [[unlikely]] {
+            if (!executor_.grow())
+                return false;
+            stack_ = executor_.stack_.get();
+            choices_ = executor_.choices_.get();
+        }
+        stack_[top_++] = Entry{head, static_cast<Position>(value)};
+        return true;
+    }
+    // A way to resume: its record is also the floor below which older restore records suffice.
+    [[gnu::always_inline]] bool pushChoice(std::uint32_t head, std::size_t value) {
+        if (!push(head, value))
+            return false;
+        choices_[choiceCount_++] = static_cast<std::uint32_t>(top_ - 1);
+        return true;
+    }
+    // A choice with its data record below it (a run's, a barrier's or a dispatch's).
+    [[gnu::always_inline]] bool pushWithData(std::size_t data, std::uint32_t head,
+                                             std::size_t value) {
+        return push(makeHead(runData, 0), data) && pushChoice(head, value);
+    }
+    // Drops the choice on top and its data record.
+    [[gnu::always_inline]] void dropChoiceWithData() {
+        top_ -= 2;
+        --choiceCount_;
+    }
+    // Writes a slot or register, first recording its old value unless a record made since the
+    // latest choice already holds the value every choice would need.
+    [[gnu::always_inline]] bool write(Position* values, std::uint32_t* trail, EntryKind kind,
+                                      std::uint32_t index, Position value) {
+        const std::uint32_t recorded = trail[index];
+        const std::size_t floor = choiceCount_ == 0 ? 0 : choices_[choiceCount_ - 1] + 1;
+        if (recorded == noIndex || recorded < floor) {
+            if (!push(makeHead(kind, index), values[index]))
+                return false;
+            trail[index] = static_cast<std::uint32_t>(top_ - 1);
+        }
+        values[index] = value;
+        return true;
+    }
+    [[gnu::always_inline]] bool setSlot(std::uint32_t index, std::size_t value) {
+        return write(slots_, slotTrail_, restoreSlot, index, static_cast<Position>(value));
+    }
+    [[gnu::always_inline]] bool setRegister(std::uint32_t index, std::size_t value) {
+        return write(registers_, registerTrail_, restoreRegister, index,
+                     static_cast<Position>(value));
+    }
+    // Applies a restore record being dropped from the top.
+    [[gnu::always_inline]] void restore(const Entry& entry) {
+        const std::uint32_t index = entry.head >> kindBits;
+        if ((entry.head & kindMask) == restoreSlot) {
+            slots_[index] = entry.value;
+            slotTrail_[index] = noIndex;
+        } else if ((entry.head & kindMask) == restoreRegister) {
+            registers_[index] = entry.value;
+            registerTrail_[index] = noIndex;
+        }
+    }
+    [[gnu::always_inline]] bool charge(std::uint64_t work) {
+        if (work > left_) {
+            left_ = 0;
+            return false;
+        }
+        left_ -= work;
+        return true;
+    }
+
+    // Reading the subject.
+
+    [[gnu::always_inline]] bool unitMatches(const Instruction& instruction, char16_t unit) const {
+        switch (instruction.opcode) {
+            case Opcode::unit:
+                return unit == instruction.a;
+            case Opcode::unitClass:
+                return classes_[instruction.a].contains(unit);
+            default:
+                return true;
+        }
+    }
+    // How many units from `from` the unit instruction matches in its direction, up to `most`.
+    [[gnu::always_inline]] std::size_t scan(const Instruction& instruction, std::size_t from,
+                                            std::size_t most) const {
+        const std::size_t room = instruction.backward ? from : length_ - from;
+        const std::size_t limit = std::min(most, room);
+        std::size_t count = 0;
+        if (instruction.opcode == Opcode::anyUnit)
+            return limit;
+        if (instruction.backward) {
+            while (count < limit && unitMatches(instruction, text_[from - 1 - count]))
+                ++count;
+        } else if (instruction.opcode == Opcode::unit) {
+            const char16_t unit = static_cast<char16_t>(instruction.a);
+            while (count < limit && text_[from + count] == unit)
+                ++count;
+        } else {
+            const UnitClass& unitClass = classes_[instruction.a];
+            while (count < limit && unitClass.contains(text_[from + count]))
+                ++count;
+        }
+        return count;
+    }
+    // The unit a forward run's continuation must match first, past any saves, or -1.
+    [[gnu::always_inline]] int guardAfter(std::uint32_t exit, const Instruction& unit) const {
+        if (unit.backward)
+            return -1;
+        while (program_[exit].opcode == Opcode::save)
+            ++exit;
+        const Instruction& next = program_[exit];
+        if (next.opcode != Opcode::unit || next.backward || shapes_[exit] == plusShape)
+            return -1;
+        return static_cast<int>(next.a);
+    }
+    // Gives back one unit of those a greedy repeat's record `entry` (ending at its value) may
+    // still give back (`remaining`), and where `guard` (guardAfter's) is known, more until it
+    // follows; false when it cannot.
+    [[gnu::always_inline]] bool giveBack(Entry& entry, Position& remaining, int guard,
+                                         bool backward) const {
+        bool can = true;
+        do {
+            entry.value = backward ? entry.value + 1 : entry.value - 1;
+            --remaining;
+            can = guard < 0 || (entry.value < length_ && text_[entry.value] == guard);
+        } while (!can && remaining > 0);
+        return can;
+    }
+    // Gives back units of the `kept` a forward greedy repeat took from `from`, down to
+    // `minimum`, until `guard` (guardAfter's unit, or -1 for none) follows; false when it cannot.
+    [[gnu::always_inline]] bool giveBackToGuard(std::size_t from, std::size_t& kept,
+                                                std::size_t minimum, int guard) const {
+        if (guard < 0)
+            return true;
+        while (kept > minimum && (from + kept >= length_ || text_[from + kept] != guard))
+            --kept;
+        return from + kept < length_ && text_[from + kept] == guard;
+    }
+    // The alternatives a dispatch goes on with at `at`.
+    [[gnu::always_inline]] DispatchTable::List dispatchList(const Instruction& instruction,
+                                                            std::size_t at) const {
+        const DispatchTable& table = dispatches_[instruction.a];
+        if (instruction.backward ? at == 0 : at == length_)
+            return table.otherList;
+        return table.listFor(text_[instruction.backward ? at - 1 : at]);
+    }
+
+    BacktrackingExecutor& executor_;
+    const std::vector<Instruction>& code_;
+    const Instruction* const program_;
+    const std::uint8_t* const shapes_;
+    const UnitLoop* const unitLoops_;
+    const std::uint32_t* const unitLoopAt_;
+    const UnitClass* const classes_;
+    const DispatchTable* const dispatches_;
+    const char16_t* const text_;
+    const std::size_t length_;
+    Position* const slots_;
+    Position* const registers_;
+    std::uint32_t* const slotTrail_;
+    std::uint32_t* const registerTrail_;
+    // The state.
+    Entry* stack_;
+    std::uint32_t* choices_;
+    std::size_t top_ = 0;
+    std::size_t choiceCount_ = 0;
+    std::uint32_t currentBarrier_ = noIndex;
+    std::uint64_t left_;
+    std::uint32_t pc_ = 0;
+    std::size_t pos_;
+};
+
+template <bool withUnitLoops>
+BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subject,
+                                                        std::size_t begin, std::uint64_t& steps,
+                                                        std::size_t& end) {
+    Machine<withUnitLoops> machine(*this, subject, begin, steps);
+    return machine.run(steps, end);
 }
 
 }  // namespace regexp::engine

@@ -82,6 +82,9 @@ class BacktrackingExecutor {
                           std::span<std::size_t> slots);
     bool prepare();
     bool grow();
+    // One run from one position: its state and its steps. Defined in the source.
+    template <bool withUnitLoops>
+    class Machine;
     template <bool withUnitLoops>
     Outcome run(std::u16string_view subject, std::size_t begin, std::uint64_t& steps,
                 std::size_t& end);
@@ -95,8 +98,8 @@ class BacktrackingExecutor {
     // own (the start finder keeps the same rule), so the marks are forgotten.
     std::size_t lastStart_ = StartFinder::npos;
     // The unit loop a failure went back into (its instruction): the loop's own step then gives
-    // an iteration back or takes one more. A member, not one of run's locals, so that it takes
-    // none of the registers every other step uses.
+    // an iteration back or takes one more. The executor's, not the run's Machine state, so that it
+    // takes none of the registers every other step uses.
     std::uint32_t unitLoopBackAt_ = std::numeric_limits<std::uint32_t>::max();
     StartFinder finder_;  // where an attempt is worth making, from shapes_->starts
     // Scratch kept between searches.

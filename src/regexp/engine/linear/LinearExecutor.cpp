@@ -154,6 +154,32 @@ class Simulation {
     }
     void addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
                    std::size_t position);
+    // The steps of addThread, inlined into it so that the way being followed stays in
+    // registers. A way: where it is, its state block, and the loop it resumes, if any.
+    struct Path {
+        std::uint32_t pc;
+        std::uint32_t block;
+        std::uint32_t resumedLoop;
+    };
+    // What following one instruction leaves: go on from the path's pc, the way is a thread of
+    // the list now, it fails (its block to release), or memory ran out.
+    enum class Follow : std::uint8_t { goOn, arrived, fails, outOfMemory };
+    [[gnu::always_inline]] bool takeUp(const Scratch::Pending& entry, Path& path,
+                                       std::size_t position);
+    [[gnu::always_inline]] bool follow(std::vector<Thread>& list, Path path, std::size_t position);
+    [[gnu::always_inline]] Follow arrive(std::vector<Thread>& list, Path& path,
+                                         const Instruction& instruction);
+    [[gnu::always_inline]] Follow dispatch(Path& path, const Instruction& instruction,
+                                           std::size_t position);
+    [[gnu::always_inline]] Follow split(Path& path, const Instruction& instruction);
+    [[gnu::always_inline]] Follow save(Path& path, const Instruction& instruction,
+                                       std::size_t position);
+    [[gnu::always_inline]] Follow clearSlots(Path& path, const Instruction& instruction);
+    [[gnu::always_inline]] Follow loopInit(Path& path);
+    [[gnu::always_inline]] Follow loopBranch(Path& path, const Instruction& instruction,
+                                             std::size_t position);
+    [[gnu::always_inline]] Follow loopEnd(Path& path, const Instruction& instruction,
+                                          std::size_t position);
     bool standsInFor(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex);
     std::uint32_t enterBody(const Plan::Loop& loop, std::uint32_t blockIndex, std::size_t position);
     bool holds(const Instruction& instruction, std::size_t position) const;
@@ -344,8 +370,10 @@ std::uint32_t Simulation::dominantCount(const Plan::PcKey& key, std::uint32_t do
 }
 
 // The key spelt out as [length, pc, parts...] in an arena, found through an open-addressing
-// table whose entries are valid only for the current step's stamp.
-bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex, std::size_t position) {
+// table whose entries are valid only for the current step's stamp. Kept out of line as
+// visitKeyed is.
+[[gnu::noinline]] bool Simulation::visitHashed(std::uint32_t pc, std::uint32_t blockIndex,
+                                               std::size_t position) {
     const Plan::PcKey& key = plan_.keys[pc];
     const std::size_t* values = block(blockIndex);
     auto& parts = s_.keyBuffer;
@@ -487,238 +515,286 @@ bool Simulation::standsInFor(std::vector<Thread>& list, std::uint32_t pc,
 void Simulation::addThread(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex,
                            std::size_t position) {
     auto& pending = s_.pending;
+    // The first way is followed at once, not pushed and read back (a load that waits on the
+    // stores just made); its room is still reserved, so memory counts as it did.
     if (s_.exhausted || !reserve(pending, pending.size() + 1))
         return;
-    pending.push_back({pc, blockIndex, false});
-    while (!pending.empty() && !s_.exhausted) {
-        auto entry = pending.back();
+    Path path{pc, blockIndex, noLoop};
+    partial_ = false;
+    while (follow(list, path, position) && !pending.empty() && !s_.exhausted) {
+        const Scratch::Pending entry = pending.back();
         pending.pop_back();
-        pc = entry.pc;
-        blockIndex = entry.block;
-        if (entry.entersLoop) {
-            blockIndex = enterBody(plan_.loops[plan_.loopAt[pc]], blockIndex, position);
-            ++pc;
+        path = Path{entry.pc, entry.block, noLoop};
+        if (!takeUp(entry, path, position))
+            return;
+    }
+}
+
+// Where a pending way goes on: into the loop's body, or through its loopBranch again for a
+// resumed iteration's other ways, leaving the next lower count pending. False when memory runs
+// out.
+inline bool Simulation::takeUp(const Scratch::Pending& entry, Path& path, std::size_t position) {
+    if (entry.entersLoop) {
+        path.block = enterBody(plan_.loops[plan_.loopAt[path.pc]], path.block, position);
+        ++path.pc;
+    }
+    // Its future lacks the empty way, so what it reaches proves nothing dead.
+    partial_ = entry.resumesDownTo != noResume;
+    if (entry.resumesDownTo == noResume)
+        return true;
+    // A resumed iteration goes through its loopBranch again for its other ways only: its empty
+    // way is where the thread it was left by went on already.
+    path.resumedLoop = plan_.loopAt[path.pc];
+    const Plan::Loop& loop = plan_.loops[path.resumedLoop];
+    // The counts that share a key (countKey) decide as the highest of them, the first to come:
+    // the lower ones would end at its marks.
+    const std::size_t count = block(path.block)[loop.countRegister];
+    const std::uint64_t consuming = consumingIterations(loop, position);
+    const bool shared = count + consuming + 2 <= loop.minimum;
+    if (count > entry.resumesDownTo && !shared) {
+        const std::uint32_t lower = allocate();
+        if (lower == noBlock)
+            return false;
+        std::copy_n(block(path.block), plan_.stride, block(lower));
+        block(lower)[loop.countRegister] = count - 1;
+        s_.pending.push_back({path.pc, lower, false, entry.resumesDownTo});
+    }
+    return true;
+}
+
+// Follows one way until it reaches a consuming instruction or the match, or fails; the ways it
+// passes by wait in s_.pending. False when memory runs out.
+inline bool Simulation::follow(std::vector<Thread>& list, Path path, std::size_t position) {
+    while (path.block != noBlock) {
+        if (!visit(path.pc, path.block, position)) {
+            release(path.block);
+            return true;
         }
-        // A resumed iteration goes through its loopBranch again for its other ways only: its
-        // empty way is where the thread it was left by went on already.
-        std::uint32_t resumedLoop = noLoop;
-        // Its future lacks the empty way, so what it reaches proves nothing dead.
-        partial_ = entry.resumesDownTo != noResume;
-        if (entry.resumesDownTo != noResume) {
-            resumedLoop = plan_.loopAt[pc];
-            const Plan::Loop& loop = plan_.loops[resumedLoop];
-            // The counts that share a key (countKey) decide as the highest of them, the first
-            // to come: the lower ones would end at its marks.
-            const std::size_t count = block(blockIndex)[loop.countRegister];
-            const std::uint64_t consuming = consumingIterations(loop, position);
-            const bool shared = count + consuming + 2 <= loop.minimum;
-            if (count > entry.resumesDownTo && !shared) {
-                const std::uint32_t lower = allocate();
-                if (lower == noBlock)
-                    return;
-                std::copy_n(block(blockIndex), plan_.stride, block(lower));
-                block(lower)[loop.countRegister] = count - 1;
-                pending.push_back({pc, lower, false, entry.resumesDownTo});
-            }
+        const Instruction& instruction = code_[path.pc];
+        Follow next = Follow::goOn;
+        switch (instruction.opcode) {
+            case Opcode::unit:
+            case Opcode::unitClass:
+            case Opcode::anyUnit:
+            case Opcode::match:
+                next = arrive(list, path, instruction);
+                break;
+            case Opcode::jump:
+                path.pc = instruction.a;
+                continue;
+            case Opcode::dispatch:
+                next = dispatch(path, instruction, position);
+                break;
+            case Opcode::split:
+                next = split(path, instruction);
+                break;
+            case Opcode::save:
+                next = save(path, instruction, position);
+                break;
+            case Opcode::clearSlots:
+                next = clearSlots(path, instruction);
+                break;
+            case Opcode::loopInit:
+                next = loopInit(path);
+                break;
+            case Opcode::loopBranch:
+                next = loopBranch(path, instruction, position);
+                break;
+            case Opcode::loopEnd:
+                next = loopEnd(path, instruction, position);
+                break;
+            default:
+                next = holds(instruction, position) ? Follow::goOn : Follow::fails;
+                ++path.pc;
+                break;
         }
-        while (blockIndex != noBlock) {
-            if (!visit(pc, blockIndex, position)) {
-                release(blockIndex);
-                break;
-            }
-            const Instruction& instruction = code_[pc];
-            bool fails = false;
-            switch (instruction.opcode) {
-                case Opcode::unit:
-                case Opcode::unitClass:
-                case Opcode::anyUnit:
-                case Opcode::match:
-                    if (!reserve(list, list.size() + 1))
-                        return;
-                    if (standsInFor(list, pc, blockIndex)) {
-                        blockIndex = noBlock;
-                        continue;
-                    }
-                    list.push_back({pc, blockIndex});
-                    blockIndex = noBlock;
-                    if (instruction.opcode == Opcode::match) {
-                        // Every way still pending has a lower priority: the match cuts it off.
-                        for (const auto& rest : pending)
-                            release(rest.block);
-                        pending.clear();
-                    }
-                    continue;
-                case Opcode::jump:
-                    pc = instruction.a;
-                    continue;
-                case Opcode::dispatch: {
-                    // The listed alternatives in priority order, as a chain of splits would
-                    // reach them: the first goes on now, the others wait their turn.
-                    const DispatchTable& table = dispatches_[instruction.a];
-                    const DispatchTable::List list = position == subject_.size()
-                                                         ? table.otherList
-                                                         : table.listFor(subject_[position]);
-                    if (list.begin == list.end) {
-                        fails = true;
-                        break;
-                    }
-                    if (!reserve(pending, pending.size() + (list.end - list.begin - 1)))
-                        return;
-                    for (std::uint32_t at = list.end - 1; at > list.begin; --at) {
-                        retain(blockIndex);
-                        pending.push_back({table.targets[at], blockIndex, false});
-                    }
-                    pc = table.targets[list.begin];
-                    continue;
-                }
-                case Opcode::split:
-                    if (!reserve(pending, pending.size() + 1))
-                        return;
-                    retain(blockIndex);
-                    pending.push_back({instruction.b, blockIndex, false});
-                    pc = instruction.a;
-                    continue;
-                case Opcode::save:
-                    if (block(blockIndex)[instruction.a] != position) {
-                        blockIndex = writable(blockIndex);
-                        if (blockIndex == noBlock)
-                            return;
-                        block(blockIndex)[instruction.a] = position;
-                    }
-                    ++pc;
-                    continue;
-                case Opcode::clearSlots: {
-                    const std::size_t* values = block(blockIndex);
-                    if (std::any_of(values + instruction.a, values + instruction.b,
-                                    [](std::size_t value) { return value != unset; })) {
-                        blockIndex = writable(blockIndex);
-                        if (blockIndex == noBlock)
-                            return;
-                        std::fill(block(blockIndex) + instruction.a,
-                                  block(blockIndex) + instruction.b, unset);
-                    }
-                    ++pc;
-                    continue;
-                }
-                case Opcode::loopInit: {
-                    const Plan::Loop& loop = plan_.loops[plan_.loopAt[pc]];
-                    if (loop.countRegister != noRegister && block(blockIndex)[loop.countRegister]) {
-                        blockIndex = writable(blockIndex);
-                        if (blockIndex == noBlock)
-                            return;
-                        block(blockIndex)[loop.countRegister] = 0;
-                    }
-                    ++pc;
-                    continue;
-                }
-                case Opcode::loopBranch: {
-                    const Plan::Loop& loop = plan_.loops[plan_.loopAt[pc]];
-                    const std::size_t count = loop.countRegister == noRegister
-                                                  ? 0
-                                                  : block(blockIndex)[loop.countRegister];
-                    if (count < loop.minimum) {
-                        // Each iteration consumes that many units at least: when the rest of
-                        // the subject cannot hold the iterations still owed, the thread fails.
-                        if (loop.bodyMinimumLength > 0 &&
-                            loop.minimum - count >
-                                (subject_.size() - position) / loop.bodyMinimumLength) {
-                            fails = true;
-                            break;
-                        }
-                        blockIndex = enterBody(loop, blockIndex, position);
-                        ++pc;
-                    } else if (loop.bounded && count >= loop.maximum) {
-                        pc = instruction.b;
-                    } else {
-                        if (!reserve(pending, pending.size() + 1))
-                            return;
-                        retain(blockIndex);
-                        if (instruction.lazy) {
-                            pending.push_back({pc, blockIndex, true});
-                            pc = instruction.b;
-                        } else {
-                            pending.push_back({instruction.b, blockIndex, false});
-                            blockIndex = enterBody(loop, blockIndex, position);
-                            ++pc;
-                        }
-                    }
-                    continue;
-                }
-                case Opcode::loopEnd: {
-                    const Plan::Loop& loop = plan_.loops[plan_.loopAt[pc]];
-                    if ((loop.checksEmpty && loopFlag(loop, block(blockIndex), position)) ||
-                        plan_.loopAt[pc] == resumedLoop) {
-                        fails = true;
-                        break;
-                    }
-                    if (loop.countRegister != noRegister) {
-                        const std::size_t count = block(blockIndex)[loop.countRegister];
-                        if (loop.bounded || count < loop.minimum) {
-                            std::size_t next = count + 1;
-                            // An empty iteration below the minimum: the thread could go on with
-                            // count + 1, ..., minimum - 1, each taking the body's ways again
-                            // before its last, empty way. Those ways were taken a moment ago
-                            // with this count, by threads of a higher priority, and a lower
-                            // count can do all that a higher one can when iterations may be
-                            // empty anywhere, so none of them could decide: skip to the minimum.
-                            if (loop.emptyLast && next < loop.minimum &&
-                                block(blockIndex)[loop.startRegister] == position)
-                                next = loop.minimum;
-                            // A count among those that share a key (countKey) would meet that
-                            // key again if the next iteration were empty, and be dropped at its
-                            // own mark: it goes on at the first count past them, which decides
-                            // as they do.
-                            if (loop.sharesOwedCounts) {
-                                const std::uint64_t consuming = consumingIterations(loop, position);
-                                if (next + consuming + 2 <= loop.minimum)
-                                    next = loop.minimum - consuming - 1;
-                            }
-                            // An empty iteration that the next ones would repeat up to the
-                            // minimum, each after leaving its other ways pending: the thread
-                            // goes on at the minimum now, and one entry resumes those ways in
-                            // the order they would have waited, when their turn comes.
-                            if (loop.emptyFirst && next < loop.minimum &&
-                                block(blockIndex)[loop.startRegister] == position) {
-                                if (!reserve(pending, pending.size() + 1))
-                                    return;
-                                const std::uint32_t resume = allocate();
-                                if (resume == noBlock)
-                                    return;
-                                std::copy_n(block(blockIndex), plan_.stride, block(resume));
-                                block(resume)[loop.countRegister] = loop.minimum - 1;
-                                // With otherWaysOneLength, the iterations that owe two or more
-                                // decide as the one that owes the most, this one, whose other
-                                // ways wait right after: each of their other ways consumes the
-                                // same units and ends the iteration there, the one that owes
-                                // more succeeds whenever one that owes less does
-                                // (Simulation::standsInFor), and the first to succeed gives
-                                // the answer. Only the last iteration is resumed.
-                                const std::size_t lowest =
-                                    loop.otherWaysOneLength ? loop.minimum - 1 : next;
-                                pending.push_back({instruction.b, resume, false,
-                                                   static_cast<std::uint32_t>(lowest)});
-                                next = loop.minimum;
-                            }
-                            blockIndex = writable(blockIndex);
-                            if (blockIndex == noBlock)
-                                return;
-                            block(blockIndex)[loop.countRegister] = next;
-                        }
-                    }
-                    pc = instruction.b;
-                    continue;
-                }
-                default:
-                    fails = !holds(instruction, position);
-                    ++pc;
-                    break;
-            }
-            if (fails) {
-                release(blockIndex);
-                break;
-            }
+        switch (next) {
+            case Follow::goOn:
+                continue;
+            case Follow::arrived:
+                return true;
+            case Follow::fails:
+                release(path.block);
+                return true;
+            case Follow::outOfMemory:
+                return false;
         }
     }
+    return true;
+}
+
+// A consuming instruction or the match: the way becomes a thread of the list.
+inline Simulation::Follow Simulation::arrive(std::vector<Thread>& list, Path& path,
+                                             const Instruction& instruction) {
+    if (!reserve(list, list.size() + 1))
+        return Follow::outOfMemory;
+    if (standsInFor(list, path.pc, path.block))
+        return Follow::arrived;
+    list.push_back({path.pc, path.block});
+    if (instruction.opcode == Opcode::match) {
+        // Every way still pending has a lower priority: the match cuts it off.
+        for (const auto& rest : s_.pending)
+            release(rest.block);
+        s_.pending.clear();
+    }
+    return Follow::arrived;
+}
+
+// The listed alternatives in priority order, as a chain of splits would reach them: the first
+// goes on now, the others wait their turn.
+inline Simulation::Follow Simulation::dispatch(Path& path, const Instruction& instruction,
+                                               std::size_t position) {
+    const DispatchTable& table = dispatches_[instruction.a];
+    const DispatchTable::List alternatives =
+        position == subject_.size() ? table.otherList : table.listFor(subject_[position]);
+    if (alternatives.begin == alternatives.end)
+        return Follow::fails;
+    auto& pending = s_.pending;
+    if (!reserve(pending, pending.size() + (alternatives.end - alternatives.begin - 1)))
+        return Follow::outOfMemory;
+    for (std::uint32_t at = alternatives.end - 1; at > alternatives.begin; --at) {
+        retain(path.block);
+        pending.push_back({table.targets[at], path.block, false});
+    }
+    path.pc = table.targets[alternatives.begin];
+    return Follow::goOn;
+}
+
+inline Simulation::Follow Simulation::split(Path& path, const Instruction& instruction) {
+    if (!reserve(s_.pending, s_.pending.size() + 1))
+        return Follow::outOfMemory;
+    retain(path.block);
+    s_.pending.push_back({instruction.b, path.block, false});
+    path.pc = instruction.a;
+    return Follow::goOn;
+}
+
+inline Simulation::Follow Simulation::save(Path& path, const Instruction& instruction,
+                                           std::size_t position) {
+    if (block(path.block)[instruction.a] != position) {
+        path.block = writable(path.block);
+        if (path.block == noBlock)
+            return Follow::outOfMemory;
+        block(path.block)[instruction.a] = position;
+    }
+    ++path.pc;
+    return Follow::goOn;
+}
+
+inline Simulation::Follow Simulation::clearSlots(Path& path, const Instruction& instruction) {
+    const std::size_t* values = block(path.block);
+    if (std::any_of(values + instruction.a, values + instruction.b,
+                    [](std::size_t value) { return value != unset; })) {
+        path.block = writable(path.block);
+        if (path.block == noBlock)
+            return Follow::outOfMemory;
+        std::fill(block(path.block) + instruction.a, block(path.block) + instruction.b, unset);
+    }
+    ++path.pc;
+    return Follow::goOn;
+}
+
+inline Simulation::Follow Simulation::loopInit(Path& path) {
+    const Plan::Loop& loop = plan_.loops[plan_.loopAt[path.pc]];
+    if (loop.countRegister != noRegister && block(path.block)[loop.countRegister]) {
+        path.block = writable(path.block);
+        if (path.block == noBlock)
+            return Follow::outOfMemory;
+        block(path.block)[loop.countRegister] = 0;
+    }
+    ++path.pc;
+    return Follow::goOn;
+}
+
+inline Simulation::Follow Simulation::loopBranch(Path& path, const Instruction& instruction,
+                                                 std::size_t position) {
+    const Plan::Loop& loop = plan_.loops[plan_.loopAt[path.pc]];
+    const std::size_t count =
+        loop.countRegister == noRegister ? 0 : block(path.block)[loop.countRegister];
+    if (count < loop.minimum) {
+        // Each iteration consumes that many units at least: when the rest of the subject
+        // cannot hold the iterations still owed, the thread fails.
+        if (loop.bodyMinimumLength > 0 &&
+            loop.minimum - count > (subject_.size() - position) / loop.bodyMinimumLength)
+            return Follow::fails;
+        path.block = enterBody(loop, path.block, position);
+        ++path.pc;
+    } else if (loop.bounded && count >= loop.maximum) {
+        path.pc = instruction.b;
+    } else {
+        if (!reserve(s_.pending, s_.pending.size() + 1))
+            return Follow::outOfMemory;
+        retain(path.block);
+        if (instruction.lazy) {
+            s_.pending.push_back({path.pc, path.block, true});
+            path.pc = instruction.b;
+        } else {
+            s_.pending.push_back({instruction.b, path.block, false});
+            path.block = enterBody(loop, path.block, position);
+            ++path.pc;
+        }
+    }
+    return Follow::goOn;
+}
+
+inline Simulation::Follow Simulation::loopEnd(Path& path, const Instruction& instruction,
+                                              std::size_t position) {
+    const Plan::Loop& loop = plan_.loops[plan_.loopAt[path.pc]];
+    if ((loop.checksEmpty && loopFlag(loop, block(path.block), position)) ||
+        plan_.loopAt[path.pc] == path.resumedLoop)
+        return Follow::fails;
+    if (loop.countRegister != noRegister) {
+        const std::size_t count = block(path.block)[loop.countRegister];
+        if (loop.bounded || count < loop.minimum) {
+            std::size_t next = count + 1;
+            // An empty iteration below the minimum: the thread could go on with count + 1, ...,
+            // minimum - 1, each taking the body's ways again before its last, empty way. Those
+            // ways were taken a moment ago with this count, by threads of a higher priority,
+            // and a lower count can do all that a higher one can when iterations may be empty
+            // anywhere, so none of them could decide: skip to the minimum.
+            if (loop.emptyLast && next < loop.minimum &&
+                block(path.block)[loop.startRegister] == position)
+                next = loop.minimum;
+            // A count among those that share a key (countKey) would meet that key again if the
+            // next iteration were empty, and be dropped at its own mark: it goes on at the
+            // first count past them, which decides as they do.
+            if (loop.sharesOwedCounts) {
+                const std::uint64_t consuming = consumingIterations(loop, position);
+                if (next + consuming + 2 <= loop.minimum)
+                    next = loop.minimum - consuming - 1;
+            }
+            // An empty iteration that the next ones would repeat up to the minimum, each after
+            // leaving its other ways pending: the thread goes on at the minimum now, and one
+            // entry resumes those ways in the order they would have waited, when their turn
+            // comes.
+            if (loop.emptyFirst && next < loop.minimum &&
+                block(path.block)[loop.startRegister] == position) {
+                if (!reserve(s_.pending, s_.pending.size() + 1))
+                    return Follow::outOfMemory;
+                const std::uint32_t resume = allocate();
+                if (resume == noBlock)
+                    return Follow::outOfMemory;
+                std::copy_n(block(path.block), plan_.stride, block(resume));
+                block(resume)[loop.countRegister] = loop.minimum - 1;
+                // With otherWaysOneLength, the iterations that owe two or more decide as the
+                // one that owes the most, this one, whose other ways wait right after: each of
+                // their other ways consumes the same units and ends the iteration there, the
+                // one that owes more succeeds whenever one that owes less does
+                // (Simulation::standsInFor), and the first to succeed gives the answer. Only
+                // the last iteration is resumed.
+                const std::size_t lowest = loop.otherWaysOneLength ? loop.minimum - 1 : next;
+                s_.pending.push_back(
+                    {instruction.b, resume, false, static_cast<std::uint32_t>(lowest)});
+                next = loop.minimum;
+            }
+            path.block = writable(path.block);
+            if (path.block == noBlock)
+                return Follow::outOfMemory;
+            block(path.block)[loop.countRegister] = next;
+        }
+    }
+    path.pc = instruction.b;
+    return Follow::goOn;
 }
 
 // A run that goes on until no thread with the priority over its match lives (not bounded by
