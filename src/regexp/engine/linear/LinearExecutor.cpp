@@ -182,15 +182,9 @@ class Simulation {
                                           std::size_t position);
     bool standsInFor(std::vector<Thread>& list, std::uint32_t pc, std::uint32_t blockIndex);
     std::uint32_t enterBody(const Plan::Loop& loop, std::uint32_t blockIndex, std::size_t position);
-    bool holds(const Instruction& instruction, std::size_t position) const;
     // Whether the list's last thread is at the match: nothing added after it could decide.
     bool endsInMatch(const std::vector<Thread>& list) const {
         return !list.empty() && code_[list.back().pc].opcode == Opcode::match;
-    }
-    bool atWordBoundary(std::size_t position) const {
-        const bool before = position > 0 && isWordUnit(subject_[position - 1]);
-        const bool after = position < subject_.size() && isWordUnit(subject_[position]);
-        return before != after;
     }
 
     const std::vector<Instruction>& code_;
@@ -443,25 +437,6 @@ std::uint32_t Simulation::dominantCount(const Plan::PcKey& key, std::uint32_t do
     }
 }
 
-bool Simulation::holds(const Instruction& instruction, std::size_t position) const {
-    switch (instruction.opcode) {
-        case Opcode::inputStart:
-            return position == 0;
-        case Opcode::inputEnd:
-            return position == subject_.size();
-        case Opcode::lineStart:
-            return position == 0 || isLineTerminator(subject_[position - 1]);
-        case Opcode::lineEnd:
-            return position == subject_.size() || isLineTerminator(subject_[position]);
-        case Opcode::wordBoundary:
-            return atWordBoundary(position);
-        case Opcode::notWordBoundary:
-            return !atWordBoundary(position);
-        default:
-            return false;
-    }
-}
-
 std::uint32_t Simulation::enterBody(const Plan::Loop& loop, std::uint32_t blockIndex,
                                     std::size_t position) {
     if (loop.startRegister == noRegister)
@@ -604,7 +579,8 @@ inline bool Simulation::follow(std::vector<Thread>& list, Path path, std::size_t
                 next = loopEnd(path, instruction, position);
                 break;
             default:
-                next = holds(instruction, position) ? Follow::goOn : Follow::fails;
+                next = assertionHolds(instruction.opcode, subject_, position) ? Follow::goOn
+                                                                              : Follow::fails;
                 ++path.pc;
                 break;
         }
