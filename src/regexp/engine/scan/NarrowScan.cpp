@@ -11,13 +11,7 @@
 namespace regexp::engine::scan {
 namespace {
 
-bool literalAt(const char16_t* text, std::size_t at,
-               const std::vector<Variants>& literal) noexcept {
-    for (std::size_t i = 0; i < literal.size(); ++i)
-        if (!literal[i].contains(text[at + i]))
-            return false;
-    return true;
-}
+using plain::literalAt;
 
 #if defined(__SSE2__)
 
@@ -84,6 +78,16 @@ struct RangeVectors {
             widths[r] = _mm_set1_epi16(static_cast<short>(last - first));
         }
     }
+};
+
+// The variants of one position of a literal, each as a vector of eight.
+struct VariantVectors {
+    explicit VariantVectors(const Variants& variants) noexcept : count(variants.count) {
+        for (std::size_t i = 0; i < count; ++i)
+            units[i] = _mm_set1_epi16(static_cast<short>(variants.units[i]));
+    }
+    __m128i units[Variants::capacity];
+    std::size_t count;
 };
 
 __m128i equalsAny(__m128i units, const __m128i* variants, std::size_t count) noexcept {
@@ -186,19 +190,13 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
     }
     // Blocks of eight candidate positions: those whose first and last units both fit are
     // checked in full.
-    const Variants& head = literal.front();
-    const Variants& tail = literal.back();
-    __m128i heads[Variants::capacity];
-    __m128i tails[Variants::capacity];
-    for (std::size_t i = 0; i < head.count; ++i)
-        heads[i] = _mm_set1_epi16(static_cast<short>(head.units[i]));
-    for (std::size_t i = 0; i < tail.count; ++i)
-        tails[i] = _mm_set1_epi16(static_cast<short>(tail.units[i]));
+    const VariantVectors head(literal.front());
+    const VariantVectors tail(literal.back());
     std::size_t at = from;
     for (; at + size - 1 + 8 <= length; at += 8) {
         const __m128i fits =
-            _mm_and_si128(equalsAny(load(text + at), heads, head.count),
-                          equalsAny(load(text + at + size - 1), tails, tail.count));
+            _mm_and_si128(equalsAny(load(text + at), head.units, head.count),
+                          equalsAny(load(text + at + size - 1), tail.units, tail.count));
         for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(fits)); mask != 0;) {
             const std::size_t offset = firstMarked(mask);
             if (literalAt(text, at + offset, literal))
@@ -244,14 +242,8 @@ std::size_t findBetweenFast(const char16_t* text, std::size_t at, std::size_t le
                             const std::vector<Variants>& literal, const RangeVectors& before,
                             const RangeVectors& after) noexcept {
     const std::size_t size = literal.size();
-    const Variants& head = literal.front();
-    const Variants& tail = literal.back();
-    __m128i heads[Variants::capacity];
-    __m128i tails[Variants::capacity];
-    for (std::size_t i = 0; i < head.count; ++i)
-        heads[i] = _mm_set1_epi16(static_cast<short>(head.units[i]));
-    for (std::size_t i = 0; i < tail.count; ++i)
-        tails[i] = _mm_set1_epi16(static_cast<short>(tail.units[i]));
+    const VariantVectors head(literal.front());
+    const VariantVectors tail(literal.back());
     // With one unit at each end (the usual case), no loop over the variants.
     const auto endsFit = [&](__m128i units, const __m128i* variants, std::size_t count) {
         if constexpr (singleEnds)
@@ -260,9 +252,10 @@ std::size_t findBetweenFast(const char16_t* text, std::size_t at, std::size_t le
             return equalsAny(units, variants, count);
     };
     const auto fits = [&](std::size_t block) {
-        __m128i fit = endsFit(load(text + block), heads, head.count);
+        __m128i fit = endsFit(load(text + block), head.units, head.count);
         if (size > 1)
-            fit = _mm_and_si128(fit, endsFit(load(text + block + size - 1), tails, tail.count));
+            fit =
+                _mm_and_si128(fit, endsFit(load(text + block + size - 1), tail.units, tail.count));
         if constexpr (beforeCount != 0)
             fit = _mm_and_si128(fit, insideFixed<beforeCount>(load(text + block - 1), before));
         if constexpr (afterCount != 0)

@@ -15,13 +15,7 @@
 namespace regexp::engine::scan::wide {
 namespace {
 
-bool literalAt(const char16_t* text, std::size_t at,
-               const std::vector<Variants>& literal) noexcept {
-    for (std::size_t i = 0; i < literal.size(); ++i)
-        if (!literal[i].contains(text[at + i]))
-            return false;
-    return true;
-}
+using plain::literalAt;
 
 #if defined(REGEXP_WIDE_SCAN)
 
