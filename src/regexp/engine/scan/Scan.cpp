@@ -6,7 +6,7 @@
 namespace regexp::engine::scan {
 namespace {
 
-// Whether the wide forms take `ranges`.
+// Whether the wide forms run on this processor and take `ranges`.
 bool wideTakes(const Ranges& ranges) noexcept {
     return ranges.count > 0 && ranges.count <= Ranges::wideCapacity && wide::available();
 }
