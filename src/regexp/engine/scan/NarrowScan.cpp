@@ -11,7 +11,13 @@
 namespace regexp::engine::scan {
 namespace {
 
-using plain::literalAt;
+bool literalAt(const char16_t* text, std::size_t at,
+               const std::vector<Variants>& literal) noexcept {
+    for (std::size_t i = 0; i < literal.size(); ++i)
+        if (!literal[i].contains(text[at + i]))
+            return false;
+    return true;
+}
 
 #if defined(__SSE2__)
 

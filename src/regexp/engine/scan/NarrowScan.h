@@ -23,14 +23,6 @@ namespace narrow {
 }  // namespace narrow
 
 namespace plain {
-// Whether `literal` occurs at `at` (all of it inside the text).
-[[nodiscard]] inline bool literalAt(const char16_t* text, std::size_t at,
-                                    const std::vector<Variants>& literal) noexcept {
-    for (std::size_t i = 0; i < literal.size(); ++i)
-        if (!literal[i].contains(text[at + i]))
-            return false;
-    return true;
-}
 [[nodiscard]] std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                                        const Ranges& ranges) noexcept;
 [[nodiscard]] std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,

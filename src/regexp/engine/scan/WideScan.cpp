@@ -15,7 +15,15 @@
 namespace regexp::engine::scan::wide {
 namespace {
 
-using plain::literalAt;
+// The narrow scans' test of a literal at a position, again: called from inside this file's
+// loops, it leaves them their registers across the call, which one in another file does not.
+bool literalAt(const char16_t* text, std::size_t at,
+               const std::vector<Variants>& literal) noexcept {
+    for (std::size_t i = 0; i < literal.size(); ++i)
+        if (!literal[i].contains(text[at + i]))
+            return false;
+    return true;
+}
 
 #if defined(REGEXP_WIDE_SCAN)
 
@@ -438,16 +446,18 @@ constexpr auto findersByForms =
 
 #endif
 
-}  // namespace
-
-bool available() noexcept {
+bool detectWideVectors() noexcept {
 #if defined(REGEXP_WIDE_SCAN)
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
 #else
     return false;
 #endif
 }
+
+}  // namespace
+
+const bool processorHasWideVectors = detectWideVectors();
 
 std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
                         const std::vector<Variants>& literal) noexcept {

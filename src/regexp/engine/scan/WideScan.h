@@ -11,8 +11,14 @@
 
 namespace regexp::engine::scan::wide {
 
+// Whether this processor has the wide vectors: found once before main (false until then, which
+// would only make an earlier scan narrow), a plain flag so that asking costs the scans nothing.
+extern const bool processorHasWideVectors;
+
 // Whether the forms below can run on this processor.
-[[nodiscard]] bool available() noexcept;
+[[nodiscard]] inline bool available() noexcept {
+    return processorHasWideVectors;
+}
 
 [[nodiscard]] std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
                                       const std::vector<Variants>& literal) noexcept;
