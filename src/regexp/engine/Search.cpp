@@ -1,6 +1,6 @@
 #include "regexp/engine/Search.h"
 
-#include "regexp/engine/scan/WideScan.h"
+#include "regexp/engine/scan/Scan.h"
 
 namespace regexp::engine {
 namespace {
@@ -116,7 +116,7 @@ SearchStatus Search::searchPlain(std::size_t start) {
 // where those are few: the stage's anchored search tried at each in turn.
 SearchStatus Search::searchAnchored(std::size_t start) {
     // The line terminators, after which lines start.
-    wide::Ranges terminators;
+    scan::Ranges terminators;
     terminators.count = 3;
     terminators.first = {u'\n', u'\r', 0x2028, 0};
     terminators.last = {u'\n', u'\r', 0x2029, 0};
@@ -127,7 +127,7 @@ SearchStatus Search::searchAnchored(std::size_t start) {
             if (at == StartFinder::npos)
                 break;
         } else if (at > 0 && !terminators.contains(subject_[at - 1])) {
-            at = wide::findInRanges(subject_.data(), at, subject_.size(), terminators);
+            at = scan::findInRanges(subject_.data(), at, subject_.size(), terminators);
             if (at == subject_.size())
                 break;
             ++at;

@@ -16,8 +16,8 @@
 #include "regexp/engine/Strategy.h"
 #include "regexp/engine/backtracking/BacktrackingExecutor.h"
 #include "regexp/engine/linear/LinearExecutor.h"
+#include "regexp/engine/scan/Scan.h"
 #include "regexp/engine/scan/StartFinder.h"
-#include "regexp/engine/scan/WideScan.h"
 
 namespace regexp::engine {
 
@@ -43,7 +43,7 @@ class SearchCache {
     const Strategy& strategy_;
     std::unique_ptr<FirstStage::Cache> firstStage_;
     std::optional<StartFinder> starts_;                   // fronting the first stage
-    std::optional<wide::RunMarks> runMarks_;              // for a sequence whose matches are runs
+    std::optional<scan::RunMarks> runMarks_;              // for a sequence whose matches are runs
     std::unique_ptr<BacktrackingExecutor> backtracking_;  // each made on first use, then kept
     std::unique_ptr<LinearExecutor> linear_;
     std::vector<std::size_t> slots_;  // our executors' offsets

@@ -2,20 +2,18 @@
 // table, over texts made to sit on its edges, every position where the backtracking executor
 // finds a match beginning exactly there must be a candidate, asked from every position and
 // asked in the increasing order of an operation's searches. Each row also says how the finder
-// scans for it, so that a finder which quietly tries every position shows. The fast scans
-// answer as their plain fallbacks do, over every length and offset around a block's width.
+// scans for it, so that a finder which quietly tries every position shows. The scans themselves
+// are ScanTest's.
 #include "regexp/engine/scan/StartFinder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "EngineCases.h"
 #include "TestText.h"
 #include "regexp/engine/backtracking/BacktrackingExecutor.h"
-#include "regexp/engine/scan/UnitScan.h"
 
 namespace regexp::engine::testing {
 namespace {
@@ -355,91 +353,6 @@ TEST(StartFinderTest, StartsAfreshWhenAskedFromNoLaterAPosition) {
         EXPECT_GE(again, 4u);
         EXPECT_LE(again, 9u);
     }
-}
-
-// The text for the scans: units below and above 256, the ones they look for near block edges.
-std::u16string scanText(std::size_t length, std::size_t seed) {
-    return dialect::testing::pseudoRandomText(u"abcxyzXQ\"-\r\n\u2028\u00E9\u4E00" + emoji, length,
-                                              seed);
-}
-
-TEST(UnitScanTest, FastScansAnswerAsThePlainOnes) {
-    std::vector<scan::RangeSet> sets;
-    for (const std::u16string& bounds :
-         {std::u16string(u"QQ"), std::u16string(u"az"), std::u16string(u"\n\n\r\r\u2028\u2029"),
-          lone(0xD800) + lone(0xDFFF), std::u16string(u"--\"\"XXyy\u00E9\u00E9\u4E00\u4E00"),
-          std::u16string(u"aabbccddeeff")}) {
-        scan::RangeSet set;
-        for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
-            set.first[set.count] = bounds[i];
-            set.last[set.count] = bounds[i + 1];
-            ++set.count;
-        }
-        sets.push_back(set);
-    }
-    const auto variants = [](std::u16string units) {
-        scan::Variants result;
-        for (const char16_t unit : units)
-            result.units[result.count++] = unit;
-        return result;
-    };
-    const std::vector<std::vector<scan::Variants>> literals = {
-        {variants(u"x")},
-        {variants(u"aA"), variants(u"bB")},
-        {variants(u"x"), variants(u"y"), variants(u"z")},
-        {variants(u"\r"), variants(u"\n")},
-        {variants(lone(0xD83D)), variants(lone(0xDE00)), variants(u"aAbB")},
-        {variants(u"a"), variants(u"abcx"), variants(u"abcx"), variants(u"abcx"), variants(u"abcx"),
-         variants(u"abcx"), variants(u"abcx"), variants(u"abcx"), variants(u"abcx"),
-         variants(u"c")},
-    };
-    // Neighbours of no kind, a few ranges, and more than the fast scan takes.
-    const std::array<const scan::RangeSet*, 3> neighboursBefore = {nullptr, &sets[1], &sets[4]};
-    const std::array<const scan::RangeSet*, 3> neighboursAfter = {nullptr, &sets[2], &sets[0]};
-    // Lengths around two wide blocks and the longest literal's reach beyond them.
-    for (std::size_t length = 0; length <= 80; ++length) {
-        for (std::size_t seed = 0; seed < 6; ++seed) {
-            const std::u16string text = scanText(length, seed);
-            SCOPED_TRACE("\"" + printable(text) + "\"");
-            for (std::size_t from = 0; from <= length; ++from) {
-                for (const scan::RangeSet& set : sets)
-                    EXPECT_EQ(scan::findInRanges(text.data(), from, length, set),
-                              scan::plain::findInRanges(text.data(), from, length, set))
-                        << "from " << from << ", " << set.count << " ranges";
-                for (const auto& literal : literals) {
-                    EXPECT_EQ(scan::findLiteral(text.data(), from, length, literal),
-                              scan::plain::findLiteral(text.data(), from, length, literal))
-                        << "from " << from << ", literal of " << literal.size();
-                    for (const scan::RangeSet* previous : neighboursBefore) {
-                        for (const scan::RangeSet* next : neighboursAfter) {
-                            EXPECT_EQ(scan::findLiteralBetween(text.data(), from, length, literal,
-                                                               previous, next),
-                                      scan::plain::findLiteralBetween(text.data(), from, length,
-                                                                      literal, previous, next))
-                                << "from " << from << ", literal of " << literal.size()
-                                << " between sets of " << (previous ? previous->count : 0)
-                                << " and " << (next ? next->count : 0) << " ranges";
-                        }
-                    }
-                }
-            }
-        }
-    }
-}
-
-TEST(UnitScanTest, PlainScansFindTheFirstFit) {
-    const std::u16string text = u"xxab\u4E00AB";
-    scan::RangeSet high;
-    high.first[0] = 0x4000;
-    high.last[0] = 0x4FFF;
-    high.count = 1;
-    EXPECT_EQ(scan::plain::findInRanges(text.data(), 0, text.size(), high), 4u);
-    EXPECT_EQ(scan::plain::findInRanges(text.data(), 5, text.size(), high), text.size());
-    scan::Variants a{.units = {u'a', u'A'}, .count = 2};
-    scan::Variants b{.units = {u'b', u'B'}, .count = 2};
-    EXPECT_EQ(scan::plain::findLiteral(text.data(), 0, text.size(), {a, b}), 2u);
-    EXPECT_EQ(scan::plain::findLiteral(text.data(), 3, text.size(), {a, b}), 5u);
-    EXPECT_EQ(scan::plain::findLiteral(text.data(), 6, text.size(), {a, b}), text.size());
 }
 
 }  // namespace

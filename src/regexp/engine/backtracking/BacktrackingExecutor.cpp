@@ -163,14 +163,14 @@ std::shared_ptr<const BacktrackingExecutor::Shapes> BacktrackingExecutor::learn(
             facts.runsLoop = &loop;
     }
     if (facts.runsLoop != nullptr && !facts.runsLoop->takesHighUnits) {
-        wide::Ranges ranges;
+        scan::Ranges ranges;
         bool few = true;
         for (std::uint32_t unit = 0; unit < 256 && few; ++unit) {
             if (facts.runsLoop->lowAlternatives[unit] == UnitLoop::noAlternative)
                 continue;
             if (ranges.count > 0 && ranges.last[ranges.count - 1] + 1u == unit) {
                 ranges.last[ranges.count - 1] = static_cast<char16_t>(unit);
-            } else if (ranges.count == wide::Ranges::capacity) {
+            } else if (ranges.count == scan::Ranges::wideCapacity) {
                 few = false;
             } else {
                 ranges.first[ranges.count] = ranges.last[ranges.count] =

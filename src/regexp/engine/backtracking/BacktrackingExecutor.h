@@ -21,8 +21,8 @@
 #include "regexp/engine/Budget.h"
 #include "regexp/engine/SearchStatus.h"
 #include "regexp/engine/program/Program.h"
+#include "regexp/engine/scan/Scan.h"
 #include "regexp/engine/scan/StartFinder.h"
-#include "regexp/engine/scan/WideScan.h"
 
 namespace regexp::engine {
 
@@ -93,7 +93,7 @@ class BacktrackingExecutor {
     std::size_t memoryBytes_;
     std::shared_ptr<const Shapes> shapes_;
     const UnitLoop* runsLoop_;                // shapes_->runsLoop
-    std::optional<wide::RunMarks> runMarks_;  // over shapes_->runRanges
+    std::optional<scan::RunMarks> runMarks_;  // over shapes_->runRanges
     // Where the last search began: a search from no later a position is about a subject of its
     // own (the start finder keeps the same rule), so the marks are forgotten.
     std::size_t lastStart_ = StartFinder::npos;
@@ -128,7 +128,7 @@ struct BacktrackingExecutor::Shapes {
     const UnitLoop* runsLoop = nullptr;
     // Its units, where they are a few ranges below 256, and the most steps one of its
     // iterations costs.
-    std::optional<wide::Ranges> runRanges;
+    std::optional<scan::Ranges> runRanges;
     std::uint64_t runStepsPerUnit = 0;
     std::shared_ptr<const StartFinder::Facts> starts;
 };

@@ -24,7 +24,7 @@
 #include "regexp/engine/program/Assertions.h"
 #include "regexp/engine/program/ProgramWalk.h"
 #include "regexp/engine/program/UnitEquality.h"
-#include "regexp/engine/scan/UnitScan.h"
+#include "regexp/engine/scan/Scan.h"
 
 namespace regexp::engine {
 namespace {
@@ -602,11 +602,11 @@ bool acceptsMostUnits(const CodeUnitSet& set) {
     return lowerLetters >= 13 || printable > 48;
 }
 
-std::optional<scan::RangeSet> asRanges(const CodeUnitSet& set) {
+std::optional<scan::Ranges> asRanges(const CodeUnitSet& set) {
     const auto& ranges = set.ranges();
-    if (ranges.empty() || ranges.size() > scan::RangeSet::capacity)
+    if (ranges.empty() || ranges.size() > scan::Ranges::capacity)
         return std::nullopt;
-    scan::RangeSet result;
+    scan::Ranges result;
     for (const auto& range : ranges) {
         result.first[result.count] = static_cast<char16_t>(range.first);
         result.last[result.count] = static_cast<char16_t>(range.last);
@@ -615,8 +615,8 @@ std::optional<scan::RangeSet> asRanges(const CodeUnitSet& set) {
     return result;
 }
 
-scan::RangeSet lineTerminators() {
-    scan::RangeSet set;
+scan::Ranges lineTerminators() {
+    scan::Ranges set;
     set.count = 3;
     set.first = {u'\n', u'\r', 0x2028};
     set.last = {u'\n', u'\r', 0x2029};
@@ -630,9 +630,9 @@ struct StartFinder::Facts {
     Checks checks;
     std::size_t minimumLength = 0;
     std::optional<UnitClass> first;
-    std::optional<UnitClass> second;  // the unit after the first, when every match has two
-    std::optional<scan::RangeSet> firstRanges;  // when few enough to scan for
-    scan::RangeSet terminators = lineTerminators();
+    std::optional<UnitClass> second;          // the unit after the first, when every match has two
+    std::optional<scan::Ranges> firstRanges;  // when few enough to scan for
+    scan::Ranges terminators = lineTerminators();
     // The required literal, and the units its run before it may hold (none: any unit).
     std::vector<scan::Variants> literal;
     std::optional<UnitClass> before;
@@ -643,15 +643,15 @@ struct StartFinder::Facts {
     std::optional<UnitClass> literalNext;
     // Those as ranges the scan tests, where few enough (the others are tested after it).
     bool literalBetweenRanges = false;
-    std::optional<scan::RangeSet> literalPreviousRanges;
-    std::optional<scan::RangeSet> literalNextRanges;
+    std::optional<scan::Ranges> literalPreviousRanges;
+    std::optional<scan::Ranges> literalNextRanges;
     // For checks.echoedStart: whether the backreference compares ignoring case, and `before` as
     // ranges, where a few.
     bool echoIgnoringCase = false;
-    std::optional<wide::Ranges> echoRunRanges;
+    std::optional<scan::Ranges> echoRunRanges;
     // The units the unit before a match's start can be, and as ranges to scan for.
     std::optional<UnitClass> previous;
-    std::optional<scan::RangeSet> previousRanges;
+    std::optional<scan::Ranges> previousRanges;
 };
 
 // What one subject's searches found so far; forget() starts over for another subject.
@@ -755,7 +755,7 @@ std::size_t StartFinder::Cursor::echoCandidate(const Facts& facts, std::u16strin
             while (echoRunRanges && !found && (at & ~std::size_t{63}) + 64 <= size) {
                 const std::size_t block = at & ~std::size_t{63};
                 if (maskText != units || maskLength != size || maskBlock != block) {
-                    maskOutside = wide::outsideRanges64(units + block, *echoRunRanges);
+                    maskOutside = scan::outsideRanges64(units + block, *echoRunRanges);
                     maskText = units;
                     maskLength = size;
                     maskBlock = block;
@@ -959,14 +959,8 @@ std::shared_ptr<const StartFinder::Facts> StartFinder::learn(const Program& prog
     if (std::optional<RequiredLiteral> literal = findRequiredLiteral(view)) {
         const bool echo = echoesLeadingGroup(view, *literal, facts.echoIgnoringCase);
         if (const auto ranges = asRanges(literal->before);
-            echo && ranges && ranges->count <= wide::Ranges::capacity) {
-            wide::Ranges runRanges;
-            for (; runRanges.count < ranges->count; ++runRanges.count) {
-                runRanges.first[runRanges.count] = ranges->first[runRanges.count];
-                runRanges.last[runRanges.count] = ranges->last[runRanges.count];
-            }
-            facts.echoRunRanges = runRanges;
-        }
+            echo && ranges && ranges->count <= scan::Ranges::wideCapacity)
+            facts.echoRunRanges = *ranges;
         const auto after = static_cast<std::uint32_t>(literal->at + literal->units.size());
         const auto next = findNextUnits(view, {after});
         if (next && !next->full()) {

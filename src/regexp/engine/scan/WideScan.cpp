@@ -1,5 +1,7 @@
 #include "regexp/engine/scan/WideScan.h"
 
+#include "regexp/engine/scan/NarrowScan.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -10,31 +12,17 @@
 #define REGEXP_WIDE_SCAN 1
 #endif
 
-namespace regexp::engine::wide {
+namespace regexp::engine::scan::wide {
 namespace {
 
+// The narrow scans' test of a literal at a position, again: called from inside this file's
+// loops, it leaves them their registers across the call, which one in another file does not.
 bool literalAt(const char16_t* text, std::size_t at,
                const std::vector<Variants>& literal) noexcept {
     for (std::size_t i = 0; i < literal.size(); ++i)
         if (!literal[i].contains(text[at + i]))
             return false;
     return true;
-}
-
-std::size_t plainFindLiteral(const char16_t* text, std::size_t from, std::size_t length,
-                             const std::vector<Variants>& literal) noexcept {
-    for (std::size_t at = from; at + literal.size() <= length; ++at)
-        if (literalAt(text, at, literal))
-            return at;
-    return length;
-}
-
-std::size_t plainFindInRanges(const char16_t* text, std::size_t from, std::size_t length,
-                              const Ranges& ranges) noexcept {
-    for (std::size_t at = from; at < length; ++at)
-        if (ranges.contains(text[at]))
-            return at;
-    return length;
 }
 
 #if defined(REGEXP_WIDE_SCAN)
@@ -46,8 +34,8 @@ REGEXP_WIDE inline __m256i load(const char16_t* at) noexcept {
 }
 
 // A long scan outruns the processor's own prefetching, and then waits on every line of text; a
-// hint a few pages ahead keeps the text arriving. Measured on large texts, this ahead distance
-// about halves a scan's time; the hint stays inside the text.
+// hint a few pages ahead keeps the text arriving (docs/benchmarks.md says by how much). The hint
+// stays inside the text.
 constexpr std::size_t prefetchAheadUnits = 2048;
 
 inline void prefetchAhead(const char16_t* text, std::size_t at, std::size_t length) noexcept {
@@ -249,7 +237,7 @@ REGEXP_WIDE std::size_t findByRareUnit(const char16_t* text, std::size_t from, s
         }
     }
     _mm256_zeroupper();
-    return plainFindLiteral(text, at - rare, length, literal);
+    return plain::findLiteral(text, at - rare, length, literal);
 }
 
 // The lanes of `units` in one of Count ranges (bounds as firsts and widths): a unit is in
@@ -367,13 +355,13 @@ using BetweenFinder = std::size_t (*)(const char16_t*, std::size_t, std::size_t,
 template <std::size_t... Index>
 constexpr std::array<BetweenFinder, sizeof...(Index)> betweenFinders(
     std::index_sequence<Index...>) noexcept {
-    constexpr std::size_t sides = Ranges::capacity + 1;
+    constexpr std::size_t sides = Ranges::wideCapacity + 1;
     return {
         &findBetweenWide<Index / sides % sides, Index % sides, (Index / (sides * sides)) != 0>...};
 }
 
-constexpr auto findersByNeighbours =
-    betweenFinders(std::make_index_sequence<2 * (Ranges::capacity + 1) * (Ranges::capacity + 1)>());
+constexpr auto findersByNeighbours = betweenFinders(
+    std::make_index_sequence<2 * (Ranges::wideCapacity + 1) * (Ranges::wideCapacity + 1)>());
 
 template <std::size_t Count>
 REGEXP_WIDE std::uint64_t outsideRangesWide(const char16_t* text, const Ranges& ranges) noexcept {
@@ -458,22 +446,22 @@ constexpr auto findersByForms =
 
 #endif
 
-}  // namespace
-
-bool available() noexcept {
+bool detectWideVectors() noexcept {
 #if defined(REGEXP_WIDE_SCAN)
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
 #else
     return false;
 #endif
 }
 
+}  // namespace
+
+const bool processorHasWideVectors = detectWideVectors();
+
 std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
                         const std::vector<Variants>& literal) noexcept {
 #if defined(REGEXP_WIDE_SCAN)
-    if (!available())
-        return plainFindLiteral(text, from, length, literal);
     if (literal.size() == 1) {  // a set of units: one load per block, not two
         Ranges units;
         for (; units.count < literal.front().count; ++units.count)
@@ -488,15 +476,13 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
         (formOf(literal.front()) * formCount + middle) * untested + formOf(literal.back());
     return findersByForms[index](text, from, length, literal);
 #else
-    return plainFindLiteral(text, from, length, literal);
+    return plain::findLiteral(text, from, length, literal);
 #endif
 }
 
 std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                          const Ranges& ranges) noexcept {
 #if defined(REGEXP_WIDE_SCAN)
-    if (!available())
-        return plainFindInRanges(text, from, length, ranges);
     bool units = true;
     for (std::size_t i = 0; i < ranges.count; ++i)
         units = units && ranges.first[i] == ranges.last[i];
@@ -515,7 +501,7 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
                          : findInRangesWide<4, false>(text, from, length, ranges);
     }
 #else
-    return plainFindInRanges(text, from, length, ranges);
+    return plain::findInRanges(text, from, length, ranges);
 #endif
 }
 
@@ -523,13 +509,14 @@ std::size_t findLiteralBetweenBlocks(const char16_t* text, std::size_t from, std
                                      const std::vector<Variants>& literal, const Ranges* previous,
                                      const Ranges* next) noexcept {
 #if defined(REGEXP_WIDE_SCAN)
-    constexpr std::size_t sides = Ranges::capacity + 1;
+    constexpr std::size_t sides = Ranges::wideCapacity + 1;
     const bool singleEnds = literal.front().count == 1 && literal.back().count == 1;
     const std::size_t index = (singleEnds ? sides * sides : 0) +
                               (previous == nullptr ? 0 : previous->count) * sides +
                               (next == nullptr ? 0 : next->count);
     return findersByNeighbours[index](text, from, length, literal, previous, next);
 #else
+    // Nothing tested in blocks: the unit-at-a-time scan goes on from here.
     static_cast<void>(text);
     static_cast<void>(length);
     static_cast<void>(literal);
@@ -541,45 +528,37 @@ std::size_t findLiteralBetweenBlocks(const char16_t* text, std::size_t from, std
 
 std::uint64_t outsideRanges64(const char16_t* text, const Ranges& ranges) noexcept {
 #if defined(REGEXP_WIDE_SCAN)
-    if (available()) {
-        switch (ranges.count) {
-            case 1:
-                return outsideRangesWide<1>(text, ranges);
-            case 2:
-                return outsideRangesWide<2>(text, ranges);
-            case 3:
-                return outsideRangesWide<3>(text, ranges);
-            default:
-                return outsideRangesWide<4>(text, ranges);
-        }
+    switch (ranges.count) {
+        case 1:
+            return outsideRangesWide<1>(text, ranges);
+        case 2:
+            return outsideRangesWide<2>(text, ranges);
+        case 3:
+            return outsideRangesWide<3>(text, ranges);
+        default:
+            return outsideRangesWide<4>(text, ranges);
     }
+#else
+    return plain::outsideRanges(text, 64, ranges);
 #endif
-    std::uint64_t outside = 0;
-    for (std::size_t i = 0; i < 64; ++i)
-        outside |= std::uint64_t{!ranges.contains(text[i])} << i;
-    return outside;
 }
 
 std::uint64_t outsideRangesShort(const char16_t* text, std::size_t count,
                                  const Ranges& ranges) noexcept {
 #if defined(REGEXP_WIDE_SCAN)
-    if (available()) {
-        switch (ranges.count) {
-            case 1:
-                return outsideRangesShortWide<1>(text, count, ranges);
-            case 2:
-                return outsideRangesShortWide<2>(text, count, ranges);
-            case 3:
-                return outsideRangesShortWide<3>(text, count, ranges);
-            default:
-                return outsideRangesShortWide<4>(text, count, ranges);
-        }
+    switch (ranges.count) {
+        case 1:
+            return outsideRangesShortWide<1>(text, count, ranges);
+        case 2:
+            return outsideRangesShortWide<2>(text, count, ranges);
+        case 3:
+            return outsideRangesShortWide<3>(text, count, ranges);
+        default:
+            return outsideRangesShortWide<4>(text, count, ranges);
     }
+#else
+    return plain::outsideRanges(text, count, ranges);
 #endif
-    std::uint64_t inside = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        inside |= std::uint64_t{ranges.contains(text[i])} << i;
-    return ~inside;
 }
 
-}  // namespace regexp::engine::wide
+}  // namespace regexp::engine::scan::wide

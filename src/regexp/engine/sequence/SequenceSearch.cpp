@@ -67,10 +67,10 @@ std::vector<dialect::CodeUnitSet::Range> rangesOf(const Element& element) {
 }
 
 // The units of `element` (a consuming one), when they are a few.
-std::optional<wide::Variants> variantsOf(const Element& element) {
-    wide::Variants variants;
+std::optional<scan::Variants> variantsOf(const Element& element) {
+    scan::Variants variants;
     for (const auto& range : rangesOf(element)) {
-        if (range.last - range.first >= wide::Variants::capacity - variants.count)
+        if (range.last - range.first >= scan::Variants::capacity - variants.count)
             return std::nullopt;
         for (std::uint32_t unit = range.first; unit <= range.last; ++unit)
             variants.units[variants.count++] = static_cast<char16_t>(unit);
@@ -81,11 +81,11 @@ std::optional<wide::Variants> variantsOf(const Element& element) {
 }
 
 // The units `element` (a consuming one) does not take, when they are a few ranges.
-std::optional<wide::Ranges> complementOf(const Element& element) {
-    wide::Ranges complement;
+std::optional<scan::Ranges> complementOf(const Element& element) {
+    scan::Ranges complement;
     std::uint32_t next = 0;  // the first unit not yet covered
     const auto add = [&](std::uint32_t first, std::uint32_t last) {
-        if (complement.count == wide::Ranges::capacity)
+        if (complement.count == scan::Ranges::wideCapacity)
             return false;
         complement.first[complement.count] = static_cast<char16_t>(first);
         complement.last[complement.count] = static_cast<char16_t>(last);
@@ -105,21 +105,21 @@ std::optional<wide::Ranges> complementOf(const Element& element) {
 }
 
 // `ranges` (in order) and `more` together, when they are a few ranges.
-std::optional<wide::Ranges> unionOf(std::vector<dialect::CodeUnitSet::Range> ranges,
-                                    const std::optional<wide::Ranges>& more) {
+std::optional<scan::Ranges> unionOf(std::vector<dialect::CodeUnitSet::Range> ranges,
+                                    const std::optional<scan::Ranges>& more) {
     if (!more)
         return std::nullopt;
     for (std::size_t i = 0; i < more->count; ++i)
         ranges.push_back({more->first[i], more->last[i]});
     std::sort(ranges.begin(), ranges.end());
-    wide::Ranges merged;
+    scan::Ranges merged;
     for (const auto& range : ranges) {
         if (merged.count > 0 && range.first <= std::uint32_t{merged.last[merged.count - 1]} + 1) {
             if (range.last > merged.last[merged.count - 1])
                 merged.last[merged.count - 1] = static_cast<char16_t>(range.last);
             continue;
         }
-        if (merged.count == wide::Ranges::capacity)
+        if (merged.count == scan::Ranges::wideCapacity)
             return std::nullopt;
         merged.first[merged.count] = static_cast<char16_t>(range.first);
         merged.last[merged.count] = static_cast<char16_t>(range.last);
@@ -228,13 +228,13 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const Program& program) 
         if (shared)
             return std::nullopt;
     }
-    if (wide::available()) {
+    if (scan::wideAvailable()) {
         std::size_t first = 0;
         while (first < sequence.head_.size() && isPositionAssertion(sequence.head_[first].opcode))
             ++first;
         sequence.literalFirst_ = first;
         for (std::size_t i = first; i < sequence.head_.size() && i - first < longestLiteral; ++i) {
-            const std::optional<wide::Variants> variants = variantsOf(sequence.head_[i]);
+            const std::optional<scan::Variants> variants = variantsOf(sequence.head_[i]);
             if (!variants)
                 break;
             sequence.literal_.push_back(*variants);
@@ -255,7 +255,7 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const Program& program) 
             if (firstPart != nullptr && firstPart->opcode != Opcode::anyUnit) {
                 sequence.firstUnits_ = *firstPart;
                 sequence.firstRanges_ =
-                    unionOf(rangesOf(*firstPart), wide::Ranges{});  // none: too many
+                    unionOf(rangesOf(*firstPart), scan::Ranges{});  // none: too many
             }
         }
         if (sequence.repeat_ && !sequence.repeat_->lazy)
@@ -263,7 +263,7 @@ std::optional<SequenceSearch> SequenceSearch::recognize(const Program& program) 
         if (sequence.repeat_ && !sequence.repeat_->lazy && sequence.repeat_->minimum > 0 &&
             sequence.head_.empty() && sequence.tail_.empty() &&
             sequence.repeat_->body.opcode != Opcode::anyUnit)
-            sequence.runUnits_ = unionOf(rangesOf(sequence.repeat_->body), wide::Ranges{});
+            sequence.runUnits_ = unionOf(rangesOf(sequence.repeat_->body), scan::Ranges{});
         if (sequence.repeat_ && sequence.repeat_->lazy && !sequence.tail_.empty() &&
             !isPositionAssertion(sequence.tail_.front().opcode))
             sequence.lazyStops_ =
@@ -283,22 +283,22 @@ std::size_t SequenceSearch::nextCandidate(std::u16string_view subject,
         std::size_t at =
             skipWhile<false>(*firstUnits_, units, from, std::min(size, from + nearUnits));
         if (at < size && !firstUnits_->takesUnit(units[at])) {
-            at = firstRanges_ ? wide::findInRanges(units, at, size, *firstRanges_)
+            at = firstRanges_ ? scan::findInRanges(units, at, size, *firstRanges_)
                               : skipWhile<false>(*firstUnits_, units, at, size);
         }
         return at == size ? npos : at;
     }
     if (!fromLineStarts_) {
-        const std::size_t at = wide::findLiteral(subject.data(), from, size, literal_);
+        const std::size_t at = scan::findLiteral(subject.data(), from, size, literal_);
         return at == size ? npos : at;
     }
     if (from == 0 || isLineTerminator(subject[from - 1]))
         return from;
-    wide::Ranges terminators;
+    scan::Ranges terminators;
     terminators.count = 3;
     terminators.first = {u'\n', u'\r', 0x2028, 0};
     terminators.last = {u'\n', u'\r', 0x2029, 0};
-    const std::size_t at = wide::findInRanges(subject.data(), from, size, terminators);
+    const std::size_t at = scan::findInRanges(subject.data(), from, size, terminators);
     return at == size ? npos : at + 1;
 }
 
@@ -337,7 +337,7 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
             const std::size_t near = std::min(size, position + nearUnits);
             position = skipWhile<true>(body, subject.data(), position, near);
             if (position == near)
-                position = wide::findInRanges(subject.data(), position, size, *runEnds_);
+                position = scan::findInRanges(subject.data(), position, size, *runEnds_);
         } else {
             position = skipWhile<true>(body, subject.data(), position, size);
         }
@@ -354,7 +354,7 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
             if (lazyStops_) {
                 // Before the next stop the body takes every unit and the rest cannot begin.
                 const std::size_t stop =
-                    wide::findInRanges(subject.data(), position, size, *lazyStops_);
+                    scan::findInRanges(subject.data(), position, size, *lazyStops_);
                 steps += stop - position;
                 count += stop - position;
                 position = stop;
@@ -371,7 +371,7 @@ std::size_t SequenceSearch::matchFrom(std::u16string_view subject, std::size_t e
 }
 
 std::size_t SequenceSearch::nextRun(std::u16string_view subject, std::size_t from, std::size_t& end,
-                                    std::uint64_t& steps, wide::RunMarks& marks) const noexcept {
+                                    std::uint64_t& steps, scan::RunMarks& marks) const noexcept {
     const char16_t* units = subject.data();
     const std::size_t size = subject.size();
     for (std::size_t at = from; at < size;) {

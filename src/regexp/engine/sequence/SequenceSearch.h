@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "regexp/engine/program/Program.h"
-#include "regexp/engine/scan/WideScan.h"
+#include "regexp/engine/scan/Scan.h"
 
 namespace regexp::engine {
 
@@ -79,12 +79,12 @@ class SequenceSearch {
     [[nodiscard]] bool matchesRuns() const noexcept { return runUnits_.has_value(); }
     // For matchesRuns(): the marks of the runs' units, for one operation, kept by its caller
     // between searches (the pattern's search is shared and holds nothing of a subject).
-    [[nodiscard]] wide::RunMarks runMarks() const noexcept { return wide::RunMarks(*runUnits_); }
+    [[nodiscard]] scan::RunMarks runMarks() const noexcept { return scan::RunMarks(*runUnits_); }
     // For matchesRuns(): the start of the first match at or after `from` and its end in `end`,
     // or npos when there is none. `steps` grows by the units of the runs looked at.
     [[nodiscard]] std::size_t nextRun(std::u16string_view subject, std::size_t from,
                                       std::size_t& end, std::uint64_t& steps,
-                                      wide::RunMarks& marks) const noexcept;
+                                      scan::RunMarks& marks) const noexcept;
 
   private:
     struct Repeat {
@@ -112,7 +112,7 @@ class SequenceSearch {
     std::optional<Repeat> repeat_;
     std::vector<Element> tail_;  // after the repeat
     // The units the pattern begins with, each of a few variants, when wide scans run here.
-    std::vector<wide::Variants> literal_;
+    std::vector<scan::Variants> literal_;
     std::size_t literalFirst_ = 0;  // where in head_ it begins (after the assertions)
     // The candidates are line starts: the pattern begins with one, and with a literal too short
     // to be rarer than they are.
@@ -120,13 +120,13 @@ class SequenceSearch {
     // Without either: the part every match begins with, a class of too many units for a
     // literal, and its units as ranges to scan for.
     std::optional<Element> firstUnits_;
-    std::optional<wide::Ranges> firstRanges_;
+    std::optional<scan::Ranges> firstRanges_;
     // For matchesRuns(): the class's units as ranges.
-    std::optional<wide::Ranges> runUnits_;
+    std::optional<scan::Ranges> runUnits_;
     // The units that end a greedy repeat's run, when they are few ranges and wide scans run.
-    std::optional<wide::Ranges> runEnds_;
+    std::optional<scan::Ranges> runEnds_;
     // For a lazy repeat followed by a unit: the units where its run may end or the rest begin.
-    std::optional<wide::Ranges> lazyStops_;
+    std::optional<scan::Ranges> lazyStops_;
 };
 
 }  // namespace regexp::engine

@@ -1,7 +1,7 @@
-#include "regexp/engine/scan/UnitScan.h"
+#include "regexp/engine/scan/NarrowScan.h"
 
 #include <array>
-#include <optional>
+#include <cstdint>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -11,31 +11,12 @@
 namespace regexp::engine::scan {
 namespace {
 
-bool inRanges(char16_t unit, const RangeSet& set) noexcept {
-    for (std::size_t r = 0; r < set.count; ++r)
-        if (unit >= set.first[r] && unit <= set.last[r])
-            return true;
-    return false;
-}
-
 bool literalAt(const char16_t* text, std::size_t at,
                const std::vector<Variants>& literal) noexcept {
     for (std::size_t i = 0; i < literal.size(); ++i)
         if (!literal[i].contains(text[at + i]))
             return false;
     return true;
-}
-
-// Whether `literal` occurs at `at` between a unit of `previous` and one of `next`.
-bool fitsBetween(const char16_t* text, std::size_t at, std::size_t length,
-                 const std::vector<Variants>& literal, const RangeSet* previous,
-                 const RangeSet* next) noexcept {
-    const std::size_t size = literal.size();
-    if (size > length || at > length - size || !literalAt(text, at, literal))
-        return false;
-    if (previous != nullptr && (at == 0 || !inRanges(text[at - 1], *previous)))
-        return false;
-    return next == nullptr || (at + size < length && inRanges(text[at + size], *next));
 }
 
 #if defined(__SSE2__)
@@ -52,7 +33,7 @@ std::size_t firstMarked(unsigned mask) noexcept {
 // With the number of ranges fixed, the compiler keeps every bound in a register.
 template <std::size_t count>
 std::size_t findInRangesFast(const char16_t* text, std::size_t from, std::size_t length,
-                             const RangeSet& set) noexcept {
+                             const Ranges& set) noexcept {
     __m128i lows[count];
     __m128i widths[count];
     for (std::size_t r = 0; r < count; ++r) {
@@ -91,11 +72,11 @@ std::size_t findInRangesFast(const char16_t* text, std::size_t from, std::size_t
 
 // A range set's bounds as vectors (every unit for no set).
 struct RangeVectors {
-    __m128i lows[RangeSet::capacity];
-    __m128i widths[RangeSet::capacity];
+    __m128i lows[Ranges::capacity];
+    __m128i widths[Ranges::capacity];
     std::size_t count;
 
-    explicit RangeVectors(const RangeSet* set) noexcept : count(set == nullptr ? 1 : set->count) {
+    explicit RangeVectors(const Ranges* set) noexcept : count(set == nullptr ? 1 : set->count) {
         for (std::size_t r = 0; r < count; ++r) {
             const char16_t first = set == nullptr ? 0 : set->first[r];
             const char16_t last = set == nullptr ? 0xFFFF : set->last[r];
@@ -103,6 +84,16 @@ struct RangeVectors {
             widths[r] = _mm_set1_epi16(static_cast<short>(last - first));
         }
     }
+};
+
+// The variants of one position of a literal, each as a vector of eight.
+struct VariantVectors {
+    explicit VariantVectors(const Variants& variants) noexcept : count(variants.count) {
+        for (std::size_t i = 0; i < count; ++i)
+            units[i] = _mm_set1_epi16(static_cast<short>(variants.units[i]));
+    }
+    __m128i units[Variants::capacity];
+    std::size_t count;
 };
 
 __m128i equalsAny(__m128i units, const __m128i* variants, std::size_t count) noexcept {
@@ -118,10 +109,29 @@ __m128i equalsAny(__m128i units, const __m128i* variants, std::size_t count) noe
 
 namespace plain {
 
+bool fitsBetween(const char16_t* text, std::size_t at, std::size_t length,
+                 const std::vector<Variants>& literal, const Ranges* previous,
+                 const Ranges* next) noexcept {
+    const std::size_t size = literal.size();
+    if (size > length || at > length - size || !literalAt(text, at, literal))
+        return false;
+    if (previous != nullptr && (at == 0 || !previous->contains(text[at - 1])))
+        return false;
+    return next == nullptr || (at + size < length && next->contains(text[at + size]));
+}
+
+std::uint64_t outsideRanges(const char16_t* text, std::size_t count,
+                            const Ranges& ranges) noexcept {
+    std::uint64_t inside = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        inside |= std::uint64_t{ranges.contains(text[i])} << i;
+    return ~inside;
+}
+
 std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
-                         const RangeSet& set) noexcept {
+                         const Ranges& set) noexcept {
     std::size_t at = from;
-    while (at < length && !inRanges(text[at], set))
+    while (at < length && !set.contains(text[at]))
         ++at;
     return at < length ? at : length;
 }
@@ -136,8 +146,8 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
 }
 
 std::size_t findLiteralBetween(const char16_t* text, std::size_t from, std::size_t length,
-                               const std::vector<Variants>& literal, const RangeSet* previous,
-                               const RangeSet* next) noexcept {
+                               const std::vector<Variants>& literal, const Ranges* previous,
+                               const Ranges* next) noexcept {
     const std::size_t size = literal.size();
     for (std::size_t at = from; size <= length && at <= length - size; ++at)
         if (fitsBetween(text, at, length, literal, previous, next))
@@ -147,17 +157,10 @@ std::size_t findLiteralBetween(const char16_t* text, std::size_t from, std::size
 
 }  // namespace plain
 
+namespace narrow {
+
 std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
-                         const RangeSet& set) noexcept {
-    if (set.count > 0 && set.count <= wide::Ranges::capacity && wide::available()) {
-        wide::Ranges ranges;
-        for (std::size_t i = 0; i < set.count; ++i) {
-            ranges.first[i] = set.first[i];
-            ranges.last[i] = set.last[i];
-        }
-        ranges.count = set.count;
-        return wide::findInRanges(text, from, length, ranges);
-    }
+                         const Ranges& set) noexcept {
 #if defined(__SSE2__)
     switch (set.count) {
         case 1:
@@ -181,12 +184,10 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
 
 std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
                         const std::vector<Variants>& literal) noexcept {
-    if (wide::available())
-        return wide::findLiteral(text, from, length, literal);
 #if defined(__SSE2__)
     const std::size_t size = literal.size();
     if (size == 1) {  // a set of units: one load per block, not two
-        RangeSet set;
+        Ranges set;
         for (std::size_t i = 0; i < literal.front().count; ++i) {
             set.first[i] = set.last[i] = literal.front().units[i];
             ++set.count;
@@ -195,19 +196,13 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
     }
     // Blocks of eight candidate positions: those whose first and last units both fit are
     // checked in full.
-    const Variants& head = literal.front();
-    const Variants& tail = literal.back();
-    __m128i heads[Variants::capacity];
-    __m128i tails[Variants::capacity];
-    for (std::size_t i = 0; i < head.count; ++i)
-        heads[i] = _mm_set1_epi16(static_cast<short>(head.units[i]));
-    for (std::size_t i = 0; i < tail.count; ++i)
-        tails[i] = _mm_set1_epi16(static_cast<short>(tail.units[i]));
+    const VariantVectors head(literal.front());
+    const VariantVectors tail(literal.back());
     std::size_t at = from;
     for (; at + size - 1 + 8 <= length; at += 8) {
         const __m128i fits =
-            _mm_and_si128(equalsAny(load(text + at), heads, head.count),
-                          equalsAny(load(text + at + size - 1), tails, tail.count));
+            _mm_and_si128(equalsAny(load(text + at), head.units, head.count),
+                          equalsAny(load(text + at + size - 1), tail.units, tail.count));
         for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(fits)); mask != 0;) {
             const std::size_t offset = firstMarked(mask);
             if (literalAt(text, at + offset, literal))
@@ -221,9 +216,8 @@ std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t leng
 #endif
 }
 
-}  // namespace regexp::engine::scan
+}  // namespace narrow
 
-namespace regexp::engine::scan {
 namespace {
 
 #if defined(__SSE2__)
@@ -254,14 +248,8 @@ std::size_t findBetweenFast(const char16_t* text, std::size_t at, std::size_t le
                             const std::vector<Variants>& literal, const RangeVectors& before,
                             const RangeVectors& after) noexcept {
     const std::size_t size = literal.size();
-    const Variants& head = literal.front();
-    const Variants& tail = literal.back();
-    __m128i heads[Variants::capacity];
-    __m128i tails[Variants::capacity];
-    for (std::size_t i = 0; i < head.count; ++i)
-        heads[i] = _mm_set1_epi16(static_cast<short>(head.units[i]));
-    for (std::size_t i = 0; i < tail.count; ++i)
-        tails[i] = _mm_set1_epi16(static_cast<short>(tail.units[i]));
+    const VariantVectors head(literal.front());
+    const VariantVectors tail(literal.back());
     // With one unit at each end (the usual case), no loop over the variants.
     const auto endsFit = [&](__m128i units, const __m128i* variants, std::size_t count) {
         if constexpr (singleEnds)
@@ -270,9 +258,10 @@ std::size_t findBetweenFast(const char16_t* text, std::size_t at, std::size_t le
             return equalsAny(units, variants, count);
     };
     const auto fits = [&](std::size_t block) {
-        __m128i fit = endsFit(load(text + block), heads, head.count);
+        __m128i fit = endsFit(load(text + block), head.units, head.count);
         if (size > 1)
-            fit = _mm_and_si128(fit, endsFit(load(text + block + size - 1), tails, tail.count));
+            fit =
+                _mm_and_si128(fit, endsFit(load(text + block + size - 1), tail.units, tail.count));
         if constexpr (beforeCount != 0)
             fit = _mm_and_si128(fit, insideFixed<beforeCount>(load(text + block - 1), before));
         if constexpr (afterCount != 0)
@@ -319,35 +308,12 @@ constexpr std::array<std::array<std::array<BetweenScan, 4>, 4>, 2> betweenScans 
 
 }  // namespace
 
+namespace narrow {
+
 std::size_t findLiteralBetween(const char16_t* text, std::size_t from, std::size_t length,
-                               const std::vector<Variants>& literal, const RangeSet* previous,
-                               const RangeSet* next) noexcept {
-    if (wide::available() && (previous == nullptr || previous->count <= wide::Ranges::capacity) &&
-        (next == nullptr || next->count <= wide::Ranges::capacity)) {
-        if (from == 0 && fitsBetween(text, 0, length, literal, previous, next))
-            return 0;
-        const auto wideOf = [](const RangeSet* set) {
-            std::optional<wide::Ranges> ranges;
-            if (set != nullptr) {
-                ranges.emplace();
-                for (; ranges->count < set->count; ++ranges->count) {
-                    ranges->first[ranges->count] = set->first[ranges->count];
-                    ranges->last[ranges->count] = set->last[ranges->count];
-                }
-            }
-            return ranges;
-        };
-        const std::optional<wide::Ranges> before = wideOf(previous);
-        const std::optional<wide::Ranges> after = wideOf(next);
-        for (std::size_t at = from == 0 ? 1 : from;; ++at) {
-            at = wide::findLiteralBetweenBlocks(
-                text, at, length, literal, before ? &*before : nullptr, after ? &*after : nullptr);
-            if (fitsBetween(text, at, length, literal, previous, next))
-                return at;
-            if (at + literal.size() + 32 > length)
-                return plain::findLiteralBetween(text, at, length, literal, previous, next);
-        }
-    }
+                               const std::vector<Variants>& literal, const Ranges* previous,
+                               const Ranges* next) noexcept {
+    using plain::fitsBetween;
 #if defined(__SSE2__)
     if (from == 0 && fitsBetween(text, 0, length, literal, previous, next))
         return 0;
@@ -375,5 +341,7 @@ std::size_t findLiteralBetween(const char16_t* text, std::size_t from, std::size
 #endif
     return plain::findLiteralBetween(text, from, length, literal, previous, next);
 }
+
+}  // namespace narrow
 
 }  // namespace regexp::engine::scan
