@@ -34,7 +34,7 @@ REGEXP_WIDE inline __m256i load(const char16_t* at) noexcept {
 }
 
 // A long scan outruns the processor's own prefetching, and then waits on every line of text; a
-// hint a few pages ahead keeps the text arriving (docs/benchmarks.md says by how much). The hint
+// hint a few pages ahead keeps the text arriving (docs/measured-choices.md says by how much). The hint
 // stays inside the text.
 constexpr std::size_t prefetchAheadUnits = 2048;
 
