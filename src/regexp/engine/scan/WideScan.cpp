@@ -34,8 +34,8 @@ REGEXP_WIDE inline __m256i load(const char16_t* at) noexcept {
 }
 
 // A long scan outruns the processor's own prefetching, and then waits on every line of text; a
-// hint a few pages ahead keeps the text arriving (docs/measured-choices.md says by how much). The hint
-// stays inside the text.
+// hint a few pages ahead keeps the text arriving (docs/measured-choices.md says by how much). The
+// hint stays inside the text.
 constexpr std::size_t prefetchAheadUnits = 2048;
 
 inline void prefetchAhead(const char16_t* text, std::size_t at, std::size_t length) noexcept {
