@@ -295,19 +295,10 @@ void DfaTables::findFirstUnits() {
                 break;
             case Kind::epsilon:
             case Kind::assertion:
-                push(node.next);
-                break;
             case Kind::split:
-                for (std::uint32_t i = node.first; i < node.last; ++i)
-                    push(automaton_.splitTargets[i]);
+            case Kind::dispatch:
+                automaton_.forEachWayOn(program_, node, push);
                 break;
-            case Kind::dispatch: {
-                const std::size_t end =
-                    node.last + program_.dispatches[node.operand].alternatives.size();
-                for (std::size_t i = node.first; i < end; ++i)
-                    push(automaton_.dispatchTargets[i]);
-                break;
-            }
             case Kind::match:
                 return;  // an empty match: any position may hold one
             case Kind::fail:

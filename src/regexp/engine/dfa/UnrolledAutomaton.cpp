@@ -220,26 +220,7 @@ class Builder {
         for (std::uint32_t at; walk_.next(at);) {
             if (at == body.exit)
                 return true;
-            const AutomatonNode& node = nodes[at];
-            switch (node.kind) {
-                case Kind::epsilon:
-                case Kind::assertion:  // may hold: assume it does
-                    push(node.next);
-                    break;
-                case Kind::split:
-                    for (std::uint32_t i = node.first; i < node.last; ++i)
-                        push(automaton_.splitTargets[i]);
-                    break;
-                case Kind::dispatch: {
-                    const std::size_t end =
-                        node.last + program_.dispatches[node.operand].alternatives.size();
-                    for (std::size_t i = node.first; i < end; ++i)
-                        push(automaton_.dispatchTargets[i]);
-                    break;
-                }
-                default:
-                    break;
-            }
+            automaton_.forEachWayOn(program_, nodes[at], push);  // an assertion may hold
         }
         return false;
     }

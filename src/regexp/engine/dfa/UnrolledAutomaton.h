@@ -41,6 +41,33 @@ struct UnrolledAutomaton {
     // The automaton for `program`, or none when it is not exact or too big.
     [[nodiscard]] static std::optional<UnrolledAutomaton> build(const Program& program);
 
+    // Calls follow(target) for each node that `node` leads to without consuming a unit (an
+    // epsilon's or assertion's next, a split's or dispatch's targets), in priority order; for the
+    // other kinds, for none. An assertion is taken as holding.
+    template <class Follow>
+    void forEachWayOn(const Program& program, const AutomatonNode& node, Follow&& follow) const {
+        using Kind = AutomatonNode::Kind;
+        switch (node.kind) {
+            case Kind::epsilon:
+            case Kind::assertion:
+                follow(node.next);
+                break;
+            case Kind::split:
+                for (std::uint32_t i = node.first; i < node.last; ++i)
+                    follow(splitTargets[i]);
+                break;
+            case Kind::dispatch: {
+                const std::size_t end =
+                    node.last + program.dispatches[node.operand].alternatives.size();
+                for (std::size_t i = node.first; i < end; ++i)
+                    follow(dispatchTargets[i]);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
     std::vector<AutomatonNode> nodes;  // execution starts at node 0
     std::vector<std::uint32_t> splitTargets;
     // Per dispatch node: the table's targets, as nodes, then its alternatives, as nodes.
