@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "MatchList.h"
+#include "RecycledStorage.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/ErrorInfo.h"
 #include "com/Object.h"
@@ -18,7 +19,8 @@ class Match;
 class SubMatches;
 
 class MatchCollection final
-    : public com::Object<VBScript_RegExp_55_TLB::IMatchCollection2, com::ISupportErrorInfo> {
+    : public com::Object<VBScript_RegExp_55_TLB::IMatchCollection2, com::ISupportErrorInfo>,
+      public RecycledStorage<MatchCollection> {
   public:
     explicit MatchCollection(MatchList matches);
     ~MatchCollection() override;

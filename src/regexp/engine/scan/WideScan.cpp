@@ -3,6 +3,7 @@
 #include "regexp/engine/scan/NarrowScan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,10 @@ struct PositionTest {
             const auto bit = static_cast<char16_t>(variants.units[0] ^ variants.units[1]);
             mask = _mm256_set1_epi16(static_cast<short>(bit));
             units[0] = _mm256_set1_epi16(static_cast<short>(variants.units[0] | bit));
+        } else if constexpr (TestForm == oneUnit) {
+            // Only what the test reads: over a short text, filling all four costs more than
+            // the scan.
+            units[0] = _mm256_set1_epi16(static_cast<short>(variants.units[0]));
         } else {
             for (std::size_t i = 0; i < Variants::capacity; ++i)  // repeats fill the rest
                 units[i] = _mm256_set1_epi16(
@@ -176,14 +181,21 @@ REGEXP_WIDE inline std::size_t findLiteralVectors(const char16_t* text, std::siz
 // How common a unit is in most text, roughly: 3 for a space and the commonest letters, 2 for
 // the other small letters and the commonest marks, 1 for the rest (capitals, digits, other
 // marks, units beyond ASCII). A scan for one unit of a literal does best with a rare one.
+// Looked up, not searched: each scan of a short text asks it again.
+constexpr std::array<std::uint8_t, 128> asciiCommonness = [] {
+    std::array<std::uint8_t, 128> table{};
+    table.fill(1);
+    for (char16_t unit = u'a'; unit <= u'z'; ++unit)
+        table[unit] = 2;
+    for (const char16_t unit : std::u16string_view(u"\n\r,."))
+        table[unit] = 2;
+    for (const char16_t unit : std::u16string_view(u" etaoinshr"))
+        table[unit] = 3;
+    return table;
+}();
+
 int commonness(char16_t unit) noexcept {
-    constexpr std::u16string_view commonest = u" etaoinshr";
-    if (commonest.find(unit) != std::u16string_view::npos)
-        return 3;
-    if ((unit >= u'a' && unit <= u'z') || unit == u'\n' || unit == u'\r' || unit == u',' ||
-        unit == u'.')
-        return 2;
-    return 1;
+    return unit < asciiCommonness.size() ? asciiCommonness[unit] : 1;
 }
 
 // Literals up to this long are scanned for a rare unit of theirs alone: a longer one's three
