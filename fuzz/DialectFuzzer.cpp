@@ -14,6 +14,7 @@
 #include <pcre2.h>
 
 #include "FuzzInput.h"
+#include "regexp/pcre2/Limits.h"
 #include "regexp/pcre2/Translator.h"
 
 namespace {
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::unique_ptr<pcre2_compile_context, CompileContextFree> context(
         pcre2_compile_context_create(nullptr));
-    pcre2_set_parens_nest_limit(context.get(), 2 * regexp::pcre2::maximumGroupNesting + 1);
+    pcre2_set_parens_nest_limit(context.get(), 2 * regexp::pcre2::limits::groupNesting + 1);
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     const std::unique_ptr<pcre2_code, CodeFree> code(

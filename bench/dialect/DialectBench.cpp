@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "regexp/dialect/Parser.h"
-#include "regexp/pcre2/Pcre2Limits.h"
+#include "regexp/pcre2/LimitBreach.h"
 #include "regexp/pcre2/Routing.h"
 #include "regexp/pcre2/Translator.h"
 

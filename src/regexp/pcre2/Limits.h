@@ -1,13 +1,12 @@
-// The bounds that keep every pattern and every text from freezing or exhausting the process.
-// Each one is checked by the engine and turns into an escalation to the linear-time executor
-// or a clear failure, never a crash or a hang. Work is bounded by the operation's Budget
+// PCRE2's limits, all of them: what a pattern handed to it may hold, and the bounds that keep
+// every text from freezing or exhausting the process. Each one is checked before or during the
+// search and turns into routing to our program, an escalation to the linear-time executor or a
+// clear failure, never a crash or a hang. Work is bounded by the operation's Budget
 // (regexp/engine/Budget.h), counted, never timed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include "regexp/pcre2/Pcre2Limits.h"
 
 namespace regexp::pcre2::limits {
 
@@ -17,7 +16,25 @@ inline constexpr std::uint32_t parenthesesNesting = 1000;
 
 // Longest translated pattern handed to PCRE2, in code units. Longer ones run on our program
 // before PCRE2 spends time on them; the compiled size is further bounded by PCRE2's link size.
-inline constexpr std::size_t translatedPatternLength = maximumTranslationLength;
+inline constexpr std::size_t translatedPatternLength = 1u << 20;
+
+// Groups may nest this deep in a pattern translated for PCRE2 (the dialect itself takes any
+// depth; deeper is a breach of PCRE2's limits, see LimitBreach.h). The emitted pattern nests at
+// most 2 * groupNesting + 1 deep (a group may gain one wrapper, and a backreference one group),
+// which needs PCRE2's parentheses nest limit raised above its default of 250; PCRE2 10.42
+// takes no more than about 500 nested non-capturing groups whatever that limit says.
+inline constexpr std::size_t groupNesting = 200;
+
+// Largest count a quantifier may carry ({n}, {n,}, {n,m}); PCRE2 takes no more.
+inline constexpr std::uint32_t repeatCount = 65535;
+
+// PCRE2 (link size 2) addresses its compiled form with 16-bit offsets: about 64K units. Routing
+// estimates a pattern's compiled size and keeps those above this bound on our program.
+inline constexpr std::uint64_t compiledSize = 48 * 1024;
+
+// PCRE2 numbers at most this many capturing groups, and looks at most this far behind.
+inline constexpr std::uint32_t captureCount = 65535;
+inline constexpr std::uint64_t lookbehindLength = 65535;
 
 // PCRE2 counts its work in units that are not all alike: its JIT gives back what a repeated
 // unit such as `.*` took, looking for what follows, within one unit, so a unit may cost time

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "regexp/dialect/CaseFolding.h"
-#include "regexp/pcre2/Pcre2Limits.h"
+#include "regexp/pcre2/LimitBreach.h"
+#include "regexp/pcre2/Limits.h"
 #include "regexp/pcre2/Translator.h"
 
 namespace regexp::pcre2 {
@@ -77,9 +78,8 @@ struct NodeFacts {
     std::uint64_t compiledSize = 0;  // estimate of PCRE2's compiled form, in code units
 };
 
-// PCRE2 (link size 2) addresses its compiled form with 16-bit offsets: about 64K units. The
-// estimate below errs upwards; patterns near the bound go to our program.
-constexpr std::uint64_t compiledSizeBound = 48 * 1024;
+// The estimate below of PCRE2's compiled form errs upwards; patterns near limits::compiledSize
+// go to our program.
 constexpr std::uint64_t sizeCeiling = std::uint64_t{1} << 40;
 
 std::uint64_t times(std::uint64_t size, std::uint64_t copies) {
@@ -302,7 +302,7 @@ Route route(const ParsedPattern& pattern) {
     if (findPcre2LimitBreach(pattern))
         return Route::program;
     const std::vector<NodeFacts> facts = gatherFacts(pattern);
-    if (facts[pattern.root].compiledSize > compiledSizeBound)
+    if (facts[pattern.root].compiledSize > limits::compiledSize)
         return Route::program;
 
     std::vector<NodeIndex> groupNodes;
@@ -380,8 +380,8 @@ Route route(const ParsedPattern& pattern) {
         }
     }
 
-    if (translationLengthBound(pattern) > maximumTranslationLength &&
-        translate(pattern).pcre2Pattern.size() > maximumTranslationLength)
+    if (translationLengthBound(pattern) > limits::translatedPatternLength &&
+        translate(pattern).pcre2Pattern.size() > limits::translatedPatternLength)
         return Route::program;
     return Route::pcre2;
 }

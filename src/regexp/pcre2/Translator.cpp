@@ -1,7 +1,7 @@
 #include "regexp/pcre2/Translator.h"
 
 #include "regexp/dialect/Parser.h"
-#include "regexp/pcre2/Pcre2Limits.h"
+#include "regexp/pcre2/LimitBreach.h"
 #include "regexp/pcre2/TreeTranslator.h"
 
 namespace regexp::pcre2 {

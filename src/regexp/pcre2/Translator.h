@@ -31,19 +31,9 @@ struct Translation {
     std::vector<std::pair<std::u16string, int>> groupNames;  // named groups -> number
 };
 
-// Groups may nest this deep in a pattern translated for PCRE2 (the dialect itself takes any
-// depth; deeper is a breach of PCRE2's limits, see Pcre2Limits.h). The emitted pattern nests at
-// most 2 * maximumGroupNesting + 1 deep (a group may gain one wrapper, and a backreference one
-// group), which needs PCRE2's parentheses nest limit raised above its default of 250; PCRE2
-// 10.42 takes no more than about 500 nested non-capturing groups whatever that limit says.
-inline constexpr std::size_t maximumGroupNesting = 200;
-
-// Largest count a quantifier may carry ({n}, {n,}, {n,m}); PCRE2 takes no more.
-inline constexpr std::uint32_t maximumRepeatCount = 65535;
-
 // Translates `pattern` as `new RegExp(pattern, flags)` reads it, flags being "i" for ignoreCase
 // and "m" for multiline. Returns the PCRE2 pattern, or the first syntax error found: the
-// grammar's (Parser.h) and, after them, the first breach of PCRE2's limits (Pcre2Limits.h).
+// grammar's (Parser.h) and, after them, the first breach of PCRE2's limits (LimitBreach.h).
 // Runs in time linear in the pattern's length and never recurses. PCRE2 may still refuse a
 // translation that is too large for its compiled form or a lookbehind it cannot run.
 std::variant<Translation, dialect::SyntaxError> translate(std::u16string_view pattern,

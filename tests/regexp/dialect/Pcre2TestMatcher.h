@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "regexp/pcre2/Limits.h"
 #include "regexp/pcre2/Translator.h"
 
 namespace regexp::dialect::testing {
@@ -30,7 +31,7 @@ class Pcre2TestMatcher {
     explicit Pcre2TestMatcher(const Translation& translation) {
         std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(
             pcre2_compile_context_create(nullptr));
-        pcre2_set_parens_nest_limit(context.get(), 2 * maximumGroupNesting + 1);
+        pcre2_set_parens_nest_limit(context.get(), 2 * limits::groupNesting + 1);
         int errorCode = 0;
         PCRE2_SIZE errorOffset = 0;
         code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translation.pcre2Pattern.data()),

@@ -19,7 +19,7 @@ struct ErrorCase {
 };
 
 // The grammar's own errors are the parser's (ParserTest); these are PCRE2's limits, which the
-// translation reports as syntax errors where the pattern breaks them (Pcre2LimitsTest).
+// translation reports as syntax errors where the pattern breaks them (LimitBreachTest).
 TEST(TranslatorTest, Pcre2LimitsAreSyntaxErrorsWhereThePatternBreaksThem) {
     const ErrorCase cases[] = {
         {u"a{65536}", u"repeat count too large", 1},
@@ -121,7 +121,7 @@ TEST(TranslatorTest, UnsetAndForwardBackreferencesMatchEmptyUnderTheJit) {
 }
 
 TEST(TranslatorTest, NestingUpToTheLimitCompilesAndDeeperIsRefused) {
-    const std::size_t depth = maximumGroupNesting;
+    const std::size_t depth = limits::groupNesting;
     // Mixed kinds of group, with a backreference at the bottom, which adds a level of its own.
     std::u16string deepest;
     for (std::size_t i = 0; i < depth; ++i)

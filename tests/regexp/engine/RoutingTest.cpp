@@ -11,7 +11,7 @@
 #include "Pcre2TestMatcher.h"
 #include "TestText.h"
 #include "regexp/dialect/Parser.h"
-#include "regexp/pcre2/Pcre2Limits.h"
+#include "regexp/pcre2/LimitBreach.h"
 #include "regexp/pcre2/Routing.h"
 
 namespace regexp::pcre2 {
