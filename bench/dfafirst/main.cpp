@@ -60,7 +60,8 @@ std::vector<Case> makeCases() {
     std::vector<Case> cases;
     // The one `=` at the start: each place the first repeat gives back is tried with each
     // length of the second.
-    cases.push_back({".*.*=.* over =, then 10,000 units", u".*.*=.*", u"=" + repeated(u"x", 10'000)});
+    cases.push_back(
+        {".*.*=.* over =, then 10,000 units", u".*.*=.*", u"=" + repeated(u"x", 10'000)});
     cases.push_back({"signed terms over 2n, 100,000 spaces, !",
                      u"^([+-]?\\d*n)?\\s*(?:([+-]?)\\s*(\\d+))?$",
                      u"2n" + repeated(u" ", 100'000) + u"!"});
@@ -74,6 +75,10 @@ std::vector<Case> makeCases() {
     cases.push_back({"Holmes..Watson over the novel",
                      u"Holmes(?:\\s*.+\\s*){0,10}Watson|Watson(?:\\s*.+\\s*){0,10}Holmes", novel});
     cases.push_back({"\\s*[a-z]+\\s*= over the novel", u"\\s*[a-z]+\\s*=", novel});
+    cases.push_back({"\\w*\\w*\\d over the novel", u"\\w*\\w*\\d", novel});
+    cases.push_back({"(.*)(.*)@(.*) over the novel", u"(.*)(.*)@(.*)", novel});
+    cases.push_back({"(\\w+)\\s+(\\w+)$ over a line", u"(\\w+)\\s+(\\w+)$",
+                     novel.substr(0, novel.find(u'\r'))});
     return cases;
 }
 
