@@ -476,6 +476,42 @@ void LazyDfa::noteSimulated(std::size_t units) {
     }
 }
 
+inline std::optional<std::size_t> LazyDfa::scanBack(std::u16string_view subject, std::size_t start,
+                                                    std::size_t end) {
+    const UnitPartition& partition = partition_;
+    const std::uint32_t edge = partition.edgeClass();
+    const UnitKind after =
+        end == subject.size() ? UnitKind::edge : partition.kindOf(partition.classOf(subject[end]));
+    const std::optional<std::uint32_t> state = reverseStart(after);
+    if (!state)
+        return std::nullopt;
+    std::size_t begin = noPosition;
+    std::uint32_t at = *state;
+    std::size_t counted = end;
+    for (std::size_t position = end;; --position) {
+        const std::uint32_t partitionClass =
+            position > 0 ? partition.classOf(subject[position - 1]) : edge;
+        std::uint32_t value = reverse_.transition(at, partitionClass);
+        if (value == DfaStateCache::unknown) {
+            reverse_.addUnits(counted - position);
+            counted = position;
+            const std::optional<std::uint32_t> computed =
+                step(Direction::reverse, at, partitionClass);
+            if (!computed)
+                return std::nullopt;
+            value = *computed;
+        }
+        if (value & DfaStateCache::matchBit)
+            begin = position;
+        at = value & ~DfaStateCache::matchBit;
+        if (position == start || at == DfaStateCache::dead) {
+            reverse_.addUnits(counted - position);
+            break;
+        }
+    }
+    return begin;
+}
+
 MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool exactStart) {
     if (!enabled_)
         return {};
@@ -616,42 +652,6 @@ MatchBounds LazyDfa::findEndingAtEnd(std::u16string_view subject, std::size_t st
     }
     ++statistics_.found;
     return {.outcome = MatchBounds::Outcome::found, .begin = *begin, .end = subject.size()};
-}
-
-std::optional<std::size_t> LazyDfa::scanBack(std::u16string_view subject, std::size_t start,
-                                             std::size_t end) {
-    const UnitPartition& partition = partition_;
-    const std::uint32_t edge = partition.edgeClass();
-    const UnitKind after =
-        end == subject.size() ? UnitKind::edge : partition.kindOf(partition.classOf(subject[end]));
-    const std::optional<std::uint32_t> state = reverseStart(after);
-    if (!state)
-        return std::nullopt;
-    std::size_t begin = noPosition;
-    std::uint32_t at = *state;
-    std::size_t counted = end;
-    for (std::size_t position = end;; --position) {
-        const std::uint32_t partitionClass =
-            position > 0 ? partition.classOf(subject[position - 1]) : edge;
-        std::uint32_t value = reverse_.transition(at, partitionClass);
-        if (value == DfaStateCache::unknown) {
-            reverse_.addUnits(counted - position);
-            counted = position;
-            const std::optional<std::uint32_t> computed =
-                step(Direction::reverse, at, partitionClass);
-            if (!computed)
-                return std::nullopt;
-            value = *computed;
-        }
-        if (value & DfaStateCache::matchBit)
-            begin = position;
-        at = value & ~DfaStateCache::matchBit;
-        if (position == start || at == DfaStateCache::dead) {
-            reverse_.addUnits(counted - position);
-            break;
-        }
-    }
-    return begin;
 }
 
 }  // namespace regexp::engine::dfa

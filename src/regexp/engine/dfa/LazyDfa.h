@@ -100,8 +100,10 @@ class LazyDfa {
     [[nodiscard]] MatchBounds findEndingAtEnd(std::u16string_view subject, std::size_t start);
     // Backward from `end`: the leftmost position, not before `start`, where a match ending at
     // `end` starts; noPosition for none; none when giving up.
-    [[nodiscard]] std::optional<std::size_t> scanBack(std::u16string_view subject,
-                                                      std::size_t start, std::size_t end);
+    // Inlined into both callers, as it was written into find() once: a call per match shows in
+    // searches with many short matches.
+    [[nodiscard, gnu::always_inline]] std::optional<std::size_t> scanBack(
+        std::u16string_view subject, std::size_t start, std::size_t end);
     // The transition of `state` over `partitionClass`, computed and stored; none when giving up.
     [[nodiscard]] std::optional<std::uint32_t> step(Direction direction, std::uint32_t state,
                                                     std::uint32_t partitionClass);

@@ -1014,36 +1014,6 @@ const DfaStatistics* LinearExecutor::dfaStatistics() const noexcept {
 
 LinearExecutor::~LinearExecutor() = default;
 
-SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t start,
-                                    std::span<std::size_t> slots) {
-    assert(plans_ && "search of a program canRun refuses");
-    if (!plans_)
-        return SearchStatus::memoryExhausted;
-    const linear::Plan& plan = *plans_->plan;
-    const std::size_t relaxedMemoryBytes = plans_->relaxedMemoryBytes;
-    try {
-        if (const std::optional<SearchStatus> status = searchWithDfa(subject, start, slots))
-            return *status;
-        if (plans_->relaxed) {
-            if (!relaxedScratch_)
-                relaxedScratch_ = std::make_unique<linear::Scratch>();
-            linear::Simulation relaxed(program_, *plans_->relaxed, *relaxedScratch_, finder_,
-                                       relaxedMemoryBytes, subject);
-            if (relaxed.findAnyMatch(start) == SearchStatus::notFound)
-                return SearchStatus::notFound;
-        }
-        if (!scratch_)
-            scratch_ = std::make_unique<linear::Scratch>();
-        linear::Simulation simulation(program_, plan, *scratch_, finder_,
-                                      memoryBytes_ - relaxedMemoryBytes, subject);
-        return simulation.run(start, slots);
-    } catch (const std::bad_alloc&) {
-        scratch_.reset();
-        relaxedScratch_.reset();
-        return SearchStatus::memoryExhausted;
-    }
-}
-
 dfa::MatchBounds LinearExecutor::findBounds(std::u16string_view subject, std::size_t start,
                                             bool exactStart) {
     if (!dfa_ || !dfa_->enabled())
@@ -1079,9 +1049,9 @@ SearchStatus LinearExecutor::simulate(std::u16string_view subject, const dfa::Ma
     return simulation.run(bounds.begin, slots, bounds.exact, bounds.end);
 }
 
-std::optional<SearchStatus> LinearExecutor::searchWithDfa(std::u16string_view subject,
-                                                          std::size_t start,
-                                                          std::span<std::size_t> slots) {
+inline std::optional<SearchStatus> LinearExecutor::searchWithDfa(std::u16string_view subject,
+                                                                 std::size_t start,
+                                                                 std::span<std::size_t> slots) {
     // The DFA says where the match lies; the simulation then finds its groups there. With
     // groups to find, a simulation from a start the forward scan narrowed to a few units costs
     // less than the backward scan; the one-pass matcher needs the exact start, and costs so
@@ -1102,6 +1072,36 @@ std::optional<SearchStatus> LinearExecutor::searchWithDfa(std::u16string_view su
     if (findGroupsInOnePass(subject, bounds, slots))
         return SearchStatus::found;
     return simulate(subject, bounds, slots);
+}
+
+SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t start,
+                                    std::span<std::size_t> slots) {
+    assert(plans_ && "search of a program canRun refuses");
+    if (!plans_)
+        return SearchStatus::memoryExhausted;
+    const linear::Plan& plan = *plans_->plan;
+    const std::size_t relaxedMemoryBytes = plans_->relaxedMemoryBytes;
+    try {
+        if (const std::optional<SearchStatus> status = searchWithDfa(subject, start, slots))
+            return *status;
+        if (plans_->relaxed) {
+            if (!relaxedScratch_)
+                relaxedScratch_ = std::make_unique<linear::Scratch>();
+            linear::Simulation relaxed(program_, *plans_->relaxed, *relaxedScratch_, finder_,
+                                       relaxedMemoryBytes, subject);
+            if (relaxed.findAnyMatch(start) == SearchStatus::notFound)
+                return SearchStatus::notFound;
+        }
+        if (!scratch_)
+            scratch_ = std::make_unique<linear::Scratch>();
+        linear::Simulation simulation(program_, plan, *scratch_, finder_,
+                                      memoryBytes_ - relaxedMemoryBytes, subject);
+        return simulation.run(start, slots);
+    } catch (const std::bad_alloc&) {
+        scratch_.reset();
+        relaxedScratch_.reset();
+        return SearchStatus::memoryExhausted;
+    }
 }
 
 }  // namespace regexp::engine

@@ -115,10 +115,9 @@ class LinearExecutor {
 
   private:
     // The search by the DFA's bounds, then the groups over them: none where findBounds gives
-    // up. Throws std::bad_alloc.
-    [[nodiscard]] std::optional<SearchStatus> searchWithDfa(std::u16string_view subject,
-                                                            std::size_t start,
-                                                            std::span<std::size_t> slots);
+    // up. Throws std::bad_alloc. Inlined into search(), whose every call begins with it.
+    [[nodiscard, gnu::always_inline]] std::optional<SearchStatus> searchWithDfa(
+        std::u16string_view subject, std::size_t start, std::span<std::size_t> slots);
     [[nodiscard]] SearchStatus simulate(std::u16string_view subject, const dfa::MatchBounds& bounds,
                                         std::span<std::size_t> slots);
 
