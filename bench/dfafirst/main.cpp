@@ -34,14 +34,6 @@ struct Case {
     bool multiline = false;
 };
 
-std::u16string repeated(std::u16string_view piece, std::size_t times) {
-    std::u16string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
-
 // Letters from a fixed generator, so that a pattern of letters finds near misses everywhere.
 std::u16string letters(std::size_t units, std::u16string_view alphabet) {
     std::u16string text(units, u' ');
@@ -61,13 +53,13 @@ std::vector<Case> makeCases() {
     // The one `=` at the start: each place the first repeat gives back is tried with each
     // length of the second.
     cases.push_back(
-        {".*.*=.* over =, then 10,000 units", u".*.*=.*", u"=" + repeated(u"x", 10'000)});
+        {".*.*=.* over =, then 10,000 units", u".*.*=.*", u"=" + std::u16string(10'000, u'x')});
     cases.push_back({"signed terms over 2n, 100,000 spaces, !",
                      u"^([+-]?\\d*n)?\\s*(?:([+-]?)\\s*(\\d+))?$",
-                     u"2n" + repeated(u" ", 100'000) + u"!"});
+                     u"2n" + std::u16string(100'000, u' ') + u"!"});
     cases.push_back({"signed terms over 2n, 100,000 spaces, 7",
                      u"^([+-]?\\d*n)?\\s*(?:([+-]?)\\s*(\\d+))?$",
-                     u"2n" + repeated(u" ", 100'000) + u"7"});
+                     u"2n" + std::u16string(100'000, u' ') + u"7"});
     cases.push_back({"A..J$ over 1 MB, no match", std::u16string(chain), megabyte});
     cases.push_back(
         {"A..J$ over 1 MB, one match", std::u16string(chain), megabyte + u"ABBCCDDEEFFGGHHIIJJ"});

@@ -68,6 +68,15 @@ struct Outcome {
     std::size_t end = 0;
 };
 
+// A first stage, anchored searches too, that finds a match wherever it starts, and counts its
+// searches in `searches`.
+Script countingFinder(int& searches) {
+    Script script{SearchStatus::found};
+    script.anchored = true;
+    script.searches = &searches;
+    return script;
+}
+
 std::unique_ptr<Strategy> strategyFor(std::u16string_view pattern, const EngineOptions& options,
                                       std::optional<Script> script, bool multiline = false) {
     auto program = compileCase(pattern, false, multiline);
@@ -276,9 +285,7 @@ TEST(SearchOrder, StartsOnTheDfaForThePatternsTheStrategyGivesIt) {
         options.dfaFirst = row.dfaFirst;
         options.dfa = row.dfa;
         int searches = 0;
-        Script script{SearchStatus::found};
-        script.anchored = true;
-        script.searches = &searches;
+        const Script script = countingFinder(searches);
         const auto strategy = strategyFor(row.pattern, options, script);
         ASSERT_TRUE(strategy);
         SearchCache cache(*strategy);
@@ -326,9 +333,7 @@ TEST(SearchOrder, FrontsTheFirstStageAsTheStrategyChose) {
         options.sequenceSearch = row.sequenceSearch;
         options.anchoredPcre2 = row.anchoredPcre2;
         int searches = 0;
-        Script script{SearchStatus::found};
-        script.anchored = true;
-        script.searches = &searches;
+        const Script script = countingFinder(searches);
         const auto strategy = strategyFor(row.pattern, options, script, row.multiline);
         ASSERT_TRUE(strategy);
         const Outcome outcome = searchOnce(*strategy, u"xab\nab");
