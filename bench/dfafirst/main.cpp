@@ -3,8 +3,10 @@
 // patterns whose shape makes a backtracking first stage slow: repeats that trade units before a
 // part that fails, and patterns that must end at the text's end. Prints each case's match count
 // (the two must agree), the median time of one Execute each way (the object made and its
-// pattern compiled before) and their ratio. `--case TEXT` runs only
-// the cases whose name holds TEXT.
+// pattern compiled before) and their ratio, beside RE2's find-all of the whole matches. `--case
+// TEXT` runs only the cases whose name holds TEXT.
+#include <re2/re2.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "CoRegExp.h"
 #include "Corpus.h"
 #include "RegExpCalls.h"
+#include "TextForms.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/Bstr.h"
 #include "com/ComPtr.h"
@@ -114,6 +117,41 @@ Outcome measure(const Case& benchCase, const com::Bstr& source, bool dfaFirst) {
     return {warmUp.matches, times[times.size() / 2]};
 }
 
+// RE2 over a UTF-8 copy of the text, the whole match only (RE2 is fastest so): a peer's time
+// for the same search, whose count may differ where RE2's `.` and `\s` differ from
+// JavaScript's (`.` takes \r).
+Outcome measureRe2(const Case& benchCase) {
+    const std::string text = bench::toUtf8(benchCase.text);
+    RE2::Options options;
+    options.set_log_errors(false);
+    const RE2 expression((benchCase.multiline ? "(?m)" : "") + bench::toUtf8(benchCase.pattern),
+                         options);
+    if (!expression.ok())
+        throw std::runtime_error("RE2: " + expression.error());
+    const auto once = [&] {
+        const auto start = Clock::now();
+        Outcome outcome;
+        re2::StringPiece match;
+        for (std::size_t position = 0; position <= text.size();) {
+            if (!expression.Match(text, position, text.size(), RE2::UNANCHORED, &match, 1))
+                break;
+            ++outcome.matches;
+            const auto begin = static_cast<std::size_t>(match.data() - text.data());
+            position = match.empty() ? begin + 1 : begin + match.size();
+        }
+        outcome.milliseconds =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        return outcome;
+    };
+    const Outcome warmUp = once();
+    const int runs = warmUp.milliseconds > 500 ? 3 : warmUp.milliseconds > 50 ? 7 : 21;
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(once().milliseconds);
+    std::sort(times.begin(), times.end());
+    return {warmUp.matches, times[times.size() / 2]};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,17 +169,18 @@ int main(int argc, char** argv) {
         return 1;
     int status = 0;
     try {
-        std::printf("%-42s %8s %14s %14s %8s\n", "case", "matches", "DFA first (ms)",
-                    "without (ms)", "ratio");
+        std::printf("%-42s %8s %14s %14s %8s %10s %8s\n", "case", "matches", "DFA first (ms)",
+                    "without (ms)", "ratio", "RE2 (ms)", "matches");
         for (const Case& benchCase : makeCases()) {
             if (!only.empty() && benchCase.name.find(only) == std::string::npos)
                 continue;
             const com::Bstr source(benchCase.text);
             const Outcome first = measure(benchCase, source, true);
             const Outcome without = measure(benchCase, source, false);
-            std::printf("%-42s %8d %14.4f %14.4f %7.1fx%s\n", benchCase.name.c_str(), first.matches,
-                        first.milliseconds, without.milliseconds,
-                        without.milliseconds / first.milliseconds,
+            const Outcome peer = measureRe2(benchCase);
+            std::printf("%-42s %8d %14.4f %14.4f %7.1fx %10.4f %8d%s\n", benchCase.name.c_str(),
+                        first.matches, first.milliseconds, without.milliseconds,
+                        without.milliseconds / first.milliseconds, peer.milliseconds, peer.matches,
                         first.matches == without.matches ? "" : "  (counts differ)");
             if (first.matches != without.matches)
                 status = 1;
