@@ -20,6 +20,10 @@ struct EngineOptions {
     bool dfa = true;          // the linear-time executor finds the match's bounds first
     bool onePass = true;      // and, where it can, the groups of those without thread lists
     bool relaxedPlan = true;  // a first pass with big counted loops relaxed to prove no match
+    // For a pattern the lazy DFA takes whose shape makes the first stage slow (it must end at
+    // the text's end, or its repeats can trade units before a part that can fail): the DFA's
+    // bounds first, then the groups over them, before the first stage.
+    bool dfaFirst = true;
     // Steps every operation's backtracking budget (and PCRE2's) holds instead of the one its
     // text earns.
     std::optional<std::uint64_t> backtrackingBudget;

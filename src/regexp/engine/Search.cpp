@@ -1,5 +1,7 @@
 #include "regexp/engine/Search.h"
 
+#include <optional>
+
 #include "regexp/engine/scan/Scan.h"
 
 namespace regexp::engine {
@@ -25,7 +27,7 @@ Search::Search(SearchCache& cache, std::u16string_view subject)
       subject_(subject),
       firstStageBudget_(firstStageBudgetFor(strategy_, subject.size())),
       budget_(budgetFor(strategy_, subject.size())),
-      stage_(strategy_.firstStage() != nullptr ? Stage::firstStage : Stage::backtracking) {
+      stage_(strategy_.dfaFirst() ? Stage::dfaFirst : stageAfterDfa()) {
     cache_.startOperation();
     offsets_ = cache_.slots_.data();
 }
@@ -36,6 +38,17 @@ Search::Result Search::next(std::size_t start) {
     while (true) {
         SearchStatus status = SearchStatus::notFound;
         switch (stage_) {
+            case Stage::dfaFirst: {
+                const std::optional<SearchStatus> answer = searchDfaFirst(start);
+                // Gave up, or the groups' simulation reached its memory bound: the rest of the
+                // operation goes the way it would without the DFA first.
+                if (!answer || *answer == SearchStatus::memoryExhausted) {
+                    stage_ = stageAfterDfa();
+                    continue;
+                }
+                status = *answer;
+                break;
+            }
             case Stage::firstStage:
                 status = searchFirstStage(start);
                 break;
@@ -72,6 +85,42 @@ Search::Result Search::next(std::size_t start) {
             return Result::stopped;
         }
     }
+}
+
+// The lazy DFA's bounds, then the groups over them: the one-pass matcher's; else the first
+// stage's anchored search from the match's start over the whole subject (so that `$`, `\b` and
+// the units around the span read as in any search), taken where it ends where the DFA's match
+// ends; else the simulation over the span. None: the DFA gave up.
+std::optional<SearchStatus> Search::searchDfaFirst(std::size_t start) {
+    LinearExecutor& linear = cache_.linear();
+    const bool groups = strategy_.program().groupCount > 0;
+    const bool stageGroups = groups && !linear.hasOnePass() && strategy_.firstStage() != nullptr &&
+                             strategy_.firstStage()->hasAnchored();
+    // The simulation alone can start from a start the forward scan narrowed to a few units.
+    const dfa::MatchBounds bounds =
+        linear.findBounds(subject_, start, !groups || linear.hasOnePass() || stageGroups);
+    if (bounds.outcome == dfa::MatchBounds::Outcome::gaveUp)
+        return std::nullopt;
+    answeredBy_ = Engine::dfa;
+    offsets_ = cache_.slots_.data();
+    if (bounds.outcome == dfa::MatchBounds::Outcome::notFound)
+        return SearchStatus::notFound;
+    if (!groups) {
+        cache_.slots_[0] = bounds.begin;
+        cache_.slots_[1] = bounds.end;
+        return SearchStatus::found;
+    }
+    if (linear.findGroupsInOnePass(subject_, bounds, cache_.slots_))
+        return SearchStatus::found;
+    if (stageGroups && bounds.exact) {
+        FirstStage::Cache& stage = *cache_.firstStage_;
+        if (stage.search(subject_, bounds.begin, true, firstStageBudget_) == SearchStatus::found &&
+            stage.offsets()[1] == bounds.end) {
+            offsets_ = stage.offsets();
+            return SearchStatus::found;
+        }
+    }
+    return linear.simulateOver(subject_, bounds, cache_.slots_);
 }
 
 SearchStatus Search::searchFirstStage(std::size_t start) {

@@ -68,6 +68,15 @@ struct Outcome {
     std::size_t end = 0;
 };
 
+// A first stage, anchored searches too, that finds a match wherever it starts, and counts its
+// searches in `searches`.
+Script countingFinder(int& searches) {
+    Script script{SearchStatus::found};
+    script.anchored = true;
+    script.searches = &searches;
+    return script;
+}
+
 std::unique_ptr<Strategy> strategyFor(std::u16string_view pattern, const EngineOptions& options,
                                       std::optional<Script> script, bool multiline = false) {
     auto program = compileCase(pattern, false, multiline);
@@ -208,6 +217,7 @@ TEST(SearchOrder, EscalatesFromTheFirstStageAsItsAnswerSays) {
         SCOPED_TRACE(row.name);
         EngineOptions options;
         options.backtrackingBudget = row.budgetOverride;
+        options.dfaFirst = false;  // `(?:aa|a)+`'s repeats trade units; the order is the point
         const auto strategy = strategyFor(row.pattern, options, row.firstStage);
         ASSERT_TRUE(strategy);
         const Outcome outcome = searchOnce(*strategy, u"xaay");
@@ -224,6 +234,73 @@ TEST(SearchOrder, EscalatesFromTheFirstStageAsItsAnswerSays) {
             ASSERT_EQ(search.next(0), Result::stopped);
             EXPECT_EQ(search.firstStageError(), -47);
         }
+    }
+}
+
+// A pattern that must end at the text's end, or whose repeats trade units before a part that
+// can fail, starts on the lazy DFA: the first stage is not searched, except for the groups of a
+// match where the one-pass matcher cannot find them, and its answer is taken only where it ends
+// where the DFA's match ends (the fake's ends one unit after its start, its groups at 0);
+// otherwise the simulation finds them over the match. With the switch or the DFA off, the first
+// stage answers, and other patterns go their own way (here the sequence search).
+TEST(SearchOrder, StartsOnTheDfaForThePatternsTheStrategyGivesIt) {
+    using Engine = Search::Engine;
+    struct Row {
+        const char* name;
+        std::u16string_view pattern;
+        std::u16string_view subject;
+        bool dfaFirst;
+        bool dfa;
+        Engine engine;
+        bool stageSearched;
+        std::vector<std::size_t> offsets;  // the match's, then each group's
+    };
+    const Row rows[] = {
+        {"end-anchored", u"a+$", u"xaa", true, true, Engine::dfa, false, {1, 3}},
+        {"end-anchored, no match", u"a+$", u"xaay", true, true, Engine::dfa, false, {}},
+        {"trading repeats", u"\\w*\\w*y", u"xaay", true, true, Engine::dfa, false, {0, 4}},
+        {"groups, the stage's end taken",
+         u"(a*)(a*)$",
+         u"xya",
+         true,
+         true,
+         Engine::dfa,
+         true,
+         {2, 3, 0, 0}},
+        {"groups, the stage's end refused",
+         u"(a*)(a*)$",
+         u"xaa",
+         true,
+         true,
+         Engine::dfa,
+         true,
+         {1, 3, 1, 3, 3, 3}},
+        {"switched off", u"a+$", u"xaa", false, true, Engine::firstStage, true, {0, 1}},
+        {"DFA off", u"a+$", u"xaa", true, false, Engine::firstStage, true, {0, 1}},
+        {"not a DFA-first shape", u"a+", u"xaa", true, true, Engine::sequence, false, {1, 3}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EngineOptions options;
+        options.dfaFirst = row.dfaFirst;
+        options.dfa = row.dfa;
+        int searches = 0;
+        const Script script = countingFinder(searches);
+        const auto strategy = strategyFor(row.pattern, options, script);
+        ASSERT_TRUE(strategy);
+        SearchCache cache(*strategy);
+        Search search(cache, row.subject);
+        const Search::Result result = search.next(0);
+        EXPECT_EQ(search.answeredBy(), row.engine);
+        EXPECT_EQ(searches > 0, row.stageSearched);
+        if (row.offsets.empty()) {
+            EXPECT_EQ(result, Search::Result::notFound);
+            continue;
+        }
+        ASSERT_EQ(result, Search::Result::found);
+        const std::vector<std::size_t> offsets(search.offsets(),
+                                               search.offsets() + row.offsets.size());
+        EXPECT_EQ(offsets, row.offsets);
     }
 }
 
@@ -256,9 +333,7 @@ TEST(SearchOrder, FrontsTheFirstStageAsTheStrategyChose) {
         options.sequenceSearch = row.sequenceSearch;
         options.anchoredPcre2 = row.anchoredPcre2;
         int searches = 0;
-        Script script{SearchStatus::found};
-        script.anchored = true;
-        script.searches = &searches;
+        const Script script = countingFinder(searches);
         const auto strategy = strategyFor(row.pattern, options, script, row.multiline);
         ASSERT_TRUE(strategy);
         const Outcome outcome = searchOnce(*strategy, u"xab\nab");
