@@ -91,7 +91,7 @@ TEST(ProbeCommandLine, LeavesOutEachEngineNamed) {
     using Arguments = std::vector<std::string_view>;
     const probe::CommandLine defaults = probe::parseCommandLine({});
     EXPECT_TRUE(defaults.sequenceSearch && defaults.anchoredPcre2 && defaults.dfa &&
-                defaults.onePass && defaults.relaxedPlan);
+                defaults.onePass && defaults.relaxedPlan && defaults.pcre2HandsOver);
     const probe::CommandLine some = probe::parseCommandLine(
         Arguments{"--without", "dfa", "--without", "sequence", "--engine", "program"});
     EXPECT_FALSE(some.dfa);
@@ -99,8 +99,9 @@ TEST(ProbeCommandLine, LeavesOutEachEngineNamed) {
     EXPECT_TRUE(some.anchoredPcre2 && some.onePass && some.relaxedPlan);
     EXPECT_TRUE(some.programOnly);
     const probe::CommandLine rest = probe::parseCommandLine(
-        Arguments{"--without", "anchored", "--without", "one-pass", "--without", "relaxed-plan"});
-    EXPECT_FALSE(rest.anchoredPcre2 || rest.onePass || rest.relaxedPlan);
+        Arguments{"--without", "anchored", "--without", "one-pass", "--without", "relaxed-plan",
+                  "--without", "pcre2-hand-over"});
+    EXPECT_FALSE(rest.anchoredPcre2 || rest.onePass || rest.relaxedPlan || rest.pcre2HandsOver);
     EXPECT_TRUE(rest.dfa && rest.sequenceSearch);
 }
 
