@@ -207,18 +207,13 @@ std::vector<HostileCase> makeTable() {
          .result = Completed{1, 1}});
     // A regular pattern nested deeper than the backtracking stack's bound: it answers as Node
     // does, "aa" and then the empty match at the end.
-    add({.name = "DeepNestedStars2000",
-         .summary = "(?: x 2,000, a, )* x 2,000 on aa",
-         .pattern = [] { return nestedStars(2'000); },
-         .flags = "g",
-         .input = text(u"aa"),
-         .result = Completed{2, 2}});
-    add({.name = "DeepNestedStars10000",
-         .summary = "(?: x 10,000, a, )* x 10,000 on aa",
-         .pattern = [] { return nestedStars(10'000); },
-         .flags = "g",
-         .input = text(u"aa"),
-         .result = Completed{2, 2}});
+    for (const std::size_t depth : {2'000, 10'000})
+        add({.name = "DeepNestedStars" + std::to_string(depth),
+             .summary = "(?: x " + std::to_string(depth) + ", a, )* x as many on aa",
+             .pattern = [depth] { return nestedStars(depth); },
+             .flags = "g",
+             .input = text(u"aa"),
+             .result = Completed{2, 2}});
     add({.name = "RepeatCountAboveLimit",
          .summary = "a{65536}",
          .pattern = text(u"a{65536}"),
