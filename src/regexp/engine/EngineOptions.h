@@ -17,6 +17,10 @@ struct EngineOptions {
     // For a pattern PCRE2 takes whose matches begin at line starts or at a unit a backreference
     // repeats: PCRE2's anchored code tried at each candidate instead of its plain search.
     bool anchoredPcre2 = true;
+    // A PCRE2 search that needs more than its small first match limit goes on with our
+    // executors (the rest of the operation with the linear-time one where it runs the
+    // pattern); off: each PCRE2 search gets the operation's whole remaining PCRE2 budget.
+    bool pcre2HandsOver = true;
     bool dfa = true;          // the linear-time executor finds the match's bounds first
     bool onePass = true;      // and, where it can, the groups of those without thread lists
     bool relaxedPlan = true;  // a first pass with big counted loops relaxed to prove no match

@@ -33,17 +33,19 @@ Search::Search(SearchCache& cache, std::u16string_view subject)
 }
 
 // The search order. Each pass runs the current stage; an answer ends the search, and a spent
-// budget or a reached memory bound moves the operation on, for the rest of its searches.
+// budget or a reached memory bound moves the operation on, for the rest of its searches, or
+// this search alone where the first stage gave up on it within its budget.
 Search::Result Search::next(std::size_t start) {
+    Stage stage = stage_;
     while (true) {
         SearchStatus status = SearchStatus::notFound;
-        switch (stage_) {
+        switch (stage) {
             case Stage::dfaFirst: {
                 const std::optional<SearchStatus> answer = searchDfaFirst(start);
                 // Gave up, or the groups' simulation reached its memory bound: the rest of the
                 // operation goes the way it would without the DFA first.
                 if (!answer || *answer == SearchStatus::memoryExhausted) {
-                    stage_ = stageAfterDfa();
+                    stage = stage_ = stageAfterDfa();
                     continue;
                 }
                 status = *answer;
@@ -68,18 +70,27 @@ Search::Result Search::next(std::size_t start) {
         if (status == SearchStatus::notFound)
             return Result::notFound;
         // The first stage failed in a way no other engine would mend: the operation stops.
-        if (stage_ == Stage::firstStage && cache_.firstStage_->errorCode() != 0) {
+        if (stage == Stage::firstStage && cache_.firstStage_->errorCode() != 0) {
             firstStageError_ = cache_.firstStage_->errorCode();
             stop_ = Stop::firstStageFailed;
             return Result::stopped;
         }
         // Budget spent or memory bound reached: the linear-time executor, which needs neither,
         // where it can run the pattern; else from the first stage our backtracking executor,
-        // whose budget counts every step; else the operation stops.
-        if (stage_ != Stage::linear && strategy_.linearExecutorRuns()) {
-            stage_ = Stage::linear;
-        } else if (stage_ == Stage::firstStage) {
-            stage_ = Stage::backtracking;
+        // whose budget counts every step; else the operation stops. A first-stage search that
+        // reached its own limit while the stage's budget lasts goes on without being made
+        // again: the linear-time executor takes the rest of the operation, which keeps a search
+        // whose work the stage does not count in proportion to the text from running long;
+        // else our backtracking executor takes this search, and the stage the next one.
+        const bool stageGaveUpThisSearch = stage == Stage::firstStage &&
+                                           status == SearchStatus::budgetExhausted &&
+                                           !firstStageBudget_.exhausted();
+        if (stage != Stage::linear && strategy_.linearExecutorRuns()) {
+            stage = stage_ = Stage::linear;
+        } else if (stageGaveUpThisSearch) {
+            stage = Stage::backtracking;
+        } else if (stage == Stage::firstStage) {
+            stage = stage_ = Stage::backtracking;
         } else {
             stop_ = status == SearchStatus::budgetExhausted ? Stop::workLimit : Stop::memoryLimit;
             return Result::stopped;

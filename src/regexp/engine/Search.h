@@ -4,9 +4,10 @@
 // the DFA gives up; the first stage (the sequence search, anchored tries, or the first stage's
 // plain search), then, once a stage has spent its budget or reached its memory bound, the
 // linear-time executor where it can run the pattern (the lazy DFA's bounds, then the one-pass
-// matcher or the simulation for the groups), else from the first stage our backtracking executor.
-// Every engine gives the same answers, so escalating changes only the cost. Made by the operation
-// on its stack over the object's SearchCache, which it borrows with the strategy.
+// matcher or the simulation for the groups), else from the first stage our backtracking executor
+// (for that search alone where the stage gave up on it within its budget). Every engine gives the
+// same answers, so escalating changes only the cost. Made by the operation on its stack over the
+// object's SearchCache, which it borrows with the strategy.
 #pragma once
 
 #include <cstddef>

@@ -25,6 +25,7 @@ struct Script {
     bool empty = false;
     bool anchored = false;
     int* searches = nullptr;  // counts the searches made, where given
+    bool spendsAll = false;   // a search spends the whole budget, as a stage's last one does
 };
 
 class FakeFirstStage final : public FirstStage {
@@ -43,9 +44,11 @@ class FakeFirstStage final : public FirstStage {
         explicit FakeCache(Script script) : script_(script) {}
         void startOperation() noexcept override {}
         SearchStatus search(std::u16string_view, std::size_t start, bool,
-                            Budget&) noexcept override {
+                            Budget& budget) noexcept override {
             if (script_.searches != nullptr)
                 ++*script_.searches;
+            if (script_.spendsAll)
+                (void)budget.spend(budget.remaining());
             offsets_ = {start, script_.empty ? start : start + 1};
             return script_.answer;
         }
@@ -301,6 +304,70 @@ TEST(SearchOrder, StartsOnTheDfaForThePatternsTheStrategyGivesIt) {
         const std::vector<std::size_t> offsets(search.offsets(),
                                                search.offsets() + row.offsets.size());
         EXPECT_EQ(offsets, row.offsets);
+    }
+}
+
+// A first-stage search that gives up within the stage's budget (it reached its own limit) is not
+// made again: the linear-time executor takes the rest of the operation where it runs the
+// pattern, else our backtracking executor this search alone, and the stage the next. Once the
+// stage's budget is spent, the rest of the operation goes on without it either way.
+TEST(SearchOrder, GoesOnFromAFirstStageSearchThatGaveUp) {
+    using Engine = Search::Engine;
+    struct Row {
+        const char* name;
+        std::u16string_view pattern;
+        bool spendsAll;
+        Engine engine;
+        int stageSearches;  // over two searches
+    };
+    const Row rows[] = {
+        {"linear, within the budget", u"(?:aa|a)+", false, Engine::linear, 1},
+        {"linear, the budget spent", u"(?:aa|a)+", true, Engine::linear, 1},
+        {"backtracking, within the budget", u"(a)\\1", false, Engine::backtracking, 2},
+        {"backtracking, the budget spent", u"(a)\\1", true, Engine::backtracking, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int searches = 0;
+        Script script{SearchStatus::budgetExhausted};
+        script.searches = &searches;
+        script.spendsAll = row.spendsAll;
+        EngineOptions options;
+        options.dfaFirst = false;  // (?:aa|a)+ would start on the lazy DFA
+        const auto strategy = strategyFor(row.pattern, options, script);
+        ASSERT_TRUE(strategy);
+        SearchCache cache(*strategy);
+        Search search(cache, u"xaay");
+        for (const std::size_t start : {0, 3}) {
+            ASSERT_EQ(search.next(start),
+                      start == 0 ? Search::Result::found : Search::Result::notFound);
+            EXPECT_EQ(search.answeredBy(), row.engine);
+        }
+        EXPECT_EQ(searches, row.stageSearches);
+    }
+}
+
+// Where the linear-time executor can take over, the backtracking allowance grows with the text
+// from a small one to its full size, so a runaway over a short text hands over at once; where
+// it cannot, the allowance is the same over any text.
+TEST(SearchBudget, GrowsWithTheTextWhereTheLinearExecutorTakesOver) {
+    struct Row {
+        std::size_t length;
+        bool takesOver;
+        std::uint64_t steps;
+    };
+    const Row rows[] = {
+        {0, true, 1'000},
+        {25, true, 1'000 + 256 * 25 + 16 * 25},
+        {15'000, true, 1'000 + 256 * 15'000 + 16 * 15'000},
+        {15'625, true, 4'000'000 + 16 * 15'625},
+        {100'000, true, 4'000'000 + 16 * 100'000},
+        {0, false, 50'000'000},
+        {25, false, 50'000'000 + 256 * 25},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.length) + (row.takesOver ? " taken over" : ""));
+        EXPECT_EQ(Budget::forText(row.length, row.takesOver).remaining(), row.steps);
     }
 }
 
