@@ -30,7 +30,14 @@ class Search {
     // left to go on with; or the first stage failed otherwise (its code in firstStageError()).
     enum class Stop { workLimit, memoryLimit, firstStageFailed };
     // The engines, as answeredBy() names the one whose answer the last search gave.
-    enum class Engine { sequence, firstStageAnchored, firstStage, backtracking, linear };
+    enum class Engine {
+        literalSet,
+        sequence,
+        firstStageAnchored,
+        firstStage,
+        backtracking,
+        linear
+    };
 
     // The leftmost match that starts at or after `start`. When found, offsets() holds (start,
     // end) of the match and of each group, engine::unset for a group that took no part, until
@@ -50,8 +57,9 @@ class Search {
     static constexpr std::size_t emptyMatchesBeforeTakeOver = 256;
 
   private:
-    enum class Stage { firstStage, backtracking, linear };
+    enum class Stage { literalSet, firstStage, backtracking, linear };
 
+    [[nodiscard]] SearchStatus searchLiteralSet(std::size_t start);
     [[nodiscard]] SearchStatus searchFirstStage(std::size_t start);
     [[nodiscard]] SearchStatus searchSequence(std::size_t start);
     [[nodiscard]] SearchStatus searchAnchored(std::size_t start);

@@ -9,7 +9,16 @@ Strategy::Strategy(std::unique_ptr<const Program> program, const EngineOptions& 
       backtrackingShapes_(BacktrackingExecutor::learn(*program_)),
       linearPlans_(LinearExecutor::learn(*program_, LinearExecutor::defaultMemoryBytes,
                                          options.relaxedPlan, backtrackingShapes_->starts)) {
-    if (options_.programOnly || !makeFirstStage)
+    if (options_.programOnly)
+        return;
+    // A choice among literals needs no first stage: where its reading of the text spends the
+    // budget, the linear-time executor goes on.
+    if (options_.literalSet && linearPlans_) {
+        literalSet_ = LiteralSet::recognize(*program_);
+        if (literalSet_)
+            return;
+    }
+    if (!makeFirstStage)
         return;
     const std::shared_ptr<const StartFinder::Facts>& starts = backtrackingShapes_->starts;
     const StartFinder finder(starts);

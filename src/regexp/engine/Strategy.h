@@ -17,6 +17,7 @@
 #include "regexp/engine/backtracking/BacktrackingExecutor.h"
 #include "regexp/engine/linear/LinearExecutor.h"
 #include "regexp/engine/program/Program.h"
+#include "regexp/engine/scan/LiteralSet.h"
 #include "regexp/engine/scan/StartFinder.h"
 #include "regexp/engine/sequence/SequenceSearch.h"
 
@@ -65,6 +66,9 @@ class Strategy {
     [[nodiscard]] const std::shared_ptr<const LinearExecutor::Plans>& linearPlans() const noexcept {
         return linearPlans_;
     }
+    // The literal set that answers the pattern's searches before any other engine, where the
+    // pattern is a choice among literals (and not run on our program only); null otherwise.
+    [[nodiscard]] const LiteralSet* literalSet() const noexcept { return literalSet_.get(); }
     [[nodiscard]] DfaOptions dfaOptions() const noexcept {
         return {.enabled = options_.dfa, .onePass = options_.onePass};
     }
@@ -74,6 +78,7 @@ class Strategy {
     EngineOptions options_;
     std::shared_ptr<const BacktrackingExecutor::Shapes> backtrackingShapes_;
     std::shared_ptr<const LinearExecutor::Plans> linearPlans_;
+    std::unique_ptr<const LiteralSet> literalSet_;
     std::unique_ptr<const FirstStage> firstStage_;
     FirstStageWay firstStageWay_ = FirstStageWay::none;
     std::optional<SequenceSearch> sequence_;  // reads program_

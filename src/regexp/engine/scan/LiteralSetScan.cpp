@@ -1,0 +1,130 @@
+#include "regexp/engine/scan/LiteralSetScan.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "regexp/engine/scan/WideScan.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define REGEXP_LITERAL_SET_WIDE 1
+#endif
+
+namespace regexp::engine::scan {
+
+LiteralSetScan::LiteralSetScan(const std::vector<std::vector<std::vector<char16_t>>>& literals,
+                               std::size_t prefixLength)
+    : prefixLength_(std::clamp<std::size_t>(prefixLength, 1, maximumPrefix)) {
+    // Literals with alike first units share a bucket, so that a bucket's masks admit few
+    // mixtures of its literals' nibbles that none of them has.
+    std::vector<std::size_t> order(literals.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto firstByte = [&](std::size_t literal) {
+        const auto& units = literals[literal].front();
+        return units.empty() ? 0 : (units.front() & 0xFF);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t one, std::size_t other) {
+        return firstByte(one) < firstByte(other);
+    });
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        const auto bit = static_cast<std::uint8_t>(1u << (rank * bucketCount / order.size()));
+        const auto& literal = literals[order[rank]];
+        for (std::size_t position = 0; position < prefixLength_; ++position) {
+            for (const char16_t unit : literal[position]) {
+                low_[position][unit & 0x0F] |= bit;
+                high_[position][(unit >> 4) & 0x0F] |= bit;
+            }
+        }
+    }
+}
+
+bool LiteralSetScan::fitsAt(const char16_t* text, std::size_t at) const noexcept {
+    std::uint8_t buckets = 0xFF;
+    for (std::size_t position = 0; position < prefixLength_; ++position) {
+        const char16_t unit = text[at + position];
+        buckets &= low_[position][unit & 0x0F] & high_[position][(unit >> 4) & 0x0F];
+    }
+    return buckets != 0;
+}
+
+std::size_t LiteralSetScan::next(const char16_t* text, std::size_t from,
+                                 std::size_t length) const noexcept {
+    if (length < prefixLength_)
+        return length;
+    const std::size_t last = length - prefixLength_;
+    std::size_t at = from;
+    if (wide::available())
+        at = nextWide(text, from, length);
+    for (; at <= last; ++at)
+        if (fitsAt(text, at))
+            return at;
+    return length;
+}
+
+#if defined(REGEXP_LITERAL_SET_WIDE)
+
+#define REGEXP_WIDE __attribute__((target("avx2")))
+
+namespace {
+
+// The low bytes of the 32 units from `at`, in order.
+REGEXP_WIDE inline __m256i lowBytes(const char16_t* at) noexcept {
+    const __m256i byteMask = _mm256_set1_epi16(0x00FF);
+    const __m256i first =
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), byteMask);
+    const __m256i second =
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16)), byteMask);
+    // The pack interleaves the two inputs' 128-bit halves; the permutation puts them in order.
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+}
+
+REGEXP_WIDE inline __m256i broadcastTable(const std::array<std::uint8_t, 16>& table) noexcept {
+    return _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
+}
+
+}  // namespace
+
+// The blocks of 32 positions whose units all lie inside the text; returns where the caller's
+// position-at-a-time test goes on: at a candidate, or past the last whole block.
+REGEXP_WIDE std::size_t LiteralSetScan::nextWide(const char16_t* text, std::size_t from,
+                                                 std::size_t length) const noexcept {
+    constexpr std::size_t step = 32;
+    const std::size_t reach = step + prefixLength_ - 1;  // units a block reads
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    __m256i low[maximumPrefix];
+    __m256i high[maximumPrefix];
+    for (std::size_t position = 0; position < prefixLength_; ++position) {
+        low[position] = broadcastTable(low_[position]);
+        high[position] = broadcastTable(high_[position]);
+    }
+    std::size_t at = from;
+    while (length >= reach && at <= length - reach) {
+        __m256i buckets = _mm256_set1_epi8(-1);
+        for (std::size_t position = 0; position < prefixLength_; ++position) {
+            const __m256i bytes = lowBytes(text + at + position);
+            const __m256i lowNibbles = _mm256_and_si256(bytes, nibble);
+            const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+            buckets = _mm256_and_si256(
+                buckets, _mm256_and_si256(_mm256_shuffle_epi8(low[position], lowNibbles),
+                                          _mm256_shuffle_epi8(high[position], highNibbles)));
+        }
+        const auto empty = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(buckets, _mm256_setzero_si256())));
+        if (empty != 0xFFFFFFFFu)
+            return at + static_cast<std::size_t>(__builtin_ctz(~empty));
+        at += step;
+    }
+    return at;
+}
+
+#else
+
+std::size_t LiteralSetScan::nextWide(const char16_t*, std::size_t from,
+                                     std::size_t) const noexcept {
+    return from;
+}
+
+#endif
+
+}  // namespace regexp::engine::scan
