@@ -5,7 +5,7 @@
 // and over its Cyrillic form (every ASCII letter moved to the Cyrillic block, the sets alike).
 // Each figure is the median of several runs; the counts must agree, or the bench says so.
 //
-//   literal-set-bench [--runs N] [--case TEXT] [--size BYTES]
+//   literal-set-bench [--runs N] [--case TEXT] [--size BYTES] [--component-only]
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 #include <re2/re2.h>
@@ -172,14 +172,22 @@ int main(int argc, char** argv) {
     int runs = 7;
     std::string only;
     std::size_t size = std::size_t{4} << 20;
-    for (int index = 1; index + 1 < argc; index += 2) {
+    bool componentOnly = false;  // to profile the component alone
+    for (int index = 1; index < argc; ++index) {
         const std::string name = argv[index];
+        if (name == "--component-only") {
+            componentOnly = true;
+            continue;
+        }
+        if (index + 1 == argc)
+            break;
+        ++index;
         if (name == "--runs")
-            runs = std::max(1, std::atoi(argv[index + 1]));
+            runs = std::max(1, std::atoi(argv[index]));
         else if (name == "--case")
-            only = argv[index + 1];
+            only = argv[index];
         else if (name == "--size")
-            size = static_cast<std::size_t>(std::atoll(argv[index + 1]));
+            size = static_cast<std::size_t>(std::atoll(argv[index]));
     }
     if (com::failed(com::CoInitialize(nullptr)) || com::failed(regexp::registerRegExpClass()))
         return 1;
@@ -219,6 +227,11 @@ int main(int argc, char** argv) {
         const double oursTime = medianMilliseconds(
             runs, [&] { return componentCount(item, item.cyrillic ? cyrillicBstr : textBstr); },
             ours);
+        if (componentOnly) {
+            std::printf("%-30s %10.2f (%5lld)\n", item.name.c_str(), oursTime,
+                        static_cast<long long>(ours));
+            continue;
+        }
         const double pcre2Time = medianMilliseconds(
             runs, [&] { return pcre2Count(item, item.cyrillic ? cyrillicText : text); }, pcre2);
         const double re2Time = medianMilliseconds(

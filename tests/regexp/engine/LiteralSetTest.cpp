@@ -97,17 +97,17 @@ TEST(LiteralSet, AnswersAsNodeWithTheScanAndWithTheAutomaton) {
 
 // From every start: the leftmost place where a literal occurs, and which one wins there.
 TEST(LiteralAutomaton, FindsTheLeftmostStartAndTheFirstLiteralThere) {
-    const auto literalOf = [](std::u16string_view text) {
-        std::vector<std::vector<char16_t>> positions;
-        for (const char16_t unit : text)
-            positions.push_back({unit});
-        return positions;
-    };
     // "in" before "int": at a start where both occur, "in" wins; "ter" after "inter" never
     // wins where "inter" occurs, but does elsewhere.
-    const scan::LiteralAutomaton::Literals literals = {literalOf(u"internal"), literalOf(u"in"),
-                                                       literalOf(u"int"), literalOf(u"ter"),
-                                                       literalOf(u"nal")};
+    scan::LiteralAutomaton::Literals literals;
+    for (const std::u16string_view word : {u"internal", u"in", u"int", u"ter", u"nal"}) {
+        std::vector<std::uint32_t> row;
+        for (const char16_t unit : word) {
+            row.push_back(static_cast<std::uint32_t>(literals.sets.size()));
+            literals.sets.push_back({unit});
+        }
+        literals.rows.push_back(std::move(row));
+    }
     const auto automaton = scan::LiteralAutomaton::build(literals);
     ASSERT_TRUE(automaton);
     const std::u16string text = u"xinternal intern ter na nal";
@@ -139,14 +139,13 @@ TEST(LiteralAutomaton, FindsTheLeftmostStartAndTheFirstLiteralThere) {
 // The nibble scan never passes over a place where a literal's first units occur, whatever the
 // units' high bytes, in texts long enough for whole blocks and with short tails.
 TEST(LiteralSetScan, NeverPassesOverALiteralsBeginning) {
-    const std::vector<std::vector<std::vector<char16_t>>> literals = {
-        {{u'a', u'A'}, {u'b'}, {u'c'}},
-        {{0x0428, 0x0448}, {0x0415}, {u'x'}},
-        {{u'q'}, {0xFF21}, {u'z', u'Z'}},
-    };
+    const std::vector<std::vector<char16_t>> sets = {{u'a', u'A'},     {u'b'},   {u'c'},
+                                                     {0x0428, 0x0448}, {0x0415}, {u'x'},
+                                                     {u'q'},           {0xFF21}, {u'z', u'Z'}};
+    const std::vector<std::vector<std::uint32_t>> rows = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
     for (std::size_t prefix = 1; prefix <= scan::LiteralSetScan::maximumPrefix; ++prefix) {
         SCOPED_TRACE(prefix);
-        const scan::LiteralSetScan scan(literals, prefix);
+        const scan::LiteralSetScan scan(sets, rows, prefix);
         // Units whose low bytes the literals' share, beside the literals' own.
         const std::u16string pieces[] = {u"abc",
                                          u"Abc",
@@ -168,10 +167,10 @@ TEST(LiteralSetScan, NeverPassesOverALiteralsBeginning) {
             for (std::size_t from = 0; from <= length; ++from) {
                 std::size_t expected = length;
                 for (std::size_t at = from; at + prefix <= length && expected == length; ++at) {
-                    for (const auto& literal : literals) {
+                    for (const auto& row : rows) {
                         bool fits = true;
                         for (std::size_t i = 0; i < prefix && fits; ++i) {
-                            const auto& units = literal[i];
+                            const auto& units = sets[row[i]];
                             fits =
                                 std::find(units.begin(), units.end(), text[at + i]) != units.end();
                         }

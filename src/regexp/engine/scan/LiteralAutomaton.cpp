@@ -32,7 +32,7 @@ std::unique_ptr<const LiteralAutomaton> LiteralAutomaton::build(const Literals& 
     return automaton;
 }
 
-// The classes: each position's units split the classes they meet, so that two units share a
+// The classes: each set's units split the classes they meet, so that two units share a
 // class only where every position takes both or neither. Then each literal is spelt in classes
 // and added to the trie in priority order.
 bool LiteralAutomaton::insert(const Literals& literals) {
@@ -40,20 +40,18 @@ bool LiteralAutomaton::insert(const Literals& literals) {
     std::uint32_t classes = 1;  // class 0: the units no position takes
     std::unordered_map<std::uint16_t, std::uint16_t> split;
     std::vector<char16_t> touched;  // the units some position takes, each once
-    for (const auto& literal : literals) {
-        for (const auto& units : literal) {
-            split.clear();
-            for (const char16_t unit : units) {
-                if (classOf_[unit] == 0)
-                    touched.push_back(unit);
-                const auto [entry, fresh] = split.try_emplace(classOf_[unit], 0);
-                if (fresh) {
-                    if (classes >= 0xFFFF)
-                        return false;
-                    entry->second = static_cast<std::uint16_t>(classes++);
-                }
-                classOf_[unit] = entry->second;
+    for (const auto& units : literals.sets) {
+        split.clear();
+        for (const char16_t unit : units) {
+            if (classOf_[unit] == 0)
+                touched.push_back(unit);
+            const auto [entry, fresh] = split.try_emplace(classOf_[unit], 0);
+            if (fresh) {
+                if (classes >= 0xFFFF)
+                    return false;
+                entry->second = static_cast<std::uint16_t>(classes++);
             }
+            classOf_[unit] = entry->second;
         }
     }
     // Splitting leaves classes no unit holds: the rest are numbered anew, in order.
@@ -82,28 +80,31 @@ bool LiteralAutomaton::insert(const Literals& literals) {
     };
     addState(0);
     std::vector<std::uint32_t> parent{0};
-    std::vector<std::vector<std::uint16_t>> positionClasses;
+    // Each set's classes, once.
+    std::vector<std::vector<std::uint16_t>> setClasses(literals.sets.size());
+    for (std::size_t set = 0; set < literals.sets.size(); ++set) {
+        auto& classesHere = setClasses[set];
+        for (const char16_t unit : literals.sets[set])
+            classesHere.push_back(classOf_[unit]);
+        std::sort(classesHere.begin(), classesHere.end());
+        classesHere.erase(std::unique(classesHere.begin(), classesHere.end()), classesHere.end());
+        if (classesHere.empty())
+            return false;
+    }
+    std::vector<const std::vector<std::uint16_t>*> positionClasses;
     std::vector<std::size_t> choice;
     std::size_t speltUnits = 0;
-    for (std::size_t index = 0; index < literals.size(); ++index) {
-        const auto& literal = literals[index];
+    for (std::size_t index = 0; index < literals.rows.size(); ++index) {
+        const auto& literal = literals.rows[index];
         if (literal.empty())
             return false;
         positionClasses.clear();
         std::size_t spellings = 1;
-        for (const auto& units : literal) {
-            std::vector<std::uint16_t> classesHere;
-            for (const char16_t unit : units)
-                classesHere.push_back(classOf_[unit]);
-            std::sort(classesHere.begin(), classesHere.end());
-            classesHere.erase(std::unique(classesHere.begin(), classesHere.end()),
-                              classesHere.end());
-            if (classesHere.empty())
-                return false;
-            spellings *= classesHere.size();
+        for (const std::uint32_t set : literal) {
+            spellings *= setClasses[set].size();
             if (spellings * literal.size() > maximumSpeltUnits)
                 return false;
-            positionClasses.push_back(std::move(classesHere));
+            positionClasses.push_back(&setClasses[set]);
         }
         speltUnits += spellings * literal.size();
         if (speltUnits > maximumSpeltUnits)
@@ -115,7 +116,7 @@ bool LiteralAutomaton::insert(const Literals& literals) {
             bool taken = false;  // an earlier literal begins this one
             for (std::size_t position = 0; position < literal.size() && !taken; ++position) {
                 const std::size_t slot =
-                    (std::size_t{state} << shift_) + positionClasses[position][choice[position]];
+                    (std::size_t{state} << shift_) + (*positionClasses[position])[choice[position]];
                 std::uint32_t target = next_[slot] >> shift_;
                 if (next_[slot] == 0) {
                     if (next_.size() + stride > maximumTransitions)
@@ -130,7 +131,7 @@ bool LiteralAutomaton::insert(const Literals& literals) {
             if (!taken)
                 literal_[state] = static_cast<std::uint32_t>(index);
             for (std::size_t position = 0; position < literal.size(); ++position) {
-                if (++choice[position] < positionClasses[position].size())
+                if (++choice[position] < positionClasses[position]->size())
                     break;
                 choice[position] = 0;
             }

@@ -16,8 +16,13 @@ namespace regexp::engine::scan {
 
 class LiteralAutomaton {
   public:
-    // Each literal: for each of its positions the units it accepts (at least one position).
-    using Literals = std::vector<std::vector<std::vector<char16_t>>>;
+    // The literals in priority order: each a row of positions (at least one), each position the
+    // index of the set of units it accepts among `sets` (sets shared by many positions, as a
+    // letter's case variants are, are held once).
+    struct Literals {
+        std::vector<std::vector<char16_t>> sets;
+        std::vector<std::vector<std::uint32_t>> rows;
+    };
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     // The most transitions the table holds (four bytes each): a bigger set is left to the

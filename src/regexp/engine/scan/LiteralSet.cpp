@@ -6,6 +6,8 @@
 #include "regexp/engine/scan/LiteralSet.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 namespace regexp::engine {
 namespace {
@@ -19,24 +21,58 @@ constexpr std::size_t literalsPerInstruction = 2;
 constexpr std::size_t unitsPerInstruction = 8;
 constexpr std::size_t slack = 1024;
 
-bool unitsOf(const Program& program, const Instruction& instruction, std::vector<char16_t>& units) {
-    units.clear();
-    if (instruction.opcode == Opcode::unit) {
-        units.push_back(static_cast<char16_t>(instruction.a));
-        return true;
-    }
-    const UnitClass& unitClass = program.classes[instruction.a];
+// The units of a class, or none when it has too many.
+std::optional<std::vector<char16_t>> unitsOf(const UnitClass& unitClass) {
+    std::vector<char16_t> units;
     for (std::uint32_t unit = 0; unit < 256; ++unit)
         if (unitClass.contains(static_cast<char16_t>(unit)))
             units.push_back(static_cast<char16_t>(unit));
     for (const auto& range : unitClass.highRanges()) {
         if (units.size() + (range.last - range.first + 1) > mostUnitsAtPosition)
-            return false;
+            return std::nullopt;
         for (std::uint32_t unit = range.first; unit <= range.last; ++unit)
             units.push_back(static_cast<char16_t>(unit));
     }
-    return !units.empty() && units.size() <= mostUnitsAtPosition;
+    if (units.empty() || units.size() > mostUnitsAtPosition)
+        return std::nullopt;
+    return units;
 }
+
+// The sets of units the positions take, each held once: a unit's, and a class's.
+class PositionSets {
+  public:
+    PositionSets(const Program& program, std::vector<std::vector<char16_t>>& sets)
+        : program_(program), sets_(sets), ofClass_(program.classes.size(), unknown) {}
+
+    // The index of the set `instruction` (unit or unitClass) takes, or none.
+    std::optional<std::uint32_t> of(const Instruction& instruction) {
+        if (instruction.opcode == Opcode::unit) {
+            const auto [entry, fresh] = ofUnit_.try_emplace(
+                static_cast<char16_t>(instruction.a), static_cast<std::uint32_t>(sets_.size()));
+            if (fresh)
+                sets_.push_back({static_cast<char16_t>(instruction.a)});
+            return entry->second;
+        }
+        std::int64_t& index = ofClass_[instruction.a];
+        if (index == unknown) {
+            auto units = unitsOf(program_.classes[instruction.a]);
+            index = units ? static_cast<std::int64_t>(sets_.size()) : tooMany;
+            if (units)
+                sets_.push_back(std::move(*units));
+        }
+        if (index == tooMany)
+            return std::nullopt;
+        return static_cast<std::uint32_t>(index);
+    }
+
+  private:
+    static constexpr std::int64_t unknown = -1;
+    static constexpr std::int64_t tooMany = -2;
+    const Program& program_;
+    std::vector<std::vector<char16_t>>& sets_;
+    std::vector<std::int64_t> ofClass_;
+    std::unordered_map<char16_t, std::uint32_t> ofUnit_;
+};
 
 }  // namespace
 
@@ -56,10 +92,10 @@ std::unique_ptr<const LiteralSet> LiteralSet::recognize(const Program& program, 
         std::uint32_t length;
         std::uint32_t saveCount;
     };
-    std::vector<std::vector<char16_t>> units;  // the current way's positions
+    PositionSets positionSets(program, spelt.sets);
+    std::vector<std::uint32_t> units;  // the current way's positions, as sets
     std::vector<Save> saves;
     std::vector<Way> work{{0, 0, 0}};
-    std::vector<char16_t> taken;
     const std::size_t mostLiteralsHere =
         std::min(mostLiterals, literalsPerInstruction * code.size() + slack);
     const std::size_t mostUnits = unitsPerInstruction * code.size() + slack;
@@ -79,13 +115,15 @@ std::unique_ptr<const LiteralSet> LiteralSet::recognize(const Program& program, 
                 return nullptr;
             switch (instruction.opcode) {
                 case Opcode::unit:
-                case Opcode::unitClass:
-                    if (!unitsOf(program, instruction, taken))
+                case Opcode::unitClass: {
+                    const auto set = positionSets.of(instruction);
+                    if (!set)
                         return nullptr;
-                    units.push_back(taken);
+                    units.push_back(*set);
                     ++way.length;
                     ++way.at;
                     break;
+                }
                 case Opcode::save:
                     saves.push_back({instruction.a, way.length});
                     ++way.saveCount;
@@ -119,7 +157,7 @@ std::unique_ptr<const LiteralSet> LiteralSet::recognize(const Program& program, 
                     set->saves_.insert(set->saves_.end(), saves.begin(), saves.end());
                     literal.savesEnd = static_cast<std::uint32_t>(set->saves_.size());
                     set->literals_.push_back(literal);
-                    spelt.push_back(units);
+                    spelt.rows.push_back(units);
                     going = false;
                     break;
                 }
@@ -133,11 +171,12 @@ std::unique_ptr<const LiteralSet> LiteralSet::recognize(const Program& program, 
     set->automaton_ = scan::LiteralAutomaton::build(spelt);
     if (!set->automaton_)
         return nullptr;
-    if (scanAllowed && spelt.size() <= mostScannedLiterals) {
-        std::size_t shortest = spelt.front().size();
-        for (const auto& literal : spelt)
+    if (scanAllowed && spelt.rows.size() <= mostScannedLiterals) {
+        std::size_t shortest = spelt.rows.front().size();
+        for (const auto& literal : spelt.rows)
             shortest = std::min(shortest, literal.size());
-        set->scan_.emplace(spelt, std::min(shortest, scan::LiteralSetScan::maximumPrefix));
+        set->scan_.emplace(spelt.sets, spelt.rows,
+                           std::min(shortest, scan::LiteralSetScan::maximumPrefix));
     }
     return set;
 }

@@ -12,15 +12,16 @@
 
 namespace regexp::engine::scan {
 
-LiteralSetScan::LiteralSetScan(const std::vector<std::vector<std::vector<char16_t>>>& literals,
+LiteralSetScan::LiteralSetScan(const std::vector<std::vector<char16_t>>& sets,
+                               const std::vector<std::vector<std::uint32_t>>& rows,
                                std::size_t prefixLength)
     : prefixLength_(std::clamp<std::size_t>(prefixLength, 1, maximumPrefix)) {
     // Literals with alike first units share a bucket, so that a bucket's masks admit few
     // mixtures of its literals' nibbles that none of them has.
-    std::vector<std::size_t> order(literals.size());
+    std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
     const auto firstByte = [&](std::size_t literal) {
-        const auto& units = literals[literal].front();
+        const auto& units = sets[rows[literal].front()];
         return units.empty() ? 0 : (units.front() & 0xFF);
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t one, std::size_t other) {
@@ -28,9 +29,9 @@ LiteralSetScan::LiteralSetScan(const std::vector<std::vector<std::vector<char16_
     });
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
         const auto bit = static_cast<std::uint8_t>(1u << (rank * bucketCount / order.size()));
-        const auto& literal = literals[order[rank]];
+        const auto& literal = rows[order[rank]];
         for (std::size_t position = 0; position < prefixLength_; ++position) {
-            for (const char16_t unit : literal[position]) {
+            for (const char16_t unit : sets[literal[position]]) {
                 low_[position][unit & 0x0F] |= bit;
                 high_[position][(unit >> 4) & 0x0F] |= bit;
             }

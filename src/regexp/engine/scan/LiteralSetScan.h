@@ -19,11 +19,11 @@ class LiteralSetScan {
     static constexpr std::size_t bucketCount = 8;
     static constexpr std::size_t maximumPrefix = 3;
 
-    // `literals`: for each literal in the caller's order, the units each of its first
-    // `prefixLength` positions accepts (1 to maximumPrefix positions, each literal at least
-    // that long).
-    LiteralSetScan(const std::vector<std::vector<std::vector<char16_t>>>& literals,
-                   std::size_t prefixLength);
+    // `rows`: for each literal in the caller's order, the index among `sets` of the units each
+    // of its positions accepts; only the first `prefixLength` (1 to maximumPrefix) positions
+    // are read, and each literal has at least that many.
+    LiteralSetScan(const std::vector<std::vector<char16_t>>& sets,
+                   const std::vector<std::vector<std::uint32_t>>& rows, std::size_t prefixLength);
 
     // The first position p in [from, length - prefixLength] whose units fit some bucket's
     // masks, or `length` when there is none.
