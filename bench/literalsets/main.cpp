@@ -1,8 +1,10 @@
 // literal-set-bench: how fast a choice among literals is found, by the component (through the
 // binding, as the pages call it: Execute with global on, then Count) and by raw PCRE2 JIT and
 // RE2 counting the same matches. The sets: five names, the text's first 50 and 3,000 distinct
-// words of four letters or more, each with and without ignore-case; over the bench's mixed text
-// and over its Cyrillic form (every ASCII letter moved to the Cyrillic block, the sets alike).
+// words of four letters or more, and 2,663 long words (two or three of those joined, 15 letters
+// or more, each one also written into the text every 2,000 units), each with and without
+// ignore-case; over the bench's mixed text and over its Cyrillic form (every ASCII letter moved
+// to the Cyrillic block, the sets alike).
 // Each figure is the median of several runs; the counts must agree, or the bench says so.
 //
 //   literal-set-bench [--runs N] [--case TEXT] [--size BYTES] [--component-only]
@@ -34,12 +36,41 @@
 
 namespace {
 
+enum class Text { mixed, withLongWords };
+
 struct Case {
     std::string name;
     std::u16string pattern;
     bool ignoreCase = false;
     bool cyrillic = false;  // over the Cyrillic form of the text
+    Text text = Text::mixed;
 };
+
+// Words of 15 letters or more: two or three of `words` in turn joined.
+std::vector<std::u16string> longWordsOf(const std::vector<std::u16string>& words,
+                                        std::size_t count) {
+    std::vector<std::u16string> joinedWords;
+    for (std::size_t index = 0; index + 2 < words.size() && joinedWords.size() < count; ++index) {
+        std::u16string word = words[index] + words[index + 1];
+        if (word.size() < 15)
+            word += words[index + 2];
+        joinedWords.push_back(std::move(word));
+    }
+    return joinedWords;
+}
+
+// The text with one of `words` in turn written in after every `spacing` units.
+std::u16string withWords(std::u16string_view text, const std::vector<std::u16string>& words,
+                         std::size_t spacing) {
+    std::u16string result;
+    for (std::size_t at = 0, index = 0; at < text.size(); at += spacing, ++index) {
+        result += text.substr(at, spacing);
+        result += u' ';
+        result += words[index % words.size()];
+        result += u' ';
+    }
+    return result;
+}
 
 bool isAsciiLetter(char16_t unit) {
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
@@ -111,10 +142,9 @@ std::int64_t pcre2Count(const Case& item, std::u16string_view text) {
     const std::unique_ptr<pcre2_code, CodeFree> code(
         pcre2_compile(reinterpret_cast<PCRE2_SPTR>(item.pattern.data()), item.pattern.size(),
                       options, &error, &errorOffset, nullptr));
-    if (!code)
-        throw std::runtime_error("pcre2_compile failed");
-    if (pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE) != 0)
-        throw std::runtime_error("pcre2_jit_compile failed");
+    // A set too big for PCRE2's compiled form (its offsets are 16 bits wide): no figure.
+    if (!code || pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE) != 0)
+        return -1;
     const std::unique_ptr<pcre2_match_data, MatchDataFree> data(
         pcre2_match_data_create_from_pattern(code.get(), nullptr));
     std::int64_t found = 0;
@@ -138,7 +168,7 @@ std::int64_t re2Count(const Case& item, const std::string& text) {
     options.set_max_mem(std::int64_t{1} << 30);
     const RE2 expression(bench::toUtf8(item.pattern), options);
     if (!expression.ok())
-        throw std::runtime_error("RE2: " + expression.error());
+        return -1;
     const re2::StringPiece subject(text);
     re2::StringPiece match;
     std::int64_t found = 0;
@@ -197,6 +227,10 @@ int main(int argc, char** argv) {
     const std::vector<std::u16string> words = wordsOf(text, 3000);
     const std::u16string fifty = joined({words.begin(), words.begin() + 50});
     const std::u16string all = joined(words);
+    const std::vector<std::u16string> longWords = longWordsOf(words, 2663);
+    const std::u16string longSet = joined(longWords);
+    const std::u16string longText = withWords(text, longWords, 2000);
+    const std::u16string cyrillicLongText = cyrillicForm(longText);
     std::vector<Case> cases;
     for (const bool cyrillic : {false, true}) {
         for (const bool ignoreCase : {false, true}) {
@@ -209,12 +243,20 @@ int main(int argc, char** argv) {
             cases.push_back({"50 words" + suffix, form(fifty), ignoreCase, cyrillic});
             cases.push_back({std::to_string(words.size()) + " words" + suffix, form(all),
                              ignoreCase, cyrillic});
+            cases.push_back({std::to_string(longWords.size()) + " long words" + suffix,
+                             form(longSet), ignoreCase, cyrillic, Text::withLongWords});
         }
     }
-    const com::Bstr textBstr(text);
-    const com::Bstr cyrillicBstr(cyrillicText);
-    const std::string textUtf8 = bench::toUtf8(text);
-    const std::string cyrillicUtf8 = bench::toUtf8(cyrillicText);
+    // Each text in the three forms the engines take, by [long words][Cyrillic].
+    const std::u16string* texts[2][2] = {{&text, &cyrillicText}, {&longText, &cyrillicLongText}};
+    std::vector<com::Bstr> bstrs;
+    std::vector<std::string> utf8s;
+    for (const auto& pair : texts) {
+        for (const std::u16string* form : pair) {
+            bstrs.emplace_back(*form);
+            utf8s.push_back(bench::toUtf8(*form));
+        }
+    }
     std::printf("text: %zu UTF-16 units; median of %d runs, milliseconds (matches)\n", text.size(),
                 runs);
     std::printf("%-30s %18s %18s %18s\n", "case", "component", "PCRE2 JIT", "RE2");
@@ -224,22 +266,33 @@ int main(int argc, char** argv) {
         std::int64_t ours = 0;
         std::int64_t pcre2 = 0;
         std::int64_t re2 = 0;
+        const std::size_t form =
+            (item.text == Text::withLongWords ? 2 : 0) + (item.cyrillic ? 1 : 0);
+        const std::u16string& units = *texts[form / 2][form % 2];
         const double oursTime = medianMilliseconds(
-            runs, [&] { return componentCount(item, item.cyrillic ? cyrillicBstr : textBstr); },
-            ours);
+            runs, [&] { return componentCount(item, bstrs[form]); }, ours);
         if (componentOnly) {
             std::printf("%-30s %10.2f (%5lld)\n", item.name.c_str(), oursTime,
                         static_cast<long long>(ours));
             continue;
         }
         const double pcre2Time = medianMilliseconds(
-            runs, [&] { return pcre2Count(item, item.cyrillic ? cyrillicText : text); }, pcre2);
+            runs, [&] { return pcre2Count(item, units); }, pcre2);
         const double re2Time = medianMilliseconds(
-            runs, [&] { return re2Count(item, item.cyrillic ? cyrillicUtf8 : textUtf8); }, re2);
-        std::printf("%-30s %10.2f (%5lld) %10.2f (%5lld) %10.2f (%5lld)%s\n", item.name.c_str(),
-                    oursTime, static_cast<long long>(ours), pcre2Time,
-                    static_cast<long long>(pcre2), re2Time, static_cast<long long>(re2),
-                    ours == pcre2 && ours == re2 ? "" : "  counts differ");
+            runs, [&] { return re2Count(item, utf8s[form]); }, re2);
+        const auto figure = [](double time, std::int64_t found) {
+            char text[64];
+            if (found < 0)
+                std::snprintf(text, sizeof text, "%18s", "n/a");
+            else
+                std::snprintf(text, sizeof text, "%10.2f (%5lld)", time,
+                              static_cast<long long>(found));
+            return std::string(text);
+        };
+        const bool agree = (pcre2 < 0 || pcre2 == ours) && (re2 < 0 || re2 == ours);
+        std::printf("%-30s %s %s %s%s\n", item.name.c_str(), figure(oursTime, ours).c_str(),
+                    figure(pcre2Time, pcre2).c_str(), figure(re2Time, re2).c_str(),
+                    agree ? "" : "  counts differ");
     }
     com::CoUninitialize();
     return 0;

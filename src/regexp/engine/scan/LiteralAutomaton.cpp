@@ -78,6 +78,12 @@ bool LiteralAutomaton::insert(const Literals& literals) {
         laterFirst_.push_back(none);
         return static_cast<std::uint32_t>(depth_.size() - 1);
     };
+    // At most a state per position (fewer where literals share beginnings): reserved once, so
+    // that the table is not copied as it grows.
+    std::size_t positions = 1;
+    for (const auto& row : literals.rows)
+        positions += row.size();
+    next_.reserve(std::min(positions * stride, maximumTransitions));
     addState(0);
     std::vector<std::uint32_t> parent{0};
     // Each set's classes, once.
