@@ -40,17 +40,8 @@ std::vector<LiteralSetCase> loadCases() {
         item.taken = entry.at("taken").get<bool>();
         item.input = testing::textOf(entry.at("input"));
         item.start = entry.at("start").get<std::size_t>();
-        for (const auto& match : entry.at("matches")) {
-            std::vector<Span> spans;
-            for (const auto& span : match) {
-                if (span.is_null())
-                    spans.emplace_back();
-                else
-                    spans.emplace_back(
-                        std::pair{span[0].get<std::size_t>(), span[1].get<std::size_t>()});
-            }
-            item.matches.push_back(std::move(spans));
-        }
+        for (const auto& match : entry.at("matches"))
+            item.matches.push_back(testing::spansOfTableMatch(match));
         cases.push_back(std::move(item));
     }
     return cases;
