@@ -128,52 +128,71 @@ TEST(LiteralAutomaton, FindsTheLeftmostStartAndTheFirstLiteralThere) {
 }
 
 // The nibble scan never passes over a place where a literal's first units occur, whatever the
-// units' high bytes, in texts long enough for whole blocks and with short tails.
+// units' high bytes, in texts long enough for whole blocks and with short tails: for literals
+// whose first units lie in several blocks, and for literals whose first units share a high
+// byte, which the scan tests too.
 TEST(LiteralSetScan, NeverPassesOverALiteralsBeginning) {
-    const std::vector<std::vector<char16_t>> sets = {{u'a', u'A'},     {u'b'},   {u'c'},
-                                                     {0x0428, 0x0448}, {0x0415}, {u'x'},
-                                                     {u'q'},           {0xFF21}, {u'z', u'Z'}};
-    const std::vector<std::vector<std::uint32_t>> rows = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
-    for (std::size_t prefix = 1; prefix <= scan::LiteralSetScan::maximumPrefix; ++prefix) {
-        SCOPED_TRACE(prefix);
-        const scan::LiteralSetScan scan(sets, rows, prefix);
-        // Units whose low bytes the literals' share, beside the literals' own.
-        const std::u16string pieces[] = {u"abc",
-                                         u"Abc",
-                                         u"\u0428\u0415x",
-                                         u"\u0448\u0415x",
-                                         u"\u0161bc",
-                                         u"\u0128\u0115x",
-                                         u"q\uff21z",
-                                         u"q!z",
-                                         u"xx",
-                                         u" ",
-                                         u"a"};
-        std::u16string text;
-        for (std::size_t i = 0; text.size() < 200; i = (i * 7 + 3) % std::size(pieces))
-            text += pieces[i];
-        for (const std::size_t length :
-             {text.size(), std::size_t{40}, std::size_t{33}, std::size_t{5}, std::size_t{2}}) {
-            SCOPED_TRACE(length);
-            for (std::size_t from = 0; from <= length; ++from) {
-                std::size_t expected = length;
-                for (std::size_t at = from; at + prefix <= length && expected == length; ++at) {
-                    for (const auto& row : rows) {
-                        bool fits = true;
-                        for (std::size_t i = 0; i < prefix && fits; ++i) {
-                            const auto& units = sets[row[i]];
-                            fits =
-                                std::find(units.begin(), units.end(), text[at + i]) != units.end();
-                        }
-                        if (fits) {
-                            expected = at;
-                            break;
+    struct Set {
+        std::vector<std::vector<char16_t>> sets;
+        std::vector<std::vector<std::uint32_t>> rows;
+    };
+    const Set literalSets[] = {
+        {{{u'a', u'A'},
+          {u'b'},
+          {u'c'},
+          {0x0428, 0x0448},
+          {0x0415},
+          {u'x'},
+          {u'q'},
+          {0xFF21},
+          {u'z', u'Z'}},
+         {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}},
+        {{{0x0428, 0x0448}, {0x0415, 0x0435}, {u'x'}, {0x0410}, {0x0411}, {0x0412}},
+         {{0, 1, 2}, {3, 4, 5}}},
+    };
+    // Units whose low bytes the literals' share, beside the literals' own.
+    const std::u16string pieces[] = {u"abc",
+                                     u"Abc",
+                                     u"\u0428\u0415x",
+                                     u"\u0448\u0435x",
+                                     u"\u0161bc",
+                                     u"\u0128\u0115x",
+                                     u"q\uff21z",
+                                     u"q!z",
+                                     u"xx",
+                                     u" ",
+                                     u"\u0410\u0411\u0412",
+                                     u"\u0110\u0411\u0412"};
+    std::u16string text;
+    for (std::size_t i = 0; text.size() < 200; i = (i * 7 + 3) % std::size(pieces))
+        text += pieces[i];
+    for (const Set& literals : literalSets) {
+        for (std::size_t prefix = 1; prefix <= scan::LiteralSetScan::maximumPrefix; ++prefix) {
+            SCOPED_TRACE(prefix);
+            const scan::LiteralSetScan scan(literals.sets, literals.rows, prefix);
+            for (const std::size_t length :
+                 {text.size(), std::size_t{40}, std::size_t{33}, std::size_t{5}, std::size_t{2}}) {
+                SCOPED_TRACE(length);
+                for (std::size_t from = 0; from <= length; ++from) {
+                    std::size_t expected = length;
+                    for (std::size_t at = from; at + prefix <= length && expected == length; ++at) {
+                        for (const auto& row : literals.rows) {
+                            bool fits = true;
+                            for (std::size_t i = 0; i < prefix && fits; ++i) {
+                                const auto& units = literals.sets[row[i]];
+                                fits = std::find(units.begin(), units.end(), text[at + i]) !=
+                                       units.end();
+                            }
+                            if (fits) {
+                                expected = at;
+                                break;
+                            }
                         }
                     }
+                    const std::size_t found = scan.next(text.data(), from, length);
+                    ASSERT_LE(found, expected) << "from " << from;
+                    ASSERT_GE(found, from);
                 }
-                const std::size_t found = scan.next(text.data(), from, length);
-                ASSERT_LE(found, expected) << "from " << from;
-                ASSERT_GE(found, from);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "regexp/engine/scan/WideScan.h"
 
@@ -27,6 +28,17 @@ LiteralSetScan::LiteralSetScan(const std::vector<std::vector<char16_t>>& sets,
     std::stable_sort(order.begin(), order.end(), [&](std::size_t one, std::size_t other) {
         return firstByte(one) < firstByte(other);
     });
+    std::optional<int> high;
+    bool shared = true;
+    for (const auto& row : rows) {
+        for (const char16_t unit : sets[row.front()]) {
+            if (!high)
+                high = unit >> 8;
+            shared = shared && *high == unit >> 8;
+        }
+    }
+    if (high && shared)
+        firstHigh_ = *high;
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
         const auto bit = static_cast<std::uint8_t>(1u << (rank * bucketCount / order.size()));
         const auto& literal = rows[order[rank]];
@@ -40,6 +52,8 @@ LiteralSetScan::LiteralSetScan(const std::vector<std::vector<char16_t>>& sets,
 }
 
 bool LiteralSetScan::fitsAt(const char16_t* text, std::size_t at) const noexcept {
+    if (firstHigh_ >= 0 && text[at] >> 8 != firstHigh_)
+        return false;
     std::uint8_t buckets = 0xFF;
     for (std::size_t position = 0; position < prefixLength_; ++position) {
         const char16_t unit = text[at + position];
@@ -68,15 +82,24 @@ std::size_t LiteralSetScan::next(const char16_t* text, std::size_t from,
 
 namespace {
 
-// The low bytes of the 32 units from `at`, in order.
-REGEXP_WIDE inline __m256i lowBytes(const char16_t* at) noexcept {
+REGEXP_WIDE inline __m256i load(const char16_t* at) noexcept {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// The low bytes of the 32 units in `first` and `second`, in order.
+REGEXP_WIDE inline __m256i lowBytes(__m256i first, __m256i second) noexcept {
     const __m256i byteMask = _mm256_set1_epi16(0x00FF);
-    const __m256i first =
-        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), byteMask);
-    const __m256i second =
-        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16)), byteMask);
     // The pack interleaves the two inputs' 128-bit halves; the permutation puts them in order.
-    return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+    return _mm256_permute4x64_epi64(
+        _mm256_packus_epi16(_mm256_and_si256(first, byteMask), _mm256_and_si256(second, byteMask)),
+        0xD8);
+}
+
+// 0xFF for each of the 32 units in `first` and `second` whose high byte is `high`, else 0.
+REGEXP_WIDE inline __m256i highByteIs(__m256i first, __m256i second, __m256i high) noexcept {
+    const __m256i firstIs = _mm256_cmpeq_epi16(_mm256_srli_epi16(first, 8), high);
+    const __m256i secondIs = _mm256_cmpeq_epi16(_mm256_srli_epi16(second, 8), high);
+    return _mm256_permute4x64_epi64(_mm256_packs_epi16(firstIs, secondIs), 0xD8);
 }
 
 REGEXP_WIDE inline __m256i broadcastTable(const std::array<std::uint8_t, 16>& table) noexcept {
@@ -99,11 +122,17 @@ REGEXP_WIDE std::size_t LiteralSetScan::nextWide(const char16_t* text, std::size
         low[position] = broadcastTable(low_[position]);
         high[position] = broadcastTable(high_[position]);
     }
+    const bool testsHigh = firstHigh_ >= 0;
+    const __m256i firstHigh = _mm256_set1_epi16(static_cast<short>(firstHigh_));
     std::size_t at = from;
     while (length >= reach && at <= length - reach) {
         __m256i buckets = _mm256_set1_epi8(-1);
         for (std::size_t position = 0; position < prefixLength_; ++position) {
-            const __m256i bytes = lowBytes(text + at + position);
+            const __m256i first = load(text + at + position);
+            const __m256i second = load(text + at + position + 16);
+            if (position == 0 && testsHigh)
+                buckets = highByteIs(first, second, firstHigh);
+            const __m256i bytes = lowBytes(first, second);
             const __m256i lowNibbles = _mm256_and_si256(bytes, nibble);
             const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
             buckets = _mm256_and_si256(

@@ -42,6 +42,10 @@ class LiteralSetScan {
     // nibble of its low byte.
     std::array<std::array<std::uint8_t, 16>, maximumPrefix> low_{};
     std::array<std::array<std::uint8_t, 16>, maximumPrefix> high_{};
+    // The high byte every literal's first unit has, where they share one (all ASCII, or all in
+    // one block such as the Cyrillic one), else -1: tested too, so that the units of other
+    // blocks whose low bytes fit are no candidates.
+    int firstHigh_ = -1;
 };
 
 }  // namespace regexp::engine::scan
