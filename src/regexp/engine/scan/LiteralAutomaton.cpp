@@ -15,7 +15,6 @@
 namespace regexp::engine::scan {
 namespace {
 
-constexpr std::size_t unitCount = 0x10000;
 // Beyond this many classes a set is not worth a table: its literals share almost nothing.
 constexpr std::size_t maximumClasses = 1024;
 // The most units of class spellings all the literals make together: where positions take units
@@ -36,7 +35,10 @@ std::unique_ptr<const LiteralAutomaton> LiteralAutomaton::build(const Literals& 
 // class only where every position takes both or neither. Then each literal is spelt in classes
 // and added to the trie in priority order.
 bool LiteralAutomaton::insert(const Literals& literals) {
-    classOf_.assign(unitCount, 0);
+    for (const auto& units : literals.sets)
+        for (const char16_t unit : units)
+            highestUnit_ = std::max<std::size_t>(highestUnit_, unit);
+    classOf_.assign(highestUnit_ + 2, 0);
     std::uint32_t classes = 1;  // class 0: the units no position takes
     std::unordered_map<std::uint16_t, std::uint16_t> split;
     std::vector<char16_t> touched;  // the units some position takes, each once
@@ -187,7 +189,7 @@ LiteralAutomaton::Occurrence LiteralAutomaton::firstAt(const char16_t* text, std
     std::uint32_t state = 0;
     for (std::size_t position = at; position < length; ++position) {
         const std::uint32_t target =
-            next_[(std::size_t{state} << shift_) + classOf_[text[position]]] >> shift_;
+            next_[(std::size_t{state} << shift_) + classOf(text[position])] >> shift_;
         ++steps;
         // A completed transition leads no deeper than the state itself: only an edge of the
         // trie goes one unit deeper.
@@ -210,12 +212,11 @@ std::size_t LiteralAutomaton::leftmostStart(const char16_t* text, std::size_t fr
                                             std::size_t length,
                                             std::uint64_t& steps) const noexcept {
     const std::uint32_t* next = next_.data();
-    const std::uint16_t* classOf = classOf_.data();
     const std::uint32_t* outputDepth = outputDepth_.data();
     std::uint32_t row = 0;
     std::size_t position = from;
     for (; position < length; ++position) {
-        row = next[row + classOf[text[position]]];
+        row = next[row + classOf(text[position])];
         if (outputDepth[row >> shift_] != 0)
             break;
     }
@@ -228,7 +229,7 @@ std::size_t LiteralAutomaton::leftmostStart(const char16_t* text, std::size_t fr
     std::size_t read = position + 1;
     std::size_t best = read - outputDepth[row >> shift_];
     while (read - depth_[row >> shift_] < best && read < length) {
-        row = next[row + classOf[text[read]]];
+        row = next[row + classOf(text[read])];
         ++read;
         if (const std::uint32_t output = outputDepth[row >> shift_]; output != 0)
             best = std::min(best, read - output);

@@ -7,6 +7,7 @@
 // tables and nothing of the caller's.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,7 +58,14 @@ class LiteralAutomaton {
 
     static constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
 
-    std::vector<std::uint16_t> classOf_;  // per code unit
+    [[nodiscard]] std::uint16_t classOf(char16_t unit) const noexcept {
+        return classOf_[std::min<std::size_t>(unit, highestUnit_ + 1)];
+    }
+
+    // Per code unit up to the highest any position takes, and one more entry, class 0, for
+    // every unit above it: a set of ASCII or Cyrillic words keeps a small table.
+    std::vector<std::uint16_t> classOf_;
+    std::size_t highestUnit_ = 0;
     std::size_t classCount_ = 0;
     std::uint32_t shift_ = 0;  // a state's row begins at its index << shift_
     // Per state and class, the row offset of the state it goes to; state 0 is the root.
