@@ -4,10 +4,12 @@
 // executor (with its DFA, with a DFA cache small enough to be cleared, without the DFA, and with
 // the DFA but without the one-pass matcher), with the loops both counted and written out, and
 // once more by the backtracking executor with one attempt at every position, which leaves out the
-// start finder. The backtracking executor and the first linear way then search again as a new
-// operation over the same text, as a RegExp object reuses its executors, and must answer alike.
-// The search order over the program alone runs too, where the strategy starts patterns on the
-// lazy DFA (those that must end at the text's end, or whose repeats trade units) that way. Any
+// start finder; and where the pattern is a choice among literals, by the literal set, with its
+// nibble scan and with its automaton alone. The backtracking executor and the first linear way
+// then search again as a new operation over the same text, as a RegExp object reuses its
+// executors, and must answer alike. The search order over the program alone runs too, where the
+// strategy starts patterns on the lazy DFA (those that must end at the text's end, or whose
+// repeats trade units) that way. Any
 // crash or sanitizer report is a finding; so are slots that contradict themselves and two executors
 // that answer differently, since each claims to give exactly ECMAScript's answer.
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "regexp/engine/backtracking/BacktrackingExecutor.h"
 #include "regexp/engine/linear/LinearExecutor.h"
 #include "regexp/engine/program/Compiler.h"
+#include "regexp/engine/scan/LiteralSet.h"
 
 namespace {
 
@@ -164,9 +167,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return SearchStatus::budgetExhausted;
             });
         }
+        // The literal set, scanned and not.
+        std::optional<std::vector<std::size_t>> literals[2];
+        for (const bool scanAllowed : {true, false}) {
+            const auto set = LiteralSet::recognize(*program, scanAllowed);
+            if (!set)
+                break;
+            std::vector<std::size_t> found;
+            std::uint64_t steps = 0;
+            literals[scanAllowed ? 0 : 1] =
+                allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
+                    if (!set->find(text, start, found, steps))
+                        return SearchStatus::notFound;
+                    std::copy(found.begin(), found.end(), slots.begin());
+                    return SearchStatus::found;
+                });
+        }
         for (const std::optional<std::vector<std::size_t>>* result :
              {&backtracked, &backtrackedAgain, &everyPosition, &linear[0], &linear[1], &linear[2],
-              &linear[3], &linear[4], &ordered}) {
+              &linear[3], &linear[4], &ordered, &literals[0], &literals[1]}) {
             if (!*result)
                 continue;
             if (answer && **result != *answer)

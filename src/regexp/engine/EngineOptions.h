@@ -28,6 +28,9 @@ struct EngineOptions {
     // the text's end, or its repeats can trade units before a part that can fail): the DFA's
     // bounds first, then the groups over them, before the first stage.
     bool dfaFirst = true;
+    // For a pattern that is only a choice among literals: the literal set answers it (a nibble
+    // scan or an automaton) instead of the first stage.
+    bool literalSet = true;
     // Steps every operation's backtracking budget (and PCRE2's) holds instead of the one its
     // text earns.
     std::optional<std::uint64_t> backtrackingBudget;

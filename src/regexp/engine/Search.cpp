@@ -27,7 +27,9 @@ Search::Search(SearchCache& cache, std::u16string_view subject)
       subject_(subject),
       firstStageBudget_(firstStageBudgetFor(strategy_, subject.size())),
       budget_(budgetFor(strategy_, subject.size())),
-      stage_(strategy_.dfaFirst() ? Stage::dfaFirst : stageAfterDfa()) {
+      stage_(strategy_.literalSet() != nullptr ? Stage::literalSet
+             : strategy_.dfaFirst()            ? Stage::dfaFirst
+                                               : stageAfterDfa()) {
     cache_.startOperation();
     offsets_ = cache_.slots_.data();
 }
@@ -40,6 +42,9 @@ Search::Result Search::next(std::size_t start) {
     while (true) {
         SearchStatus status = SearchStatus::notFound;
         switch (stage) {
+            case Stage::literalSet:
+                status = searchLiteralSet(start);
+                break;
             case Stage::dfaFirst: {
                 const std::optional<SearchStatus> answer = searchDfaFirst(start);
                 // Gave up, or the groups' simulation reached its memory bound: the rest of the
@@ -96,6 +101,18 @@ Search::Result Search::next(std::size_t start) {
             return Result::stopped;
         }
     }
+}
+
+// A choice among literals: the units it reads charged to the operation's budget, since a set
+// whose literals begin alike may read a stretch of text again for each start in it.
+SearchStatus Search::searchLiteralSet(std::size_t start) {
+    answeredBy_ = Engine::literalSet;
+    std::uint64_t steps = 0;
+    const bool found = strategy_.literalSet()->find(subject_, start, cache_.slots_, steps);
+    offsets_ = cache_.slots_.data();
+    if (!budget_.spend(steps))
+        return SearchStatus::budgetExhausted;
+    return found ? SearchStatus::found : SearchStatus::notFound;
 }
 
 // The lazy DFA's bounds, then the groups over them: the one-pass matcher's; else the first

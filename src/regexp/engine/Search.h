@@ -33,7 +33,15 @@ class Search {
     // left to go on with; or the first stage failed otherwise (its code in firstStageError()).
     enum class Stop { workLimit, memoryLimit, firstStageFailed };
     // The engines, as answeredBy() names the one whose answer the last search gave.
-    enum class Engine { dfa, sequence, firstStageAnchored, firstStage, backtracking, linear };
+    enum class Engine {
+        dfa,
+        literalSet,
+        sequence,
+        firstStageAnchored,
+        firstStage,
+        backtracking,
+        linear
+    };
 
     // The leftmost match that starts at or after `start`. When found, offsets() holds (start,
     // end) of the match and of each group, engine::unset for a group that took no part, until
@@ -53,12 +61,13 @@ class Search {
     static constexpr std::size_t emptyMatchesBeforeTakeOver = 256;
 
   private:
-    enum class Stage { dfaFirst, firstStage, backtracking, linear };
+    enum class Stage { literalSet, dfaFirst, firstStage, backtracking, linear };
 
     // The stage an operation starts on after the DFA, or without it.
     [[nodiscard]] Stage stageAfterDfa() const noexcept {
         return strategy_.firstStage() != nullptr ? Stage::firstStage : Stage::backtracking;
     }
+    [[nodiscard]] SearchStatus searchLiteralSet(std::size_t start);
     [[nodiscard]] std::optional<SearchStatus> searchDfaFirst(std::size_t start);
     [[nodiscard]] SearchStatus searchFirstStage(std::size_t start);
     [[nodiscard]] SearchStatus searchSequence(std::size_t start);

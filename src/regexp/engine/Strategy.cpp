@@ -22,7 +22,16 @@ Strategy::Strategy(std::unique_ptr<const Program> program, const EngineOptions& 
         anchoredForGroups =
             dfaFirst_ && program_->groupCount > 0 && (!automata.onePass || !options_.onePass);
     }
-    if (options_.programOnly || !makeFirstStage)
+    if (options_.programOnly)
+        return;
+    // A choice among literals needs no first stage: where its reading of the text spends the
+    // budget, the linear-time executor goes on.
+    if (options_.literalSet && linearPlans_) {
+        literalSet_ = LiteralSet::recognize(*program_);
+        if (literalSet_)
+            return;
+    }
+    if (!makeFirstStage)
         return;
     const std::shared_ptr<const StartFinder::Facts>& starts = backtrackingShapes_->starts;
     const StartFinder finder(starts);

@@ -17,6 +17,7 @@
 #include "regexp/engine/backtracking/BacktrackingExecutor.h"
 #include "regexp/engine/linear/LinearExecutor.h"
 #include "regexp/engine/program/Program.h"
+#include "regexp/engine/scan/LiteralSet.h"
 #include "regexp/engine/scan/StartFinder.h"
 #include "regexp/engine/sequence/SequenceSearch.h"
 
@@ -71,6 +72,9 @@ class Strategy {
     // repeats can trade units before a part that can fail (dfa/DfaFirstFacts.h), on which a
     // backtracking matcher may take time polynomial in the text.
     [[nodiscard]] bool dfaFirst() const noexcept { return dfaFirst_; }
+    // The literal set that answers the pattern's searches before any other engine, where the
+    // pattern is a choice among literals (and not run on our program only); null otherwise.
+    [[nodiscard]] const LiteralSet* literalSet() const noexcept { return literalSet_.get(); }
     [[nodiscard]] DfaOptions dfaOptions() const noexcept {
         return {.enabled = options_.dfa, .onePass = options_.onePass};
     }
@@ -80,6 +84,7 @@ class Strategy {
     EngineOptions options_;
     std::shared_ptr<const BacktrackingExecutor::Shapes> backtrackingShapes_;
     std::shared_ptr<const LinearExecutor::Plans> linearPlans_;
+    std::unique_ptr<const LiteralSet> literalSet_;
     std::unique_ptr<const FirstStage> firstStage_;
     FirstStageWay firstStageWay_ = FirstStageWay::none;
     std::optional<SequenceSearch> sequence_;  // reads program_

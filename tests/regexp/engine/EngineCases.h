@@ -87,6 +87,19 @@ inline void setFlags(EngineCase& item, const std::string& flags) {
     item.multiline = flags.find('m') != std::string::npos;
 }
 
+// One match of a table as its groups' spans: [start, end] pairs, null for a group that took
+// no part.
+inline std::vector<Span> spansOfTableMatch(const nlohmann::json& match) {
+    std::vector<Span> spans;
+    for (const auto& span : match) {
+        if (span.is_null())
+            spans.emplace_back();
+        else
+            spans.emplace_back(std::pair{span[0].get<std::size_t>(), span[1].get<std::size_t>()});
+    }
+    return spans;
+}
+
 inline std::vector<EngineCase> loadEngineCases() {
     std::vector<EngineCase> cases;
     for (const auto& entry : readJson(ENGINE_DATA_DIR "/engine-cases.json")) {
@@ -99,17 +112,8 @@ inline std::vector<EngineCase> loadEngineCases() {
         setFlags(item, entry.at("flags").get<std::string>());
         item.input = textOf(entry.at("input"));
         item.start = entry.at("start").get<std::size_t>();
-        if (!entry.at("match").is_null()) {
-            std::vector<Span> spans;
-            for (const auto& span : entry.at("match")) {
-                if (span.is_null())
-                    spans.emplace_back();
-                else
-                    spans.emplace_back(
-                        std::pair{span[0].get<std::size_t>(), span[1].get<std::size_t>()});
-            }
-            item.match = std::move(spans);
-        }
+        if (!entry.at("match").is_null())
+            item.match = spansOfTableMatch(entry.at("match"));
         cases.push_back(std::move(item));
     }
     return cases;

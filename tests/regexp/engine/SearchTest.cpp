@@ -372,8 +372,9 @@ TEST(SearchBudget, GrowsWithTheTextWhereTheLinearExecutorTakesOver) {
 }
 
 // Which way a search takes to the first stage, as the strategy chose it from the pattern and
-// the options: the sequence search stands in for the stage for a pattern with no choice to
-// make, anchored tries go from line start to line start, the rest is the stage's plain search.
+// the options: the literal set answers a choice among literals without the stage, the sequence
+// search stands in for the stage for a pattern with no choice to make, anchored tries go from
+// line start to line start, the rest is the stage's plain search.
 TEST(SearchOrder, FrontsTheFirstStageAsTheStrategyChose) {
     using Engine = Search::Engine;
     struct Row {
@@ -384,6 +385,7 @@ TEST(SearchOrder, FrontsTheFirstStageAsTheStrategyChose) {
         bool anchoredPcre2;
         Engine engine;
         bool stageSearched;
+        bool literalSet = true;
     };
     const Row rows[] = {
         {"a row of units", u"ab", false, true, true, Engine::sequence, false},
@@ -392,13 +394,17 @@ TEST(SearchOrder, FrontsTheFirstStageAsTheStrategyChose) {
         {"line starts", u"^(?:ab|cd)", true, true, true, Engine::firstStageAnchored, true},
         {"line starts, anchored tries off", u"^(?:ab|cd)", true, true, false, Engine::firstStage,
          true},
-        {"a choice", u"ab|cd", false, true, true, Engine::firstStage, true},
+        {"a choice of literals", u"ab|cd", false, true, true, Engine::literalSet, false},
+        {"a choice of literals, literal set off", u"ab|cd", false, true, true, Engine::firstStage,
+         true, false},
+        {"a choice with a loop", u"ab+|cd", false, true, true, Engine::firstStage, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EngineOptions options;
         options.sequenceSearch = row.sequenceSearch;
         options.anchoredPcre2 = row.anchoredPcre2;
+        options.literalSet = row.literalSet;
         int searches = 0;
         const Script script = countingFinder(searches);
         const auto strategy = strategyFor(row.pattern, options, script, row.multiline);
@@ -407,6 +413,35 @@ TEST(SearchOrder, FrontsTheFirstStageAsTheStrategyChose) {
         EXPECT_EQ(outcome.result, Search::Result::found);
         EXPECT_EQ(outcome.engine, row.engine);
         EXPECT_EQ(searches > 0, row.stageSearched);
+    }
+}
+
+// The literal set charges the units it reads to the operation's budget: once they spend it, the
+// linear-time executor answers the rest of the operation, with the same matches.
+TEST(SearchOrder, GoesOnLinearWhenTheLiteralSetSpendsTheBudget) {
+    const std::u16string subject = u"xx ab cd abab cdx";
+    const std::vector<std::pair<std::size_t, std::size_t>> expected = {
+        {3, 5}, {6, 8}, {9, 11}, {11, 13}, {14, 16}};
+    for (const std::uint64_t steps : {std::uint64_t{1'000'000}, std::uint64_t{7}}) {
+        SCOPED_TRACE(steps);
+        EngineOptions options;
+        options.backtrackingBudget = steps;
+        const auto strategy = strategyFor(u"ab|cd", options, Script{SearchStatus::notFound});
+        ASSERT_TRUE(strategy);
+        ASSERT_NE(strategy->literalSet(), nullptr);
+        SearchCache cache(*strategy);
+        Search search(cache, subject);
+        std::vector<std::pair<std::size_t, std::size_t>> found;
+        std::vector<Search::Engine> engines;
+        for (std::size_t start = 0; search.next(start) == Search::Result::found;
+             start = search.offsets()[1]) {
+            found.emplace_back(search.offsets()[0], search.offsets()[1]);
+            engines.push_back(search.answeredBy());
+        }
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(engines.front(), Search::Engine::literalSet);
+        EXPECT_EQ(engines.back(),
+                  steps > 100 ? Search::Engine::literalSet : Search::Engine::linear);
     }
 }
 

@@ -242,6 +242,25 @@ std::vector<FinderCase> finderCases() {
         {u"a[]b|(a)", "g", Kind::unitSet, none, {u"ab a[]b", u"a"}},
         {u"(?:x(?=[]))*y", "g", Kind::literal, firstUnit, {u"xy y xxy", u"y"}},
         {u"(?!)x|y", "g", Kind::unitSet, none, {u"xy", u"x"}},
+        // Choices whose ways begin with two or three single units: scanned for by those.
+        {u"(?:Sherlock|Holmes|Watson)\\s+\\w",
+         "g",
+         Kind::unitSet,
+         secondUnit,
+         {u"Sherlock  Holmes Holme Watson\u00a0x HWS Sh Ho Wa", u"Holmes x"}},
+        {u"(?:sherlock|holmes|\u0448\u0435\u0440)\\W",
+         "gi",
+         Kind::unitSet,
+         secondUnit,
+         {u"SHERLOCK, hOlMeS. \u0428\u0415\u0420! \u0448\u0435\u0440\u0430",
+          u"\u0428\u0435\u0440 "}},
+        {u"\\b(?:ab|cd)\\d",
+         "g",
+         Kind::unitSet,
+         {.wordStart = true, .secondUnit = true},
+         {u"ab1 xab2 cd3 cdx ab", u"cd9"}},
+        {u"(?:ab)*cd|a{2}b", "g", Kind::unitSet, secondUnit, {u"ababcd abd cd aab ab", u"aab"}},
+        {u"x(?=y)y[a-c]|z\\d", "g", Kind::unitSet, secondUnit, {u"xya xyd z1 zz xyc", u"z0"}},
     };
 }
 

@@ -48,10 +48,12 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
                 commandLine.dfaFirst = false;
             else if (value == "pcre2-hand-over")
                 commandLine.pcre2HandsOver = false;
+            else if (value == "literal-set")
+                commandLine.literalSet = false;
             else
                 throw UsageError(
-                    "--without takes sequence, anchored, dfa, one-pass, relaxed-plan, dfa-first "
-                    "or pcre2-hand-over, not \"" +
+                    "--without takes sequence, anchored, dfa, one-pass, relaxed-plan, dfa-first, "
+                    "pcre2-hand-over or literal-set, not \"" +
                     std::string(value) + "\"");
         } else if (value == "program") {
             commandLine.programOnly = true;
@@ -80,7 +82,8 @@ std::string usageText() {
            "                            pcre2-hand-over (a PCRE2 search that needs more\n"
            "                            than its first match limit goes on with our\n"
            "                            executors; without it, each PCRE2 search gets the\n"
-           "                            operation's whole remaining PCRE2 budget)\n";
+           "                            operation's whole remaining PCRE2 budget),\n"
+           "                            literal-set (the scan for a choice of literals)\n";
 }
 
 }  // namespace probe

@@ -23,6 +23,7 @@ struct CommandLine {
     bool relaxedPlan = true;     // --without relaxed-plan
     bool dfaFirst = true;        // --without dfa-first
     bool pcre2HandsOver = true;  // --without pcre2-hand-over
+    bool literalSet = true;      // --without literal-set
     bool helpWanted = false;     // --help: print the usage and stop
 };
 

@@ -32,6 +32,7 @@ regexp::EngineOptions engineOptionsOf(const probe::CommandLine& commandLine) {
     options.relaxedPlan = commandLine.relaxedPlan;
     options.dfaFirst = commandLine.dfaFirst;
     options.pcre2HandsOver = commandLine.pcre2HandsOver;
+    options.literalSet = commandLine.literalSet;
     return options;
 }
 

@@ -84,9 +84,11 @@ DfaTables::DfaTables(const Program& program, std::shared_ptr<const UnitPartition
       automaton_(std::move(automaton)),
       starts_(std::move(starts)) {
     using FinderKind = StartFinder::Kind;
-    const FinderKind kind = StartFinder(starts_).kind();
+    const StartFinder finder(starts_);
+    const FinderKind kind = finder.kind();
     asksFinder_ = kind == FinderKind::literal || kind == FinderKind::requiredLiteral ||
-                  kind == FinderKind::lineStarts || kind == FinderKind::inputStart;
+                  kind == FinderKind::lineStarts || kind == FinderKind::inputStart ||
+                  finder.scansPrefixes();
     endsAtInputEnd_ = endsAtInputEnd(program);
     buildPredecessors();
     findFirstUnits();

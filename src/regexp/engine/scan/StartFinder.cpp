@@ -12,7 +12,11 @@
 //   just before and after it around it, so q0 may be the first occurrence with those;
 // - the units before the start: a positive lookbehind met before anything is consumed reads the
 //   unit before the match's start first (it reads leftwards), so that unit is one its body's last
-//   consuming step can take.
+//   consuming step can take;
+// - the prefixes: the units each way's first two or three consuming steps take, where every way
+//   begins with that many single-unit steps; a way read past a loop's end as if the loop could
+//   always be left there is one more way, so the set only grows, and stays a necessary
+//   condition.
 #include "regexp/engine/scan/StartFinder.h"
 
 #include <algorithm>
@@ -24,6 +28,7 @@
 #include "regexp/engine/program/Assertions.h"
 #include "regexp/engine/program/ProgramWalk.h"
 #include "regexp/engine/program/UnitEquality.h"
+#include "regexp/engine/scan/LiteralSetScan.h"
 #include "regexp/engine/scan/Scan.h"
 
 namespace regexp::engine {
@@ -615,6 +620,83 @@ std::optional<scan::Ranges> asRanges(const CodeUnitSet& set) {
     return result;
 }
 
+// The most ways the prefixes are read for, and the steps of that reading: a pattern with more
+// is scanned for its first units only.
+constexpr std::size_t mostPrefixes = 48;
+constexpr std::size_t prefixWalkBound = 4096;
+
+// The nibble scan for the prefixes of every way from the start: for each way, the units its
+// first consuming steps take (as many as the shortest way has, up to the scan's most), or none
+// when a way consumes fewer than two units one at a time before it can end, there are too many
+// ways, or a step takes too many units.
+std::optional<scan::LiteralSetScan> prefixScan(const ProgramView& view) {
+    const auto& code = view.code();
+    struct Way {
+        std::uint32_t at;
+        std::vector<std::uint32_t> row;  // the sets of the steps so far
+    };
+    std::vector<std::vector<char16_t>> sets;
+    std::vector<std::vector<std::uint32_t>> rows;
+    std::vector<Way> work{{0, {}}};
+    std::vector<std::uint32_t> followers;
+    std::size_t shortest = scan::LiteralSetScan::maximumPrefix;
+    std::size_t steps = 0;
+    while (!work.empty()) {
+        Way way = std::move(work.back());
+        work.pop_back();
+        if (way.at >= code.size() || ++steps > prefixWalkBound)
+            return std::nullopt;
+        if (way.row.size() == scan::LiteralSetScan::maximumPrefix || code[way.at].backward) {
+            if (way.row.size() < 2 || rows.size() == mostPrefixes)
+                return std::nullopt;
+            shortest = std::min(shortest, way.row.size());
+            rows.push_back(std::move(way.row));
+            continue;
+        }
+        const Instruction& instruction = code[way.at];
+        followers.clear();
+        if (pushFollowers(view, way.at, followers)) {
+            for (const std::uint32_t next : followers)
+                work.push_back({next, way.row});
+            continue;
+        }
+        switch (instruction.opcode) {
+            case Opcode::unit:
+            case Opcode::unitClass: {
+                CodeUnitSet units;
+                view.addUnits(instruction, units);
+                std::vector<char16_t> taken;
+                for (const auto& range : units.ranges()) {
+                    if (taken.size() + (range.last - range.first + 1) > 64)
+                        return std::nullopt;
+                    for (std::uint32_t unit = range.first; unit <= range.last; ++unit)
+                        taken.push_back(static_cast<char16_t>(unit));
+                }
+                way.row.push_back(static_cast<std::uint32_t>(sets.size()));
+                sets.push_back(std::move(taken));
+                work.push_back({way.at + 1, std::move(way.row)});
+                break;
+            }
+            case Opcode::anyUnit:
+            case Opcode::backreference:
+            case Opcode::match:
+            case Opcode::lookEnd:
+                // The way may end, or take anything, here: it has no more prefix.
+                if (way.row.size() < 2 || rows.size() == mostPrefixes)
+                    return std::nullopt;
+                shortest = std::min(shortest, way.row.size());
+                rows.push_back(std::move(way.row));
+                break;
+            default:  // consumes nothing
+                work.push_back({way.at + 1, std::move(way.row)});
+                break;
+        }
+    }
+    if (rows.empty())
+        return std::nullopt;
+    return scan::LiteralSetScan(sets, rows, shortest);
+}
+
 scan::Ranges lineTerminators() {
     scan::Ranges set;
     set.count = 3;
@@ -632,6 +714,9 @@ struct StartFinder::Facts {
     std::optional<UnitClass> first;
     std::optional<UnitClass> second;          // the unit after the first, when every match has two
     std::optional<scan::Ranges> firstRanges;  // when few enough to scan for
+    // For unitSet: the scan for the first two or three units of every way, where it says more
+    // than the first units do and the wide vectors run it.
+    std::optional<scan::LiteralSetScan> prefixes;
     scan::Ranges terminators = lineTerminators();
     // The required literal, and the units its run before it may hold (none: any unit).
     std::vector<scan::Variants> literal;
@@ -868,6 +953,12 @@ std::size_t StartFinder::Cursor::next(const Facts& facts, std::u16string_view su
                                         : literalCandidate(facts, subject, at);
                 break;
             case Kind::unitSet:
+                if (facts.prefixes) {
+                    at = facts.prefixes->next(units, at, size);
+                    if (at == size)
+                        return npos;
+                    break;
+                }
                 // The next start is often a few units on: those are tested by the class first.
                 for (const std::size_t near = std::min(size, at + nearUnits);
                      at < near && !first->contains(units[at]);)
@@ -1010,6 +1101,8 @@ std::shared_ptr<const StartFinder::Facts> StartFinder::learn(const Program& prog
         }
     }
     facts.checks.firstUnit = firstKnown && facts.kind != Kind::unitSet;
+    if (facts.kind == Kind::unitSet && scan::wideAvailable())
+        facts.prefixes = prefixScan(view);
     // Worth a look where the first unit says little: a literal of two units or more says more.
     if (second && !acceptsMostUnits(*second) &&
         !(facts.kind == Kind::literal && facts.literal.size() >= 2)) {
@@ -1045,6 +1138,10 @@ StartFinder::Kind StartFinder::kind() const noexcept {
 
 StartFinder::Checks StartFinder::checks() const noexcept {
     return facts_->checks;
+}
+
+bool StartFinder::scansPrefixes() const noexcept {
+    return facts_->prefixes.has_value();
 }
 
 }  // namespace regexp::engine

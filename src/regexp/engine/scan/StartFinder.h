@@ -67,6 +67,10 @@ class StartFinder {
 
     [[nodiscard]] Kind kind() const noexcept;
     [[nodiscard]] Checks checks() const noexcept;
+    // For unitSet: whether the candidates come from a scan for the first two or three units of
+    // every way a match can begin with (a choice among a few literals, say), which passes over
+    // far more than a scan for the first unit.
+    [[nodiscard]] bool scansPrefixes() const noexcept;
 
     [[nodiscard]] const std::shared_ptr<const Facts>& facts() const noexcept { return facts_; }
 

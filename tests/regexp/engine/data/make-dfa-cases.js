@@ -5,8 +5,7 @@
 // take the program (false where a loop's body can match empty past the loop's minimum).
 // Run by hand after changing the list: node tests/regexp/engine/data/make-dfa-cases.js
 'use strict';
-const fs = require('fs');
-const path = require('path');
+const {writeCases} = require('./node-matches');
 
 // [pattern, flags, input, start]; flags are '' | 'i' | 'm' | 'im'; start defaults to 0.
 const families = {
@@ -172,27 +171,4 @@ const families = {
     ],
 };
 
-// A lone surrogate does not survive UTF-8: such a text is kept as its code units.
-function encode(text) {
-    const lone = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
-    return lone.test(text) ? Array.from({length: text.length}, (_, at) => text.charCodeAt(at)) : text;
-}
-
-const cases = [];
-for (const [family, rows] of Object.entries(families)) {
-    for (const [pattern, flags, input, start = 0, taken = true] of rows) {
-        const regexp = new RegExp(pattern, flags + 'gd');
-        regexp.lastIndex = start;
-        const matches = [];
-        for (let match; (match = regexp.exec(input)) !== null;) {
-            matches.push(match.indices.map(span => (span === undefined ? null : span)));
-            if (match.indices[0][0] === match.indices[0][1])
-                regexp.lastIndex = match.indices[0][1] + 1;
-        }
-        cases.push({family, pattern: encode(pattern), flags, taken, input: encode(input), start,
-                    matches});
-    }
-}
-const lines = cases.map(item => JSON.stringify(item));
-fs.writeFileSync(path.join(__dirname, 'dfa-cases.json'), '[\n' + lines.join(',\n') + '\n]\n');
-console.log(`dfa-cases.json: ${cases.length} cases`);
+writeCases('dfa-cases.json', families);
