@@ -60,22 +60,26 @@ struct ScratchDirectory {
 
 }  // namespace
 
-V8Report runV8Peer(std::u16string_view text, const std::vector<BenchCase>& cases, int warmups,
-                   int repetitions) {
+V8Report runV8Peer(const std::map<TextKind, std::u16string_view>& texts,
+                   const std::vector<BenchCase>& cases, int warmups, int repetitions) {
     V8Report report;
     const ScratchDirectory scratch{std::filesystem::temp_directory_path() /
                                    ("regexp-bench-" + std::to_string(getpid()))};
     std::filesystem::create_directories(scratch.path);
-    const auto textFile = scratch.path / "text.txt";
     const auto configFile = scratch.path / "config.json";
-    std::ofstream(textFile, std::ios::binary) << toUtf8(text);
+    const auto textFileOf = [&](TextKind kind) {
+        return scratch.path / ("text-" + std::to_string(static_cast<int>(kind)) + ".txt");
+    };
+    for (const auto& [kind, text] : texts)
+        std::ofstream(textFileOf(kind), std::ios::binary) << toUtf8(text);
 
-    nlohmann::json config{{"textFile", textFile.string()},
-                          {"warmups", warmups},
+    nlohmann::json config{{"warmups", warmups},
                           {"repetitions", repetitions},
+                          {"timeoutMs", v8TimeoutSeconds * 1000},
                           {"cases", nlohmann::json::array()}};
     for (const BenchCase& benchCase : cases)
         config["cases"].push_back({{"name", benchCase.name},
+                                   {"textFile", textFileOf(benchCase.text).string()},
                                    {"pattern", toUtf8(benchCase.pattern)},
                                    {"flags", flagsOf(benchCase)},
                                    {"operation", operationOf(benchCase)},
@@ -102,10 +106,15 @@ V8Report runV8Peer(std::u16string_view text, const std::vector<BenchCase>& cases
     }
     report.version = "Node.js " + answer.value("node", std::string()) + ", V8 " +
                      answer.value("v8", std::string());
-    for (const auto& result : answer["results"])
-        report.timings[result["name"].get<std::string>()] = {
-            result["value"].get<std::int64_t>(),
-            median(result["timesMs"].get<std::vector<double>>())};
+    for (const auto& result : answer["results"]) {
+        V8Timing& timing = report.timings[result["name"].get<std::string>()];
+        if (result.contains("failure")) {
+            timing.failure = result["failure"].get<std::string>();
+            continue;
+        }
+        timing.value = result["value"].get<std::int64_t>();
+        timing.medianMs = median(result["timesMs"].get<std::vector<double>>());
+    }
     return report;
 }
 
