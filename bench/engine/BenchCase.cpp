@@ -67,6 +67,12 @@ void appendEndAnchoredCases(std::vector<BenchCase>& cases) {
     }
 }
 
+// std::regex tries the alternatives one by one at every position: over the 3,000 words a run
+// takes about 46 s, which would hold the whole bench for half an hour.
+constexpr std::size_t slowStandardWords = 3000;
+constexpr const char* standardSlowSetNote =
+    "std::regex takes about 46 s a run over the 3,000 words (measured once); not run";
+
 void appendLiteralSetCases(std::vector<BenchCase>& cases) {
     const std::tuple<Script, TextKind, const char*> scripts[] = {
         {Script::latin, TextKind::latinWords, "ASCII"},
@@ -85,6 +91,10 @@ void appendLiteralSetCases(std::vector<BenchCase>& cases) {
                                                pattern, ignoreCase, false, false),
                                        text, Family::literalSets);
                 set.shownPattern = shown;
+                if (count >= slowStandardWords) {
+                    set.standardSupported = false;
+                    set.standardNote = standardSlowSetNote;
+                }
                 cases.push_back(std::move(set));
             }
         }

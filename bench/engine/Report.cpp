@@ -475,16 +475,17 @@ std::string render(const Report& report, bool markdown) {
         all.push_back(&result);
     }
     const std::string routedLabel = "routed to our program (geometric mean)";
-    // The families over texts of their own, each with its own mean, after the common groups.
-    const auto addFamilyRows = [&](Table& table, const auto& addRow) {
+    // The mean rows of every table: the common groups, the families over texts of their own,
+    // then all the cases.
+    const auto addMeanRows = [&](Table& table, const auto& addRow) {
+        addRow(table, "pages (geometric mean)", pages);
+        addRow(table, "mix (geometric mean)", mix);
+        addRow(table, routedLabel, routed);
         for (const auto& [family, rows] : families)
             addRow(table, familyLabel(family) + " (geometric mean)", rows);
+        addRow(table, "all (geometric mean)", all);
     };
-    addMeanRow(ratios, "pages (geometric mean)", pages);
-    addMeanRow(ratios, "mix (geometric mean)", mix);
-    addMeanRow(ratios, routedLabel, routed);
-    addFamilyRows(ratios, addMeanRow);
-    addMeanRow(ratios, "all (geometric mean)", all);
+    addMeanRows(ratios, addMeanRow);
     out += style.table(ratios);
     out += style.paragraph(
         "The mix: the common patterns PCRE2 takes; routed to our program: the last cases, whose "
@@ -501,11 +502,7 @@ std::string render(const Report& report, bool markdown) {
             cells.push_back(ratioCell(value));
         floors.addRow(std::move(cells));
     }
-    addFloorMeanRow(floors, "pages (geometric mean)", pages);
-    addFloorMeanRow(floors, "mix (geometric mean)", mix);
-    addFloorMeanRow(floors, routedLabel, routed);
-    addFamilyRows(floors, addFloorMeanRow);
-    addFloorMeanRow(floors, "all (geometric mean)", all);
+    addMeanRows(floors, addFloorMeanRow);
     out += style.table(floors);
     out += style.paragraph(
         "1× would be a search as fast as reading the UTF-16 text once; n/a: the engine does not "
@@ -523,11 +520,7 @@ std::string render(const Report& report, bool markdown) {
             cells.push_back(ratioCell(value));
         executors.addRow(std::move(cells));
     }
-    addExecutorMeanRow(executors, "pages (geometric mean)", pages);
-    addExecutorMeanRow(executors, "mix (geometric mean)", mix);
-    addExecutorMeanRow(executors, routedLabel, routed);
-    addFamilyRows(executors, addExecutorMeanRow);
-    addExecutorMeanRow(executors, "all (geometric mean)", all);
+    addMeanRows(executors, addExecutorMeanRow);
     out += style.table(executors);
     out += style.paragraph(
         "n/a: the linear-time executor cannot run the pattern, or the peer has no such "
@@ -560,11 +553,7 @@ std::string render(const Report& report, bool markdown) {
         }
         table.addRow(std::move(cells));
     };
-    addBestMeanRow(best, "pages (geometric mean)", pages);
-    addBestMeanRow(best, "mix (geometric mean)", mix);
-    addBestMeanRow(best, routedLabel, routed);
-    addFamilyRows(best, addBestMeanRow);
-    addBestMeanRow(best, "all (geometric mean)", all);
+    addMeanRows(best, addBestMeanRow);
     out += style.table(best);
     {
         std::vector<std::string> over;

@@ -1,20 +1,17 @@
 #include "AdvisoryRun.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "AdvisoryCases.h"
 #include "CaseRunner.h"
 #include "CoRegExp.h"
 #include "HostileCases.h"
+#include "NodeRun.h"
 #include "TextForms.h"
 
 namespace runaway {
@@ -31,14 +28,9 @@ struct Run {
 
 // One Execute through the binding, every match read, on a fresh RegExp object.
 Run runOnComponent(const AdvisoryCase& advisory, const std::u16string& text) {
-    HostileCase hostile;
-    hostile.pattern = [&] { return com::Bstr(advisory.pattern); };
-    hostile.input = [&] { return com::Bstr(text); };
-    hostile.flags = advisory.flags;
     const auto regExp = VBScript_RegExp_55_TLB::CoRegExp::Create();
-    const PreparedCase prepared = prepare(hostile);
     const auto start = Clock::now();
-    const Outcome outcome = run(*regExp, hostile, prepared);
+    const Outcome outcome = runAdvisory(*regExp, advisory, text);
     Run result;
     result.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (const auto* completed = std::get_if<Completed>(&outcome))
@@ -49,33 +41,10 @@ Run runOnComponent(const AdvisoryCase& advisory, const std::u16string& text) {
     return result;
 }
 
-struct PipeClose {
-    void operator()(std::FILE* pipe) const { pclose(pipe); }
-};
-
-struct ScratchDirectory {
-    std::filesystem::path path;
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-std::string quoted(const std::string& argument) {
-    std::string result = "'";
-    for (const char character : argument)
-        result += character == '\'' ? std::string("'\\''") : std::string(1, character);
-    return result + "'";
-}
-
 // Every case's texts on V8, by case and size; empty with `failure` set when Node.js gave no
 // answer.
 std::vector<std::vector<Run>> runOnV8(const std::vector<const AdvisoryCase*>& cases,
                                       std::string& version, std::string& failure) {
-    const ScratchDirectory scratch{std::filesystem::temp_directory_path() /
-                                   ("runaway-bench-" + std::to_string(getpid()))};
-    std::filesystem::create_directories(scratch.path);
-    const auto configFile = scratch.path / "config.json";
     nlohmann::json config{{"timeoutMs", v8TimeLimitSeconds * 1000},
                           {"cases", nlohmann::json::array()}};
     for (const AdvisoryCase* advisory : cases) {
@@ -86,20 +55,13 @@ std::vector<std::vector<Run>> runOnV8(const std::vector<const AdvisoryCase*>& ca
                                    {"flags", advisory->flags},
                                    {"texts", std::move(texts)}});
     }
-    std::ofstream(configFile) << config.dump();
-
-    const std::string command = quoted(RUNAWAY_BENCH_NODE) + " " + quoted(RUNAWAY_BENCH_V8_SCRIPT) +
-                                " " + quoted(configFile.string());
     std::string output;
-    {
-        const std::unique_ptr<std::FILE, PipeClose> pipe(popen(command.c_str(), "r"));
-        if (!pipe) {
-            failure = "could not start " + std::string(RUNAWAY_BENCH_NODE);
-            return {};
-        }
-        char buffer[4096];
-        for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-            output.append(buffer, read);
+    try {
+        output = bench::NodeRun("runaway-bench")
+                     .run(RUNAWAY_BENCH_NODE, RUNAWAY_BENCH_V8_SCRIPT, config);
+    } catch (const std::runtime_error& error) {
+        failure = error.what();
+        return {};
     }
     const nlohmann::json answer = nlohmann::json::parse(output, nullptr, false);
     if (answer.is_discarded() || !answer.contains("results")) {
@@ -188,7 +150,7 @@ int runAdvisories(const std::string& filter) {
         "\nours: the component through the binding, one Execute with every match read (first "
         "match only\nwithout g), on a fresh RegExp object; V8: Node.js %s, the same search, "
         "each run stopped\nat %d s. The component refused %zu of the runs V8 answered; %zu "
-        "answers differ.\nSources of the patterns: bench/runaway/AdvisoryCases.cpp.\n",
+        "answers differ.\nSources of the patterns: tests/runaway/AdvisoryCases.cpp.\n",
         version.empty() ? "(did not run)" : version.c_str(), v8TimeLimitSeconds, refusals,
         disagreements);
     return failure.empty() ? 0 : 1;

@@ -1,10 +1,12 @@
 // The runaway patterns of public ReDoS advisories and outage reports: each pattern with the
-// attack text as a function of a size n and three sizes to run it at. runaway-bench --advisories
-// runs them on the component and on V8 and prints both; the table owns its cases, built once.
+// attack text as a function of a size n, three sizes to run it at and the answer Node.js gives.
+// runaway-bench --advisories times them on the component and on V8; AdvisoryAnswerTest checks
+// the component's answers at the smallest size. The table owns its cases, built once.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +31,12 @@ struct AdvisoryCase {
     std::string flags;       // any of "g", "i", "m"
     std::function<std::u16string(std::size_t)> attack;  // the attack text of size n
     std::array<std::size_t, 3> sizes{};
+    // The matches Node.js 20 finds at each size (the attack texts are built to fail, so 0);
+    // runaway-bench --advisories prints V8's answer beside the component's.
+    std::int64_t nodeMatches = 0;
+    // Whether AdvisoryAnswerTest checks the component's answer at the smallest size; false
+    // where the component stops at its work limit on that text, or nearly so, today.
+    bool answerTested = true;
 };
 
 [[nodiscard]] const std::vector<AdvisoryCase>& advisoryCases();

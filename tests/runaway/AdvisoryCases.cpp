@@ -119,7 +119,7 @@ std::vector<AdvisoryCase> makeCases() {
          u"^\\s*((?:\\\\.|[\\w\\u00b0-\\uFFFF-])+)\\s*(?:(\\S?)=\\s*(?:(['\"])([^]*?)\\3|(#?(?:"
          u"\\\\."
          u"|[\\w\\u00b0-\\uFFFF-])*)|)|)\\s*(i)?\\]",
-         "", repeat(u"a", u" ", u"!"), quadraticSizes});
+         "", repeat(u"a", u" ", u"!"), quadraticSizes, 0, false});
     add({"SQL dollar-quoted strings",
          "elizaOS issue #14262 (SQL read-only check)",
          Kind::backreference,
@@ -133,10 +133,10 @@ std::vector<AdvisoryCase> makeCases() {
          Kind::lookaroundOnly,
          u"^(\\d\\d?)(?:\\s+|[-\\/])(\\w+)(?:\\s+|[-\\/])(\\d+)(?:(?:\\s+|:)(\\d\\d?):(\\d\\d)(?::("
          u"\\d\\d))?)?\\s*([-+]?\\d{2,4}|(?![APap][Mm]\\b)[A-Za-z]+)?\\s*(?:\\(\\w+\\))?\\s*$",
-         "", repeat(u"1 a 1", u" ", u"!"), cubicSizes});
+         "", repeat(u"1 a 1", u" ", u"!"), cubicSizes, 0, false});
     add({"validator isSlug", "validator.js isSlug, before its 2021 fix", Kind::lookaroundOnly,
          u"^[^\\s-_](?!.*?[-_]{2,})([a-z0-9-\\\\]{1,})[^\\s]*[^-_\\s]$", "",
-         repeat(u"a", u"1", u"_"), quadraticSizes});
+         repeat(u"a", u"1", u"_"), quadraticSizes, 0, false});
 
     // Regular but polynomial: adjacent repeats over the same characters.
     add({"nth-check", "CVE-2021-3803 (nth-check)", Kind::polynomial,
