@@ -128,7 +128,29 @@ std::vector<AdvisoryCase> makeCases() {
          unclosedTags,
          {3'000, 10'000, 30'000}});
 
+    // Markdown code spans: marked's (its issue 937) and Python-Markdown's (its issue 1617).
+    add({"marked code span", "marked issue #937", Kind::backreference,
+         u"^(`+)\\s*([\\s\\S]*?[^`])\\s*\\1(?!`)", "", repeat(u"`x", u" ", u"x"), quadraticSizes, 0,
+         false});
+    add({"Python-Markdown code span",
+         "Python-Markdown issue #1617",
+         Kind::backreference,
+         u"(?:(?<!\\\\)((?:\\\\{2})+)(?=`+)|(?<!\\\\)(`+)(.+?)(?<!`)\\2(?!`))",
+         "",
+         repeat(u"", u"`"),
+         {500, 1'000, 2'000},
+         0,
+         false});
+
     // Lookarounds without backreferences.
+    // marked's inline text rule before its 0.6.2 fix (marked pull request 1460): each lazy step
+    // looks ahead over the rest of the text for an e-mail address; the end of the text matches.
+    add({"marked inline text", "marked PR #1460 (Snyk advisory on marked < 0.6.2)",
+         Kind::lookaroundOnly,
+         u"^(`+|[^`])[\\s\\S]*?(?=[\\\\<!\\[`*~]|\\b_| "
+         u"{2,}\\n|https?:\\/\\/|ftp:\\/\\/|www\\.|[a-zA-Z0-9.!#$%&'*+"
+         u"\\/=?^_`{|}~-]+@|$)",
+         "", repeat(u"", u"a"), quadraticSizes, 1});
     add({"cookie date parser", "bpo-38804 (CPython http.cookiejar LOOSE_HTTP_DATE_RE)",
          Kind::lookaroundOnly,
          u"^(\\d\\d?)(?:\\s+|[-\\/])(\\w+)(?:\\s+|[-\\/])(\\d+)(?:(?:\\s+|:)(\\d\\d?):(\\d\\d)(?::("
@@ -173,6 +195,17 @@ std::vector<AdvisoryCase> makeCases() {
          "g", repeat(u"", u" ", u"x"), quadraticSizes});
     add({"debug %o newlines", "CVE-2017-16137 (debug)", Kind::polynomial, u"\\s*\\n\\s*", "g",
          repeat(u"", u" ", u"x"), quadraticSizes});
+    // ua-parser-js's rule for Redmi phones (Snyk SNYK-JS-UAPARSERJS-610226, fixed in 0.7.22).
+    add({"ua-parser-js Redmi phones",
+         "SNYK-JS-UAPARSERJS-610226 (ua-parser-js)",
+         Kind::polynomial,
+         u"android.+(redmi[\\s\\-_]*(?:note)?(?:[\\s_]*[\\w\\s]+))\\s+build",
+         "i",
+         repeat(u"android redmi", u" ", u"x"),
+         {150, 300, 600}});
+    // CodeMirror 5's Markdown mode, its check for trailing spaces (its issue 7128).
+    add({"CodeMirror Markdown trailing spaces", "codemirror5 issue #7128", Kind::polynomial, u" +$",
+         "", repeat(u"", u" ", u"@"), quadraticSizes});
     add({"mime path extension", "CVE-2017-16138 (mime)", Kind::polynomial, u".*[\\.\\/\\\\]", "",
          repeat(u"", u"a"), quadraticSizes});
     add({"fresh token list", "CVE-2017-16119 (fresh)", Kind::polynomial, u" *, *", "g",
