@@ -406,7 +406,8 @@ std::string render(const Report& report, bool markdown) {
     out += style.bullet(
         "text read once: the floor. Every UTF-16 code unit of the component's text (" +
         megabytes(report.textUnits * 2) +
-        ") ORed together in 16-byte vectors with four accumulators, timed in each case among "
+        " for the mixed text; the families' own texts each for its cases) ORed together in 16-byte "
+        "vectors with four accumulators, timed in each case among "
         "that case's engines, the median of " +
         std::to_string(report.repetitions * report.textReadRunsPerRepetition) +
         " runs (a run takes about a millisecond, so a moment's load moves it more than an "
