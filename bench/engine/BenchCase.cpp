@@ -67,11 +67,14 @@ void appendEndAnchoredCases(std::vector<BenchCase>& cases) {
     }
 }
 
-// std::regex tries the alternatives one by one at every position: over the 3,000 words a run
-// takes about 46 s, which would hold the whole bench for half an hour.
-constexpr std::size_t slowStandardWords = 3000;
+// std::regex and Boost.Regex try the alternatives one by one at every position: over the
+// 3,000 words a run takes 10 to 46 s, which would hold the whole bench for most of an hour.
+constexpr std::size_t slowBacktrackingPeerWords = 3000;
 constexpr const char* standardSlowSetNote =
-    "std::regex takes about 46 s a run over the 3,000 words (measured once); not run";
+    "std::regex takes about 46 s a run over the 3,000 ASCII words (measured once); not run";
+constexpr const char* boostSlowSetNote =
+    "Boost.Regex takes 10 s (ASCII) to 32 s (Cyrillic) a run over the 3,000 words (measured "
+    "once); not run";
 
 void appendLiteralSetCases(std::vector<BenchCase>& cases) {
     const std::tuple<Script, TextKind, const char*> scripts[] = {
@@ -91,9 +94,11 @@ void appendLiteralSetCases(std::vector<BenchCase>& cases) {
                                                pattern, ignoreCase, false, false),
                                        text, Family::literalSets);
                 set.shownPattern = shown;
-                if (count >= slowStandardWords) {
+                if (count >= slowBacktrackingPeerWords) {
                     set.standardSupported = false;
                     set.standardNote = standardSlowSetNote;
+                    set.boostSupported = false;
+                    set.boostNote = boostSlowSetNote;
                 }
                 cases.push_back(std::move(set));
             }

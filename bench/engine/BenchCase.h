@@ -70,7 +70,7 @@ struct BenchCase {
     std::string backtrackingPeerNote;  // why that spelling differs; empty when it does not
     bool standardSupported = true;     // false where std::regex lacks the construct
     std::string standardNote;          // why std::regex does not run the case; empty when it does
-    // false where Boost.Regex's own limit, which grows with the text, lets it backtrack for hours
+    // false where Boost.Regex would take minutes (its backtracking limit grows with the text)
     bool boostSupported = true;
     std::string boostNote;  // why Boost.Regex does not run the case; empty when it does
     // RE2 reads UTF-8 in its own syntax; null when the pattern is outside its language.
