@@ -121,7 +121,7 @@ int runAdvisories(const std::string& filter) {
     if (!failure.empty())
         std::fprintf(stderr, "V8: %s\n", failure.c_str());
 
-    std::printf("%-32s %-13s %7s  %10s %-40s  %10s %-28s %s\n", "case", "kind", "n", "ours ms",
+    std::printf("%-34s %-13s %7s  %10s %-76s  %10s %-28s %s\n", "case", "kind", "n", "ours ms",
                 "our outcome", "V8 ms", "V8 outcome", "refused where V8 answered");
     std::size_t refusals = 0;
     std::size_t disagreements = 0;
@@ -135,10 +135,10 @@ int runAdvisories(const std::string& filter) {
                 ours.matches && theirs && theirs->matches && *ours.matches != *theirs->matches;
             refusals += refused ? 1 : 0;
             disagreements += differs ? 1 : 0;
-            std::printf("%-32s %-13s %7zu  %10.1f %-40s  %10s %-28s %s\n",
-                        shortened(advisory.name, 32).c_str(), kindName(advisory.kind),
+            std::printf("%-34s %-13s %7zu  %10.1f %-76s  %10s %-28s %s\n",
+                        shortened(advisory.name, 34).c_str(), kindName(advisory.kind),
                         advisory.sizes[size], ours.ms,
-                        shortened(outcomeOf(ours, advisory.flags), 40).c_str(),
+                        shortened(outcomeOf(ours, advisory.flags), 76).c_str(),
                         theirs ? std::to_string(static_cast<long long>(theirs->ms)).c_str() : "-",
                         theirs ? shortened(outcomeOf(*theirs, advisory.flags), 28).c_str() : "n/a",
                         refused   ? "REFUSED"
