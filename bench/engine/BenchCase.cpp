@@ -76,6 +76,23 @@ constexpr const char* boostSlowSetNote =
     "Boost.Regex takes 10 s (ASCII) to 32 s (Cyrillic) a run over the 3,000 words (measured "
     "once); not run";
 
+// The words with each Cyrillic letter spelt as a class of its two cases: the raw PCRE2 peer and
+// Boost.Regex read UTF-16 without Unicode's case folding, so their ignore-case folds ASCII only.
+std::u16string bothCasesSpelt(std::u16string_view pattern) {
+    std::u16string spelt;
+    for (const char16_t unit : pattern) {
+        if (unit >= 0x0430 && unit <= 0x044F) {
+            spelt += u'[';
+            spelt += unit;
+            spelt += static_cast<char16_t>(unit - 0x20);
+            spelt += u']';
+        } else {
+            spelt += unit;
+        }
+    }
+    return spelt;
+}
+
 void appendLiteralSetCases(std::vector<BenchCase>& cases) {
     const std::tuple<Script, TextKind, const char*> scripts[] = {
         {Script::latin, TextKind::latinWords, "ASCII"},
@@ -94,6 +111,12 @@ void appendLiteralSetCases(std::vector<BenchCase>& cases) {
                                                pattern, ignoreCase, false, false),
                                        text, Family::literalSets);
                 set.shownPattern = shown;
+                if (ignoreCase && script == Script::cyrillic) {
+                    set.backtrackingPeerPattern = bothCasesSpelt(pattern);
+                    set.backtrackingPeerNote =
+                        "PCRE2 (without UTF) and Boost.Regex fold ASCII only; each Cyrillic letter "
+                        "spelt as the class of its two cases, which means the same";
+                }
                 if (count >= slowBacktrackingPeerWords) {
                     set.standardSupported = false;
                     set.standardNote = standardSlowSetNote;
