@@ -1,7 +1,8 @@
-// One measured case: a pattern in the component's dialect (JavaScript's), its flags and what
-// is done with the matches, plus the spellings a peer needs where its syntax differs for the
-// same meaning. benchCases() lists the pages' own patterns first, then a mix of common ones,
-// then patterns the component routes to its own program.
+// One measured case: a pattern in the component's dialect (JavaScript's), its flags, the text
+// it runs over and what is done with the matches, plus the spellings a peer needs where its
+// syntax differs for the same meaning. benchCases() lists the pages' own patterns first, then a
+// mix of common ones, then patterns the component routes to its own program, then the
+// families over texts of their own (short texts, end-anchored, literal sets, quadratic-prone).
 #pragma once
 
 #include <optional>
@@ -24,12 +25,36 @@ enum class Operation {
     countMatches,  // Execute and Count only: the collection built, no match read from it
 };
 
+// The text a case runs over (CaseText.h makes each).
+enum class TextKind {
+    mixed,            // the bench's 10 MB mixed text
+    shortPieces,      // pieces of 32 units of it, each searched on its own
+    kilobytePieces,   // pieces of 1 KB of it, each searched on its own
+    letterRun,        // 1 MB of random letters A to J, for the end-anchored patterns
+    latinWords,       // prose of made-up ASCII words, for the literal sets
+    cyrillicWords,    // the same in Cyrillic letters
+    spacesAfterTerm,  // "2n", 100,000 spaces, "!"
+    longLine,         // one line of 10,000 units without "="
+};
+
+// The group of cases a case's geometric means are taken over.
+enum class Family {
+    common,  // the pages' patterns, the mix and the routed cases, over the mixed text
+    shortTexts,
+    endAnchored,
+    literalSets,
+    quadraticProne,
+};
+
 struct BenchCase {
     std::string name;
     std::u16string pattern;
+    std::string shownPattern;  // what the table shows for a pattern too long to show; empty: it
     bool ignoreCase = false;
     bool multiline = false;
     Operation operation = Operation::listMatches;
+    TextKind text = TextKind::mixed;
+    Family family = Family::common;
     bool fromPages = false;
     // Meant to be one the routing sends to our program; the report checks the route it took.
     bool routedToProgram = false;
@@ -44,6 +69,10 @@ struct BenchCase {
     std::optional<std::u16string> backtrackingPeerPattern;
     std::string backtrackingPeerNote;  // why that spelling differs; empty when it does not
     bool standardSupported = true;     // false where std::regex lacks the construct
+    std::string standardNote;          // why std::regex does not run the case; empty when it does
+    // false where Boost.Regex would take minutes (its backtracking limit grows with the text)
+    bool boostSupported = true;
+    std::string boostNote;  // why Boost.Regex does not run the case; empty when it does
     // RE2 reads UTF-8 in its own syntax; null when the pattern is outside its language.
     std::optional<std::string> re2Pattern;
     std::string re2Note;  // why RE2's spelling differs or is missing; empty when it does not
@@ -53,6 +82,9 @@ struct BenchCase {
     HyperscanEnd hyperscanEnd = HyperscanEnd::longest;
     std::string hyperscanReplacement;  // Replace only: the literal text each match becomes
     std::string hyperscanNote;  // why Hyperscan's spelling differs or is missing; empty: it doesn't
+
+    // The pattern as the table shows it.
+    [[nodiscard]] std::string patternShown() const;
 
     // What PCRE2 and Boost.Regex compile.
     [[nodiscard]] const std::u16string& peerPattern() const {

@@ -3,6 +3,7 @@
 // no_mod_m, and "." crosses line breaks unless told match_not_dot_newline.
 #include <boost/regex.hpp>
 
+#include "CaseText.h"
 #include "Engine.h"
 #include "TextForms.h"
 
@@ -12,10 +13,11 @@ namespace {
 
 class BoostEngine final : public Engine {
   public:
-    explicit BoostEngine(std::u16string_view text) : text_(widenCodeUnits(text)) {}
+    explicit BoostEngine(std::u16string_view text)
+        : text_(widenCodeUnits(text)), pieces_(splitPieces(std::wstring_view(text_))) {}
 
     std::string name() const override { return "Boost.Regex"; }
-    bool supports(const BenchCase&) const override { return true; }
+    bool supports(const BenchCase& benchCase) const override { return benchCase.boostSupported; }
 
     std::int64_t run(const BenchCase& benchCase) override {
         boost::regex_constants::syntax_option_type syntax = boost::regex_constants::perl;
@@ -30,16 +32,20 @@ class BoostEngine final : public Engine {
                 boost::regex_replace(text_, expression, benchCase.boostReplacement, flags).size());
         std::int64_t count = 0;
         std::int64_t matchedUnits = 0;
-        for (boost::wsregex_iterator match(text_.begin(), text_.end(), expression, flags), end;
-             match != end; ++match) {
-            ++count;
-            matchedUnits += match->length(0);
-        }
+        for (const std::wstring_view piece : pieces_)
+            for (boost::wcregex_iterator
+                     match(piece.data(), piece.data() + piece.size(), expression, flags),
+                 end;
+                 match != end; ++match) {
+                ++count;
+                matchedUnits += match->length(0);
+            }
         return matchedUnits >= 0 ? count : -1;
     }
 
   private:
     std::wstring text_;
+    std::vector<std::wstring_view> pieces_;  // into text_
 };
 
 }  // namespace

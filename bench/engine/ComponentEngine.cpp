@@ -2,11 +2,13 @@
 // put_Pattern, the flags, Execute with global on, then Count and every Item's Value (and the
 // groups' items where the case lists groups; nothing more where it only counts), or one Replace.
 // Every object is held in a ComPtr and released when the next takes its place, as in the pages'
-// loops. The engine for one of our executors registers the class with the engine options that
-// choose it before each run, so the RegExp the run makes runs there.
+// loops. A text of pieces is searched piece by piece on one RegExp object, as a program that
+// searches many small texts uses it. The engine for one of our executors registers the class with
+// the engine options that choose it before each run, so the RegExp the run makes runs there.
 #include <stdexcept>
 #include <variant>
 
+#include "CaseText.h"
 #include "CoRegExp.h"
 #include "ComError.h"
 #include "Engine.h"
@@ -58,8 +60,9 @@ regexp::EngineOptions optionsFor(ComponentExecutor executor) {
 
 class ComponentEngine final : public Engine {
   public:
-    ComponentEngine(std::u16string_view text, ComponentExecutor executor)
-        : executor_(executor), source_(text) {
+    ComponentEngine(std::u16string_view text, ComponentExecutor executor) : executor_(executor) {
+        for (const std::u16string_view piece : splitPieces(text))
+            sources_.emplace_back(piece);
         if (com::failed(com::CoInitialize(nullptr)))
             throw std::runtime_error("CoInitialize failed");
     }
@@ -91,10 +94,20 @@ class ComponentEngine final : public Engine {
         setIgnoreCase(*regExp, benchCase.ignoreCase);
         setGlobal(*regExp, true);
         setMultiline(*regExp, benchCase.multiline);
-        if (benchCase.operation == Operation::replace)
-            return replace(*regExp, source_, com::Variant(benchCase.replacement)).length();
+        std::int64_t total = 0;
+        for (const com::Bstr& source : sources_)
+            total += runOver(*regExp, source, benchCase);
+        return total;
+    }
 
-        const com::ComPtr<IMatchCollection2> matches = execute(*regExp, source_);
+  private:
+    static std::int64_t runOver(VBScript_RegExp_55_TLB::IRegExp2& regExp, const com::Bstr& source,
+                                const BenchCase& benchCase) {
+        using namespace VBScript_RegExp_55_TLB;
+        if (benchCase.operation == Operation::replace)
+            return replace(regExp, source, com::Variant(benchCase.replacement)).length();
+
+        const com::ComPtr<IMatchCollection2> matches = execute(regExp, source);
         const std::int32_t matchCount = count(*matches);
         if (benchCase.operation == Operation::countMatches)
             return matchCount;
@@ -109,7 +122,7 @@ class ComponentEngine final : public Engine {
     }
 
     ComponentExecutor executor_;
-    com::Bstr source_;
+    std::vector<com::Bstr> sources_;  // one per piece
 };
 
 }  // namespace

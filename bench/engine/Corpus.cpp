@@ -1,6 +1,7 @@
 #include "Corpus.h"
 
 #include <array>
+#include <set>
 #include <string_view>
 
 namespace bench {
@@ -226,6 +227,83 @@ std::u16string generateNumberList(std::size_t count, std::uint64_t seed) {
         if (index % 12 == 11)
             text.append(u"\r\n");
     }
+    return text;
+}
+
+namespace {
+
+constexpr std::u16string_view latinConsonants = u"bcdfghjklmnprstvwz";
+constexpr std::u16string_view latinVowels = u"aeiouy";
+constexpr std::u16string_view cyrillicConsonants =
+    u"\u0431\u0432\u0433\u0434\u0436\u0437\u043a\u043b\u043c\u043d\u043f\u0440\u0441\u0442"
+    u"\u0444\u0445\u0446\u0447\u0448";
+constexpr std::u16string_view cyrillicVowels = u"\u0430\u0435\u0438\u043e\u0443\u044b\u044f";
+
+// The upper-case form of a letter of either script: ASCII's, or the basic Cyrillic block's,
+// which lies 32 below.
+char16_t upper(char16_t letter) {
+    if (letter >= u'a' && letter <= u'z')
+        return static_cast<char16_t>(letter - 32);
+    if (letter >= 0x0430 && letter <= 0x044F)
+        return static_cast<char16_t>(letter - 32);
+    return letter;
+}
+
+}  // namespace
+
+std::vector<std::u16string> generateVocabulary(Script script, std::size_t count,
+                                               std::uint64_t seed) {
+    const bool latin = script == Script::latin;
+    const std::u16string_view consonants = latin ? latinConsonants : cyrillicConsonants;
+    const std::u16string_view vowels = latin ? latinVowels : cyrillicVowels;
+    Random random(seed);
+    std::vector<std::u16string> words;
+    std::set<std::u16string> seen;
+    while (words.size() < count) {
+        std::u16string word;
+        const std::size_t length = 3 + random.below(8);
+        while (word.size() < length) {
+            word.push_back(consonants[random.below(consonants.size())]);
+            if (word.size() < length)
+                word.push_back(vowels[random.below(vowels.size())]);
+        }
+        if (seen.insert(word).second)
+            words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::u16string generateWordText(const std::vector<std::u16string>& vocabulary, std::size_t units,
+                                std::uint64_t seed) {
+    Random random(seed);
+    std::u16string text;
+    text.reserve(units + 64);
+    while (text.size() < units) {
+        for (std::size_t word = 6 + random.below(13); word > 0; --word) {
+            const std::size_t start = text.size();
+            text.append(vocabulary[random.below(vocabulary.size())]);
+            const bool sentenceStart =
+                start == 0 || text[start - 2] == u'.' || text[start - 1] == u'\n';
+            if (random.chance(2)) {
+                for (std::size_t index = start; index < text.size(); ++index)
+                    text[index] = upper(text[index]);
+            } else if (sentenceStart) {
+                text[start] = upper(text[start]);
+            }
+            text.append(word > 1 ? (random.chance(10) ? u". " : u" ") : u".");
+        }
+        text.append(u"\r\n");
+    }
+    return text;
+}
+
+std::u16string generateLetterRun(std::u16string_view alphabet, std::size_t units,
+                                 std::u16string_view tail, std::uint64_t seed) {
+    Random random(seed);
+    std::u16string text;
+    text.reserve(units + tail.size());
+    appendLetters(random, text, units, alphabet);
+    text.append(tail);
     return text;
 }
 

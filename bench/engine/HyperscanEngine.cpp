@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "CaseText.h"
 #include "Engine.h"
 #include "TextForms.h"
 
@@ -192,7 +193,8 @@ int onHyperscanMatch(unsigned int, unsigned long long from, unsigned long long t
 
 class HyperscanEngine final : public Engine {
   public:
-    explicit HyperscanEngine(std::u16string_view text) : text_(toUtf8(text)) {}
+    explicit HyperscanEngine(std::u16string_view text)
+        : text_(toUtf8(text)), pieces_(splitPieces(std::string_view(text_))) {}
 
     std::string name() const override { return "Hyperscan"; }
     bool supports(const BenchCase& benchCase) const override {
@@ -209,8 +211,8 @@ class HyperscanEngine final : public Engine {
         if (benchCase.operation == Operation::replace) {
             std::string result;
             std::size_t copied = 0;
-            findAll(database.get(), scratch, *benchCase.hyperscanPattern, benchCase.hyperscanEnd,
-                    [&](std::size_t start, std::size_t end) {
+            findAll(database.get(), scratch, text_, *benchCase.hyperscanPattern,
+                    benchCase.hyperscanEnd, [&](std::size_t start, std::size_t end) {
                         result.append(text_, copied, start - copied)
                             .append(benchCase.hyperscanReplacement);
                         copied = end;
@@ -220,46 +222,50 @@ class HyperscanEngine final : public Engine {
         }
         std::int64_t count = 0;
         std::int64_t matchedBytes = 0;
-        findAll(database.get(), scratch, *benchCase.hyperscanPattern, benchCase.hyperscanEnd,
-                [&](std::size_t start, std::size_t end) {
-                    ++count;
-                    matchedBytes += static_cast<std::int64_t>(end - start);
-                });
+        for (const std::string_view piece : pieces_)
+            findAll(database.get(), scratch, piece, *benchCase.hyperscanPattern,
+                    benchCase.hyperscanEnd, [&](std::size_t start, std::size_t end) {
+                        ++count;
+                        matchedBytes += static_cast<std::int64_t>(end - start);
+                    });
         return matchedBytes >= 0 ? count : -1;
     }
 
   private:
     template <class OnMatch>
-    void findAll(const hs_database_t* database, hs_scratch_t* scratch, std::string_view pattern,
-                 HyperscanEnd end, OnMatch onMatch) const {
+    static void findAll(const hs_database_t* database, hs_scratch_t* scratch,
+                        std::string_view subject, std::string_view pattern, HyperscanEnd end,
+                        OnMatch onMatch) {
         using Chooser = MatchChooser<OnMatch>;
         Chooser chooser(end, std::move(onMatch));
         const bool looksBehind = readsBehind(pattern);
         std::size_t scanStart = 0;
         for (;;) {
             chooser.beginScan(scanStart);
-            const hs_error_t result = hs_scan(database, text_.data() + scanStart,
-                                              static_cast<unsigned>(text_.size() - scanStart), 0,
+            const hs_error_t result = hs_scan(database, subject.data() + scanStart,
+                                              static_cast<unsigned>(subject.size() - scanStart), 0,
                                               scratch, &onHyperscanMatch<Chooser>, &chooser);
             if (result != HS_SUCCESS && result != HS_SCAN_TERMINATED)
                 throw std::runtime_error("hs_scan failed with " + std::to_string(result));
             if (result == HS_SUCCESS && chooser.finish())
                 return;
-            scanStart = looksBehind ? characterBefore(chooser.restartAt()) : chooser.restartAt();
+            scanStart =
+                looksBehind ? characterBefore(subject, chooser.restartAt()) : chooser.restartAt();
         }
     }
 
     // Where the UTF-8 character before `offset` begins (0 at the start).
-    std::size_t characterBefore(std::size_t offset) const {
+    static std::size_t characterBefore(std::string_view subject, std::size_t offset) {
         if (offset == 0)
             return 0;
         --offset;
-        while (offset > 0 && (static_cast<unsigned char>(text_[offset]) & 0xC0) == 0x80)
+        while (offset > 0 && (static_cast<unsigned char>(subject[offset]) & 0xC0) == 0x80)
             --offset;
         return offset;
     }
 
     std::string text_;
+    std::vector<std::string_view> pieces_;  // into text_
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "CaseText.h"
 #include "Engine.h"
 #include "TextForms.h"
 
@@ -84,44 +85,37 @@ std::int64_t substituteAll(std::u16string_view pattern, std::uint32_t options,
     }
 }
 
-class Pcre2Engine final : public Engine {
+// Match data and JIT stack made once for a compiled pattern, as a careful PCRE2 user makes
+// them, for any number of find-all loops.
+class FindAll {
   public:
-    explicit Pcre2Engine(std::u16string_view text) : text_(text) {}
+    explicit FindAll(const pcre2_code* code);
 
-    std::string name() const override { return "PCRE2 JIT"; }
-    bool supports(const BenchCase&) const override { return true; }
-
-    std::int64_t run(const BenchCase& benchCase) override {
-        if (benchCase.operation == Operation::replace)
-            return substituteAll(benchCase.peerPattern(), optionsOf(benchCase),
-                                 benchCase.pcre2Replacement, text_);
-        std::int64_t matchedUnits = 0;
-        return pcre2FindAll(benchCase.peerPattern(), optionsOf(benchCase), text_, matchedUnits);
-    }
+    // The matches over `text`, their lengths added to `matchedUnits`.
+    std::int64_t over(std::u16string_view text, std::int64_t& matchedUnits);
 
   private:
-    std::u16string text_;
+    const pcre2_code* code_;
+    std::unique_ptr<pcre2_match_data, MatchDataFree> data_;
+    std::unique_ptr<pcre2_match_context, MatchContextFree> context_;
+    std::unique_ptr<pcre2_jit_stack, JitStackFree> stack_;
 };
 
-}  // namespace
+FindAll::FindAll(const pcre2_code* code)
+    : code_(code),
+      data_(pcre2_match_data_create_from_pattern(code, nullptr)),
+      context_(pcre2_match_context_create(nullptr)),
+      stack_(pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr)) {
+    pcre2_jit_stack_assign(context_.get(), nullptr, stack_.get());
+}
 
-std::int64_t pcre2FindAll(std::u16string_view pattern, std::uint32_t options,
-                          std::u16string_view text, std::int64_t& matchedUnits) {
-    const Code code = compile(pattern, options);
-    const std::unique_ptr<pcre2_match_data, MatchDataFree> data(
-        pcre2_match_data_create_from_pattern(code.get(), nullptr));
-    const std::unique_ptr<pcre2_match_context, MatchContextFree> context(
-        pcre2_match_context_create(nullptr));
-    const std::unique_ptr<pcre2_jit_stack, JitStackFree> stack(
-        pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr));
-    pcre2_jit_stack_assign(context.get(), nullptr, stack.get());
-
-    const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data.get());
+std::int64_t FindAll::over(std::u16string_view text, std::int64_t& matchedUnits) {
+    const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data_.get());
     std::int64_t count = 0;
     PCRE2_SIZE start = 0;
     while (start <= text.size()) {
-        const int result = pcre2_jit_match(code.get(), units(text), text.size(), start, 0,
-                                           data.get(), context.get());
+        const int result =
+            pcre2_jit_match(code_, units(text), text.size(), start, 0, data_.get(), context_.get());
         if (result == PCRE2_ERROR_NOMATCH)
             break;
         if (result < 0)
@@ -132,6 +126,40 @@ std::int64_t pcre2FindAll(std::u16string_view pattern, std::uint32_t options,
         start = offsets[1] == offsets[0] ? offsets[1] + 1 : offsets[1];
     }
     return count;
+}
+
+class Pcre2Engine final : public Engine {
+  public:
+    explicit Pcre2Engine(std::u16string_view text)
+        : text_(text), pieces_(splitPieces(std::u16string_view(text_))) {}
+
+    std::string name() const override { return "PCRE2 JIT"; }
+    bool supports(const BenchCase&) const override { return true; }
+
+    std::int64_t run(const BenchCase& benchCase) override {
+        if (benchCase.operation == Operation::replace)
+            return substituteAll(benchCase.peerPattern(), optionsOf(benchCase),
+                                 benchCase.pcre2Replacement, text_);
+        std::int64_t matchedUnits = 0;
+        const Code code = compile(benchCase.peerPattern(), optionsOf(benchCase));
+        FindAll findAll(code.get());
+        std::int64_t count = 0;
+        for (const std::u16string_view piece : pieces_)
+            count += findAll.over(piece, matchedUnits);
+        return count;
+    }
+
+  private:
+    std::u16string text_;
+    std::vector<std::u16string_view> pieces_;  // into text_
+};
+
+}  // namespace
+
+std::int64_t pcre2FindAll(std::u16string_view pattern, std::uint32_t options,
+                          std::u16string_view text, std::int64_t& matchedUnits) {
+    const Code code = compile(pattern, options);
+    return FindAll(code.get()).over(text, matchedUnits);
 }
 
 std::unique_ptr<Engine> makePcre2Engine(std::u16string_view text) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "CaseText.h"
 #include "Engine.h"
 #include "TextForms.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 class Re2Engine final : public Engine {
   public:
-    explicit Re2Engine(std::u16string_view text) : text_(toUtf8(text)) {}
+    explicit Re2Engine(std::u16string_view text)
+        : text_(toUtf8(text)), pieces_(splitPieces(std::string_view(text_))) {}
 
     std::string name() const override { return "RE2"; }
     bool supports(const BenchCase& benchCase) const override {
@@ -40,24 +42,27 @@ class Re2Engine final : public Engine {
                                ? 1 + expression.NumberOfCapturingGroups()
                                : 1;
         std::vector<re2::StringPiece> matches(groups);
-        const re2::StringPiece subject(text_);
         std::int64_t count = 0;
         std::int64_t matchedBytes = 0;
-        std::size_t start = 0;
-        while (start <= subject.size() &&
-               expression.Match(subject, start, subject.size(), RE2::UNANCHORED, matches.data(),
-                                groups)) {
-            ++count;
-            matchedBytes += static_cast<std::int64_t>(matches[0].size());
-            const auto end =
-                static_cast<std::size_t>(matches[0].data() - subject.data()) + matches[0].size();
-            start = matches[0].empty() ? end + 1 : end;
+        for (const std::string_view piece : pieces_) {
+            const re2::StringPiece subject(piece.data(), piece.size());
+            std::size_t start = 0;
+            while (start <= subject.size() &&
+                   expression.Match(subject, start, subject.size(), RE2::UNANCHORED, matches.data(),
+                                    groups)) {
+                ++count;
+                matchedBytes += static_cast<std::int64_t>(matches[0].size());
+                const auto end = static_cast<std::size_t>(matches[0].data() - subject.data()) +
+                                 matches[0].size();
+                start = matches[0].empty() ? end + 1 : end;
+            }
         }
         return matchedBytes >= 0 ? count : -1;
     }
 
   private:
     std::string text_;
+    std::vector<std::string_view> pieces_;  // into text_
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Table.h"
 #include "TextForms.h"
+#include "V8Peer.h"
 
 namespace bench {
 
@@ -105,6 +106,42 @@ std::string ratioCell(std::optional<double> value) {
     return value ? ratio(*value) : "n/a";
 }
 
+// "timed out" where the engine's run passed its time limit, "failed" where it stopped with an
+// error (a backtracking limit, a pattern it refused).
+std::string failureCell(const CaseResult& result, const std::string& engine) {
+    const auto found = result.failures.find(engine);
+    if (found == result.failures.end())
+        return {};
+    return found->second.rfind("timed out", 0) == 0 ? "timed out" : "failed";
+}
+
+// The peers the component is measured against case by case.
+const std::vector<std::string> bestPeers{pcre2Name, re2Name, v8Name};
+
+// The fastest of PCRE2, RE2 and V8 on the case, among those that ran it and agree: the engine
+// and its time; null when none of them did.
+std::optional<std::pair<std::string, double>> bestPeerOf(const CaseResult& result) {
+    std::optional<std::pair<std::string, double>> best;
+    for (const std::string& peer : bestPeers) {
+        const auto time = timeOf(result, peer);
+        if (!time || result.failures.count(peer) != 0 || disagrees(result, peer) || *time <= 0)
+            continue;
+        if (!best || *time < best->second)
+            best = std::make_pair(peer, *time);
+    }
+    return best;
+}
+
+// An engine's time over the best peer's on the case; null where either is missing.
+std::optional<double> overBestPeer(const CaseResult& result, const std::string& engine) {
+    const auto best = bestPeerOf(result);
+    if (!best || result.failures.count(engine) != 0)
+        return std::nullopt;
+    return quotient(timeOf(result, engine), best->second);
+}
+
+constexpr double bestPeerAllowance = 2.0;
+
 std::optional<double> geometricMean(const std::vector<double>& values) {
     if (values.empty())
         return std::nullopt;
@@ -112,6 +149,22 @@ std::optional<double> geometricMean(const std::vector<double>& values) {
     for (const double value : values)
         logSum += std::log(value);
     return std::exp(logSum / static_cast<double>(values.size()));
+}
+
+std::string familyLabel(Family family) {
+    switch (family) {
+        case Family::common:
+            return "common";
+        case Family::shortTexts:
+            return "short texts";
+        case Family::endAnchored:
+            return "end-anchored";
+        case Family::literalSets:
+            return "literal sets";
+        case Family::quadraticProne:
+            return "quadratic-prone";
+    }
+    return {};
 }
 
 std::string flagsOf(const BenchCase& benchCase) {
@@ -274,6 +327,20 @@ std::string render(const Report& report, bool markdown) {
         " runs after a warm-up run; every run compiles the pattern and finds every match. All "
         "engines run in one process run, case by case, each case's engines one after another; "
         "the V8 peer runs its cases after them.");
+    if (report.texts.size() > 1 ||
+        (report.texts.size() == 1 && report.texts.front().first != TextKind::mixed)) {
+        out += style.paragraph(
+            "The families after the common cases run over texts of their own, generated from "
+            "fixed seeds by the same corpus generator (the literal sets' words are its made-up "
+            "words, taken evenly from its vocabulary and listed longest first). A text of pieces "
+            "is searched piece by piece, the pattern compiled once per run (one RegExp object "
+            "for the component), as a program that searches many small texts does; a run's "
+            "figure covers all the pieces. A run of V8 longer than " +
+            std::to_string(v8TimeoutSeconds) + " s is stopped and its case shown as timed out.");
+        for (const auto& [kind, description] : report.texts)
+            out += style.bullet(description);
+        out += markdown ? "\n" : "";
+    }
     if (!report.loads.empty()) {
         std::string loads;
         for (const auto& [moment, load] : report.loads)
@@ -310,10 +377,10 @@ std::string render(const Report& report, bool markdown) {
         "listing, an exec loop for the groups case, text.replace for the replace case.");
     out += style.bullet(
         "std::regex: std::wregex (ECMAScript grammar, multiline where the case has m) over a "
-        "std::wstring holding one wchar_t per UTF-16 code unit, std::wsregex_iterator.");
+        "std::wstring holding one wchar_t per UTF-16 code unit, std::wcregex_iterator.");
     out += style.bullet(
         "Boost.Regex: boost::wregex (Perl syntax; no_mod_m unless m; match_not_dot_newline) over "
-        "the same wchar_t copy, boost::wsregex_iterator.");
+        "the same wchar_t copy, boost::wcregex_iterator.");
     out += style.bullet(
         "RE2: over a UTF-8 copy; (?m) where the case has m; only the whole match is asked for "
         "except in the groups case; n/a where the pattern is outside RE2's language.");
@@ -339,7 +406,8 @@ std::string render(const Report& report, bool markdown) {
     out += style.bullet(
         "text read once: the floor. Every UTF-16 code unit of the component's text (" +
         megabytes(report.textUnits * 2) +
-        ") ORed together in 16-byte vectors with four accumulators, timed in each case among "
+        " for the mixed text; the families' own texts each for its cases) ORed together in 16-byte "
+        "vectors with four accumulators, timed in each case among "
         "that case's engines, the median of " +
         std::to_string(report.repetitions * report.textReadRunsPerRepetition) +
         " runs (a run takes about a millisecond, so a moment's load moves it more than an "
@@ -363,7 +431,7 @@ std::string render(const Report& report, bool markdown) {
         const auto reference = referenceOf(result.values);
         std::vector<std::string> cells{
             benchCase.name + (benchCase.fromPages ? " *" : ""),
-            style.code(toUtf8(benchCase.pattern)), flagsOf(benchCase),
+            style.code(benchCase.patternShown()), flagsOf(benchCase),
             result.route.empty() ? "?" : result.route,
             reference ? std::to_string(*reference) +
                             (benchCase.operation == Operation::replace ? " units" : "")
@@ -371,7 +439,7 @@ std::string render(const Report& report, bool markdown) {
         for (const std::string& engine : engineOrder) {
             const auto time = timeOf(result, engine);
             if (result.failures.count(engine) != 0)
-                cells.push_back("failed");
+                cells.push_back(failureCell(result, engine));
             else if (!time)
                 cells.push_back("n/a");
             else
@@ -391,23 +459,34 @@ std::string render(const Report& report, bool markdown) {
     std::vector<const CaseResult*> pages;
     std::vector<const CaseResult*> mix;
     std::vector<const CaseResult*> routed;
+    std::map<Family, std::vector<const CaseResult*>> families;
     std::vector<const CaseResult*> all;
     for (const CaseResult& result : report.cases) {
         const RatioSet set = ratiosOf(result);
         ratios.addRow({result.benchCase->name, ratioCell(set.componentOverPcre2),
                        ratioCell(set.componentOverV8), ratioCell(set.standardOverComponent),
                        ratioCell(set.boostOverComponent), ratioCell(set.re2OverComponent)});
-        (result.benchCase->fromPages         ? pages
-         : result.benchCase->routedToProgram ? routed
-                                             : mix)
-            .push_back(&result);
+        if (result.benchCase->family == Family::common)
+            (result.benchCase->fromPages         ? pages
+             : result.benchCase->routedToProgram ? routed
+                                                 : mix)
+                .push_back(&result);
+        else
+            families[result.benchCase->family].push_back(&result);
         all.push_back(&result);
     }
     const std::string routedLabel = "routed to our program (geometric mean)";
-    addMeanRow(ratios, "pages (geometric mean)", pages);
-    addMeanRow(ratios, "mix (geometric mean)", mix);
-    addMeanRow(ratios, routedLabel, routed);
-    addMeanRow(ratios, "all (geometric mean)", all);
+    // The mean rows of every table: the common groups, the families over texts of their own,
+    // then all the cases.
+    const auto addMeanRows = [&](Table& table, const auto& addRow) {
+        addRow(table, "pages (geometric mean)", pages);
+        addRow(table, "mix (geometric mean)", mix);
+        addRow(table, routedLabel, routed);
+        for (const auto& [family, rows] : families)
+            addRow(table, familyLabel(family) + " (geometric mean)", rows);
+        addRow(table, "all (geometric mean)", all);
+    };
+    addMeanRows(ratios, addMeanRow);
     out += style.table(ratios);
     out += style.paragraph(
         "The mix: the common patterns PCRE2 takes; routed to our program: the last cases, whose "
@@ -424,10 +503,7 @@ std::string render(const Report& report, bool markdown) {
             cells.push_back(ratioCell(value));
         floors.addRow(std::move(cells));
     }
-    addFloorMeanRow(floors, "pages (geometric mean)", pages);
-    addFloorMeanRow(floors, "mix (geometric mean)", mix);
-    addFloorMeanRow(floors, routedLabel, routed);
-    addFloorMeanRow(floors, "all (geometric mean)", all);
+    addMeanRows(floors, addFloorMeanRow);
     out += style.table(floors);
     out += style.paragraph(
         "1× would be a search as fast as reading the UTF-16 text once; n/a: the engine does not "
@@ -445,14 +521,63 @@ std::string render(const Report& report, bool markdown) {
             cells.push_back(ratioCell(value));
         executors.addRow(std::move(cells));
     }
-    addExecutorMeanRow(executors, "pages (geometric mean)", pages);
-    addExecutorMeanRow(executors, "mix (geometric mean)", mix);
-    addExecutorMeanRow(executors, routedLabel, routed);
-    addExecutorMeanRow(executors, "all (geometric mean)", all);
+    addMeanRows(executors, addExecutorMeanRow);
     out += style.table(executors);
     out += style.paragraph(
         "n/a: the linear-time executor cannot run the pattern, or the peer has no such "
         "construct.");
+
+    out += style.heading("Against the best of PCRE2 JIT, RE2 and V8", 2);
+    std::vector<std::string> bestHeaders{"Case", "best peer", "best (ms)"};
+    for (const std::string& engine : engineOrder)
+        bestHeaders.push_back(engine + " ÷ best");
+    Table best(std::move(bestHeaders), 2);
+    for (const CaseResult& result : report.cases) {
+        const auto peer = bestPeerOf(result);
+        std::vector<std::string> cells{result.benchCase->name, peer ? peer->first : "none",
+                                       peer ? milliseconds(peer->second) : "n/a"};
+        for (const std::string& engine : engineOrder)
+            cells.push_back(result.failures.count(engine) != 0
+                                ? failureCell(result, engine)
+                                : ratioCell(overBestPeer(result, engine)));
+        best.addRow(std::move(cells));
+    }
+    const auto addBestMeanRow = [](Table& table, const std::string& label,
+                                   const std::vector<const CaseResult*>& rows) {
+        std::vector<std::string> cells{label, "", ""};
+        for (const std::string& engine : engineOrder) {
+            std::vector<double> values;
+            for (const CaseResult* row : rows)
+                if (const auto value = overBestPeer(*row, engine))
+                    values.push_back(*value);
+            cells.push_back(ratioCell(geometricMean(values)));
+        }
+        table.addRow(std::move(cells));
+    };
+    addMeanRows(best, addBestMeanRow);
+    out += style.table(best);
+    {
+        std::vector<std::string> over;
+        std::size_t measured = 0;
+        for (const CaseResult& result : report.cases)
+            if (const auto value = overBestPeer(result, componentName)) {
+                ++measured;
+                if (*value > bestPeerAllowance)
+                    over.push_back(result.benchCase->name + " " + ratio(*value));
+            }
+        std::string list;
+        for (const std::string& item : over)
+            list += (list.empty() ? ": " : "; ") + item;
+        out += style.paragraph(
+            "best: the fastest of PCRE2 JIT, RE2 and V8 on the case, among those that ran it, "
+            "finished within their limits and found the same matches as V8; a peer that failed "
+            "or timed out is shown so and left out of that case's best. Each mean is the "
+            "geometric mean over the cases the engine ran; Hyperscan finds match ends only (see "
+            "the method), so its mean is beside the others, not one of them. The component is "
+            "over " +
+            ratio(bestPeerAllowance) + " the best on " + std::to_string(over.size()) + " of " +
+            std::to_string(measured) + " cases" + list + ".");
+    }
 
     const MillionResult& million = report.million;
     out += style.heading("Execute over 1,000,000 matches", 2);
@@ -542,6 +667,10 @@ std::string render(const Report& report, bool markdown) {
              measured ? ratio(multiple) + " the text's " + megabytes(figures.textBytes) : "n/a",
              measured && multiple <= memoryAllowance ? "yes" : "no"});
     }
+    addEveryCaseGoal(goals,
+                     "component within 2× of the best of PCRE2 JIT, RE2 and V8 on every case",
+                     bestPeerAllowance, report.cases,
+                     [](const CaseResult& result) { return overBestPeer(result, componentName); });
     addEveryCaseGoal(goals, "our backtracking executor within 3× of V8 on every case",
                      backtrackingV8Allowance, report.cases, [](const CaseResult& result) {
                          return executorRatiosOf(result).backtrackingOverV8;
@@ -570,6 +699,10 @@ std::string render(const Report& report, bool markdown) {
                             (result.route.empty() ? std::string("?") : result.route));
         if (!result.benchCase->backtrackingPeerNote.empty())
             notes.push_back(result.benchCase->name + ": " + result.benchCase->backtrackingPeerNote);
+        if (!result.benchCase->standardNote.empty())
+            notes.push_back(result.benchCase->name + ": " + result.benchCase->standardNote);
+        if (!result.benchCase->boostNote.empty())
+            notes.push_back(result.benchCase->name + ": " + result.benchCase->boostNote);
         if (!result.benchCase->re2Note.empty())
             notes.push_back(result.benchCase->name + ": " + result.benchCase->re2Note);
         if (!result.benchCase->hyperscanNote.empty())

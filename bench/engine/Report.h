@@ -56,6 +56,7 @@ struct Report {
     int repetitions = 0;
     int textReadRunsPerRepetition = 1;  // the floor's runs for each run of an engine
     std::vector<CaseResult> cases;
+    std::vector<std::pair<TextKind, std::string>> texts;  // each text the cases ran over, described
     MillionResult million;
     std::vector<std::string> notes;  // problems met during the run
     // The machine's load averages (MachineInfo.h) at moments of the run, by moment.

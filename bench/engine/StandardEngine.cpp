@@ -2,6 +2,7 @@
 // holding one wchar_t per UTF-16 code unit (std::wregex, ECMAScript grammar).
 #include <regex>
 
+#include "CaseText.h"
 #include "Engine.h"
 #include "TextForms.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 class StandardEngine final : public Engine {
   public:
-    explicit StandardEngine(std::u16string_view text) : text_(widenCodeUnits(text)) {}
+    explicit StandardEngine(std::u16string_view text)
+        : text_(widenCodeUnits(text)), pieces_(splitPieces(std::wstring_view(text_))) {}
 
     std::string name() const override { return "std::regex"; }
     bool supports(const BenchCase& benchCase) const override { return benchCase.standardSupported; }
@@ -28,16 +30,19 @@ class StandardEngine final : public Engine {
                 std::regex_replace(text_, expression, benchCase.standardReplacement).size());
         std::int64_t count = 0;
         std::int64_t matchedUnits = 0;
-        for (std::wsregex_iterator match(text_.begin(), text_.end(), expression), end; match != end;
-             ++match) {
-            ++count;
-            matchedUnits += match->length(0);
-        }
+        for (const std::wstring_view piece : pieces_)
+            for (std::wcregex_iterator match(piece.data(), piece.data() + piece.size(), expression),
+                 end;
+                 match != end; ++match) {
+                ++count;
+                matchedUnits += match->length(0);
+            }
         return matchedUnits >= 0 ? count : -1;
     }
 
   private:
     std::wstring text_;
+    std::vector<std::wstring_view> pieces_;  // into text_
 };
 
 }  // namespace

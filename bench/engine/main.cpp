@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchCase.h"
+#include "CaseText.h"
 #include "Corpus.h"
 #include "Engine.h"
 #include "MachineInfo.h"
@@ -177,13 +179,24 @@ int main(int argc, char** argv) {
     for (const bench::BenchCase& benchCase : bench::benchCases())
         if (benchCase.name.find(options.caseFilter) != std::string::npos)
             cases.push_back(benchCase);
-    EngineList engines = makeEngines(text, options, report.notes);
+    // Each text the chosen cases run over, made once, with the engines that hold a copy of it.
+    std::map<bench::TextKind, std::u16string> caseTexts;
+    std::map<bench::TextKind, EngineList> enginesByText;
+    for (const bench::BenchCase& benchCase : cases)
+        if (caseTexts.count(benchCase.text) == 0) {
+            const std::u16string& caseText =
+                caseTexts.emplace(benchCase.text, bench::makeCaseText(benchCase.text, text))
+                    .first->second;
+            enginesByText.emplace(benchCase.text, makeEngines(caseText, options, report.notes));
+            report.texts.emplace_back(benchCase.text, bench::describeText(benchCase.text));
+        }
     for (const bench::BenchCase& benchCase : cases) {
         bench::CaseResult& result = report.cases.emplace_back();
         result.benchCase = &benchCase;
         result.route = bench::componentRoute(benchCase);
+        EngineList& engines = enginesByText.at(benchCase.text);
         runOnce(engines, benchCase, result);
-        registerTextRead(benchCase.name, text, options.repetitions);
+        registerTextRead(benchCase.name, caseTexts.at(benchCase.text), options.repetitions);
         for (const auto& engine : engines)
             if (engine->supports(benchCase) && result.failures.count(engine->name()) == 0)
                 registerTiming(timingName(benchCase.name, engine->name()), *engine, benchCase,
@@ -221,7 +234,7 @@ int main(int argc, char** argv) {
     bench::TimingCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     for (bench::CaseResult& result : report.cases) {
-        for (const auto& engine : engines)
+        for (const auto& engine : enginesByText.at(result.benchCase->text))
             if (const auto found =
                     collector.medians().find(timingName(result.benchCase->name, engine->name()));
                 found != collector.medians().end())
@@ -248,11 +261,17 @@ int main(int argc, char** argv) {
 
     report.loads.emplace_back("before the V8 peer", bench::loadAverages());
     std::cerr << "running the V8 peer\n";
-    const bench::V8Report v8 = bench::runV8Peer(text, cases, 1, options.repetitions);
+    const std::map<bench::TextKind, std::u16string_view> v8Texts(caseTexts.begin(),
+                                                                 caseTexts.end());
+    const bench::V8Report v8 = bench::runV8Peer(v8Texts, cases, 1, options.repetitions);
     if (!v8.failure.empty())
         report.notes.push_back("V8: " + v8.failure);
     for (bench::CaseResult& result : report.cases)
         if (const auto found = v8.timings.find(result.benchCase->name); found != v8.timings.end()) {
+            if (!found->second.failure.empty()) {
+                result.failures[bench::v8Name] = found->second.failure;
+                continue;
+            }
             result.values[bench::v8Name] = found->second.value;
             result.medianMs[bench::v8Name] = found->second.medianMs;
         }

@@ -1,17 +1,24 @@
-// The V8 peer of regexp-bench: times the same cases over the same text with Node.js's RegExp.
-// Usage: node v8-bench.js CONFIG.json, where the configuration names the text file (UTF-8),
-// the number of warm-up and timed runs, and the cases. Prints one JSON object on stdout.
+// The V8 peer of regexp-bench: times the same cases over the same texts with Node.js's RegExp.
+// Usage: node v8-bench.js CONFIG.json, where the configuration names the text files (UTF-8),
+// the number of warm-up and timed runs, each run's time limit and the cases. Prints one JSON
+// object on stdout.
 'use strict';
 
 const fs = require('fs');
+const vm = require('vm');
 
 const config = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
-const text = fs.readFileSync(config.textFile, 'utf8');
 
-// Each run compiles its RegExp anew, like every other engine in the benchmark. The figure
-// returned is the one all engines must agree on: the match count, or the result's length.
-function runCase(benchCase) {
-    const expression = new RegExp(benchCase.pattern, benchCase.flags);
+// Each text is read once; a text of pieces holds them joined by NUL, each searched on its own.
+const textsByFile = new Map();
+function piecesOf(file) {
+    if (!textsByFile.has(file)) {
+        textsByFile.set(file, fs.readFileSync(file, 'utf8').split('\0'));
+    }
+    return textsByFile.get(file);
+}
+
+function runOver(text, expression, benchCase) {
     if (benchCase.operation === 'replace') {
         return text.replace(expression, benchCase.replacement).length;
     }
@@ -19,6 +26,7 @@ function runCase(benchCase) {
         const values = text.match(expression);
         return values === null ? 0 : values.length;
     }
+    expression.lastIndex = 0;
     let count = 0;
     let groupUnits = 0;
     for (let match; (match = expression.exec(text)) !== null;) {
@@ -33,18 +41,50 @@ function runCase(benchCase) {
     return groupUnits >= 0 ? count : -1;
 }
 
-const results = config.cases.map((benchCase) => {
-    for (let run = 0; run < config.warmups; ++run) {
-        runCase(benchCase);
+// Each run compiles its RegExp anew, like every other engine in the benchmark, once for all the
+// pieces of its text. The figure returned is the one all engines must agree on: the match
+// count, or the result's length.
+function runCase(benchCase) {
+    const expression = new RegExp(benchCase.pattern, benchCase.flags);
+    let total = 0;
+    for (const text of piecesOf(benchCase.textFile)) {
+        total += runOver(text, expression, benchCase);
     }
+    return total;
+}
+
+// A run is stopped at the time limit, as a runaway backtracking search would otherwise hold
+// the whole benchmark; the watchdog of vm interrupts a regular expression too.
+const limited = vm.createContext({});
+function runLimited(benchCase) {
+    limited.run = () => runCase(benchCase);
+    return vm.runInContext('run()', limited, {timeout: config.timeoutMs});
+}
+
+function timedOut(error) {
+    return error && error.code === 'ERR_SCRIPT_EXECUTION_TIMEOUT';
+}
+
+const results = [];
+for (const benchCase of config.cases) {
+    piecesOf(benchCase.textFile);
     const timesMs = [];
     let value = 0;
-    for (let run = 0; run < config.repetitions; ++run) {
-        const start = process.hrtime.bigint();
-        value = runCase(benchCase);
-        timesMs.push(Number(process.hrtime.bigint() - start) / 1e6);
+    try {
+        for (let run = 0; run < config.warmups; ++run) {
+            runLimited(benchCase);
+        }
+        for (let run = 0; run < config.repetitions; ++run) {
+            const start = process.hrtime.bigint();
+            value = runLimited(benchCase);
+            timesMs.push(Number(process.hrtime.bigint() - start) / 1e6);
+        }
+        results.push({name: benchCase.name, value, timesMs});
+    } catch (error) {
+        const failure = timedOut(error) ? `timed out after ${config.timeoutMs / 1000} s`
+                                        : String(error && error.message);
+        results.push({name: benchCase.name, failure});
     }
-    return {name: benchCase.name, value, timesMs};
-});
+}
 
 process.stdout.write(JSON.stringify({node: process.version, v8: process.versions.v8, results}));

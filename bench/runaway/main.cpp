@@ -1,12 +1,14 @@
 // runaway-bench: runs each hostile case of tests/runaway once through the binding and prints
 // how long its operation took (Execute with every match read, or Replace), what it ended with,
-// and how long the ordinary operation after it took on the same object.
+// and how long the ordinary operation after it took on the same object. With --advisories it
+// runs the patterns of public ReDoS advisories instead, beside V8 (AdvisoryRun.h).
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "AdvisoryRun.h"
 #include "CaseRunner.h"
 #include "CoRegExp.h"
 #include "HostileCases.h"
@@ -51,10 +53,31 @@ void printCase(const runaway::HostileCase& hostileCase) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool advisories = false;
+    std::string filter;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--advisories") {
+            advisories = true;
+        } else if (argument == "--case" && index + 1 < argc) {
+            filter = argv[++index];
+        } else {
+            std::fprintf(argument == "--help" ? stdout : stderr,
+                         "usage: runaway-bench [--advisories [--case TEXT]]\n"
+                         "  --advisories  the patterns of public ReDoS advisories, beside V8\n"
+                         "  --case TEXT   only the advisory cases whose name holds TEXT\n");
+            return argument == "--help" ? 0 : 2;
+        }
+    }
     if (com::failed(com::CoInitialize(nullptr)) || com::failed(regexp::registerRegExpClass())) {
         std::fprintf(stderr, "runaway-bench: the component cannot be set up\n");
         return 1;
+    }
+    if (advisories) {
+        const int status = runaway::runAdvisories(filter);
+        com::CoUninitialize();
+        return status;
     }
     std::printf("%-46s %10s %10s  %-4s %-100s %8s\n", "case", "total ms", "call ms", "", "outcome",
                 "next ms");

@@ -79,6 +79,15 @@ Outcome run(binding::IRegExp2& regExp, const HostileCase& hostileCase, const Pre
     }
 }
 
+Outcome runAdvisory(binding::IRegExp2& regExp, const AdvisoryCase& advisory,
+                    const std::u16string& text) {
+    HostileCase hostileCase;
+    hostileCase.pattern = [&] { return com::Bstr(advisory.pattern); };
+    hostileCase.input = [&] { return com::Bstr(text); };
+    hostileCase.flags = advisory.flags;
+    return run(regExp, hostileCase, prepare(hostileCase));
+}
+
 bool accepts(const HostileCase& hostileCase, const Outcome& outcome) {
     if (const auto* completed = std::get_if<Completed>(&outcome))
         return hostileCase.result == *completed;

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "AdvisoryCases.h"
 #include "HostileCases.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/Bstr.h"
@@ -35,6 +36,10 @@ struct PreparedCase {
 [[nodiscard]] Outcome run(VBScript_RegExp_55_TLB::IRegExp2& regExp, const HostileCase& hostileCase,
                           const PreparedCase& prepared,
                           std::chrono::nanoseconds* callTime = nullptr);
+
+// Runs an advisory's pattern over `text` as an Execute case with the advisory's flags.
+[[nodiscard]] Outcome runAdvisory(VBScript_RegExp_55_TLB::IRegExp2& regExp,
+                                  const AdvisoryCase& advisory, const std::u16string& text);
 
 // Whether `outcome` is one `hostileCase` accepts.
 [[nodiscard]] bool accepts(const HostileCase& hostileCase, const Outcome& outcome);

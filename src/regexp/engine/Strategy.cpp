@@ -41,7 +41,7 @@ Strategy::Strategy(std::unique_ptr<const Program> program, const EngineOptions& 
     // at line starts, and those whose start a backreference repeats.
     const bool anchoredTries = !sequence_ && options_.anchoredPcre2 &&
                                (finder.checks().lineStart || finder.checks().echoedStart);
-    firstStage_ = makeFirstStage(anchoredTries || anchoredForGroups);
+    firstStage_ = makeFirstStage(anchoredTries || anchoredForGroups, linearPlans_ != nullptr);
     if (!firstStage_) {
         sequence_.reset();
         return;

@@ -26,8 +26,13 @@ namespace regexp::engine {
 class Strategy {
   public:
     // Makes the first stage for the pattern, or null where it does not take it; `anchored`:
-    // anchored searches are wanted too (the stage may still go without them).
-    using FirstStageMaker = std::function<std::unique_ptr<const FirstStage>(bool anchored)>;
+    // anchored searches are wanted too (the stage may still go without them); `linearTakesOver`:
+    // the linear-time executor can take over a search the stage gives up on, so the stage may
+    // give up early. Where it cannot, only our backtracking executor goes on, which is no faster
+    // than the stage on a search the stage finds heavy: the stage should take each search as far
+    // as its budget allows.
+    using FirstStageMaker =
+        std::function<std::unique_ptr<const FirstStage>(bool anchored, bool linearTakesOver)>;
 
     // Throws std::bad_alloc when out of memory. Without `makeFirstStage`, or with
     // options.programOnly, every search runs on our program.

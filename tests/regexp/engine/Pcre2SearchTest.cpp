@@ -2,8 +2,8 @@
 // charged to the budget in full and never made again with a larger one; the next search gets
 // twice the limit after one that reached it. Then whole operations with PCRE2 in front: a search
 // beyond its limit goes on with the linear-time executor for the rest of the operation where that
-// runs the pattern, else with our backtracking executor for that search alone, and every answer
-// is the one our program gives alone.
+// runs the pattern; where it does not, PCRE2 takes each search as far as the operation's PCRE2
+// budget allows; and every answer is the one our program gives alone.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -135,18 +135,21 @@ std::unique_ptr<Strategy> routedStrategy(std::u16string_view pattern,
     if (tree == nullptr || pcre2::route(*tree) != pcre2::Route::pcre2)
         return nullptr;
     auto program = compile(*tree);
-    const auto maker = [&](bool anchored) -> std::unique_ptr<const FirstStage> {
+    const auto maker = [&](bool anchored,
+                           bool linearTakesOver) -> std::unique_ptr<const FirstStage> {
         const pcre2::Translation translation = pcre2::translate(*tree);
         return pcre2::Pcre2FirstStage::make(translation.pcre2Pattern, translation.compileOptions,
-                                            anchored, options.pcre2HandsOver);
+                                            anchored, options.pcre2HandsOver && linearTakesOver);
     };
     return std::make_unique<Strategy>(std::move(program), options, maker);
 }
 
 // Searches whose work PCRE2 counts in units that each cost up to the text's length (a run of
 // `\s*` or `.*` given back within one): the first search that reaches its limit hands the rest
-// of the operation to the linear-time executor. A pattern with a backreference goes on with our
-// backtracking executor for that search, and with PCRE2 for the next.
+// of the operation to the linear-time executor. A pattern with a backreference, which only our
+// backtracking executor could take over, no faster, has each search taken by PCRE2 with all the
+// operation's PCRE2 budget left (here the second search spends it), then by our backtracking
+// executor.
 TEST(Pcre2Search, GoesOnWithOurExecutorsBeyondItsLimit) {
     using Engine = Search::Engine;
     constexpr auto pcre2 = Engine::firstStage;
@@ -173,10 +176,10 @@ TEST(Pcre2Search, GoesOnWithOurExecutorsBeyondItsLimit) {
          u"[0-9]+|\\s+$",
          text(u"1 2", u" ", 400, u"z 3"),
          {pcre2, pcre2, linear, linear}},
-        {"a backreference, one search beyond the limit",
+        {"a backreference, one search beyond the first limit",
          u"(\\w)\\1|\\s+$",
          text(u"aa ", u" ", 400, u"b cc"),
-         {pcre2, backtracking, pcre2}},
+         {pcre2, backtracking, backtracking}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

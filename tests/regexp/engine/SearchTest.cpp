@@ -87,7 +87,7 @@ std::unique_ptr<Strategy> strategyFor(std::u16string_view pattern, const EngineO
         return nullptr;
     Strategy::FirstStageMaker maker;
     if (script)
-        maker = [script](bool) { return std::make_unique<FakeFirstStage>(*script); };
+        maker = [script](bool, bool) { return std::make_unique<FakeFirstStage>(*script); };
     return std::make_unique<Strategy>(std::move(program), options, maker);
 }
 
