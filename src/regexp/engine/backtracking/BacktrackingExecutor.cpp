@@ -613,28 +613,34 @@ class BacktrackingExecutor::Machine {
         return before != after;
     }
 
-    // The text a group took, again (ignoring case where the instruction says so).
+    // The text a group took, again (ignoring case where the instruction says so). It costs the
+    // units it compares: a long group that fails at its first unit, or does not fit in what is
+    // left of the text, costs no more than a short one.
     [[gnu::always_inline]] Step backreference(const Instruction& instruction) {
         const Position from = slots_[2 * instruction.a];
         const Position to = slots_[2 * instruction.a + 1];
-        ++pc_;
-        if (from == noPosition || to == noPosition)
+        if (from == noPosition || to == noPosition) {
+            ++pc_;
             return Step::proceed;  // a group that took no part matches empty
+        }
         const std::size_t size = to - from;
-        if (!charge(size))
-            return Step::outOfSteps;
         if (instruction.backward ? pos_ < size : length_ - pos_ < size)
             return Step::fail;
         const std::size_t at = instruction.backward ? pos_ - size : pos_;
+        std::size_t same = 0;
         if (instruction.b != 0) {
-            for (std::size_t i = 0; i < size; ++i)
-                if (!sameIgnoringCase(text_[from + i], text_[at + i]))
-                    return Step::fail;
+            while (same < size && sameIgnoringCase(text_[from + same], text_[at + same]))
+                ++same;
         } else {
-            for (std::size_t i = 0; i < size; ++i)  // mostly short: no call
-                if (text_[from + i] != text_[at + i])
-                    return Step::fail;
+            while (same < size && text_[from + same] == text_[at + same])  // mostly short
+                ++same;
         }
+        // Charged before anything changes, so that a run cut off here can resume at this step.
+        if (!charge(same))
+            return Step::outOfSteps;
+        if (same < size)
+            return Step::fail;
+        ++pc_;
         pos_ = instruction.backward ? at : at + size;
         return Step::proceed;
     }
