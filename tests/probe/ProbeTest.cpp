@@ -91,16 +91,17 @@ TEST(ProbeCommandLine, LeavesOutEachEngineNamed) {
     using Arguments = std::vector<std::string_view>;
     const probe::CommandLine defaults = probe::parseCommandLine({});
     EXPECT_TRUE(defaults.sequenceSearch && defaults.anchoredPcre2 && defaults.dfa &&
-                defaults.onePass && defaults.relaxedPlan);
+                defaults.onePass && defaults.relaxedPlan && defaults.memo);
     const probe::CommandLine some = probe::parseCommandLine(
         Arguments{"--without", "dfa", "--without", "sequence", "--engine", "program"});
     EXPECT_FALSE(some.dfa);
     EXPECT_FALSE(some.sequenceSearch);
-    EXPECT_TRUE(some.anchoredPcre2 && some.onePass && some.relaxedPlan);
+    EXPECT_TRUE(some.anchoredPcre2 && some.onePass && some.relaxedPlan && some.memo);
     EXPECT_TRUE(some.programOnly);
-    const probe::CommandLine rest = probe::parseCommandLine(
-        Arguments{"--without", "anchored", "--without", "one-pass", "--without", "relaxed-plan"});
-    EXPECT_FALSE(rest.anchoredPcre2 || rest.onePass || rest.relaxedPlan);
+    const probe::CommandLine rest =
+        probe::parseCommandLine(Arguments{"--without", "anchored", "--without", "one-pass",
+                                          "--without", "relaxed-plan", "--without", "memo"});
+    EXPECT_FALSE(rest.anchoredPcre2 || rest.onePass || rest.relaxedPlan || rest.memo);
     EXPECT_TRUE(rest.dfa && rest.sequenceSearch);
 }
 

@@ -20,6 +20,8 @@ struct EngineOptions {
     bool dfa = true;          // the linear-time executor finds the match's bounds first
     bool onePass = true;      // and, where it can, the groups of those without thread lists
     bool relaxedPlan = true;  // a first pass with big counted loops relaxed to prove no match
+    // The backtracking executor memoizes the states that failed once a search has run long.
+    bool memo = true;
     // Steps every operation's backtracking budget (and PCRE2's) holds instead of the one its
     // text earns.
     std::optional<std::uint64_t> backtrackingBudget;

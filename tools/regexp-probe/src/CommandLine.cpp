@@ -44,10 +44,12 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
                 commandLine.onePass = false;
             else if (value == "relaxed-plan")
                 commandLine.relaxedPlan = false;
+            else if (value == "memo")
+                commandLine.memo = false;
             else
                 throw UsageError(
-                    "--without takes sequence, anchored, dfa, one-pass or "
-                    "relaxed-plan, not \"" +
+                    "--without takes sequence, anchored, dfa, one-pass, "
+                    "relaxed-plan or memo, not \"" +
                     std::string(value) + "\"");
         } else if (value == "program") {
             commandLine.programOnly = true;
@@ -71,7 +73,8 @@ std::string usageText() {
            "                            regular patterns go on to the linear-time executor\n"
            "  --without ENGINE          leaves one engine out (repeatable): sequence (the\n"
            "                            sequence search before PCRE2), anchored (PCRE2's\n"
-           "                            anchored tries), dfa, one-pass, relaxed-plan\n";
+           "                            anchored tries), dfa, one-pass, relaxed-plan, memo\n"
+           "                            (the backtracking executor's memo of failed states)\n";
 }
 
 }  // namespace probe

@@ -21,6 +21,7 @@ struct CommandLine {
     bool dfa = true;             // --without dfa
     bool onePass = true;         // --without one-pass
     bool relaxedPlan = true;     // --without relaxed-plan
+    bool memo = true;            // --without memo
     bool helpWanted = false;     // --help: print the usage and stop
 };
 

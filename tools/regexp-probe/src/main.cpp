@@ -30,6 +30,7 @@ regexp::EngineOptions engineOptionsOf(const probe::CommandLine& commandLine) {
     options.dfa = commandLine.dfa;
     options.onePass = commandLine.onePass;
     options.relaxedPlan = commandLine.relaxedPlan;
+    options.memo = commandLine.memo;
     return options;
 }
 
