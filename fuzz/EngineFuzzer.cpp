@@ -106,14 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         BacktrackingExecutor memoized(*program, memoryBytes);
         memoized.setMemo(true, 0);
         Budget memoBudget(backtrackingSteps);
-        const std::optional<std::vector<std::size_t>> withMemo =
+        std::optional<std::vector<std::size_t>> withMemo =
             allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
                 return memoized.search(text, start, memoBudget, slots);
             });
         BacktrackingExecutor plain(*program, memoryBytes);
         plain.setMemo(false);
         Budget plainBudget(backtrackingSteps);
-        const std::optional<std::vector<std::size_t>> withoutMemo =
+        std::optional<std::vector<std::size_t>> withoutMemo =
             allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
                 return plain.search(text, start, plainBudget, slots);
             });

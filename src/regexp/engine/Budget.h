@@ -22,7 +22,10 @@ class Budget {
         if (linearExecutorTakesOver)
             return Budget(fixedStepsBeforeTakeOver +
                           stepsPerUnitBeforeTakeOver * static_cast<std::uint64_t>(length));
-        return Budget(fixedSteps + stepsPerUnit * static_cast<std::uint64_t>(length));
+        const std::uint64_t units = length < squaredUnitsUpTo ? length : squaredUnitsUpTo;
+        const std::uint64_t grown =
+            fixedSteps + stepsPerUnit * units + stepsPerUnitSquared * units * units;
+        return Budget(grown < mostSteps ? grown : mostSteps);
     }
 
     // Takes `steps` from the budget; false (and the budget empty) when it held fewer.
@@ -45,6 +48,13 @@ class Budget {
     static constexpr std::uint64_t fixedStepsBeforeTakeOver = 4'000'000;
     static constexpr std::uint64_t stepsPerUnitBeforeTakeOver = 16;
     static constexpr std::uint64_t stepsPerUnit = 256;
+    // Without a linear-time way, a search whose work is quadratic in its text (a lazy scan for a
+    // backreference's text from each place its group may end) is no runaway: it gets steps per
+    // unit squared, as many as other engines spend on it in seconds, up to about a minute of
+    // backtracking. An exponential one over a short text still stops within the fixed allowance.
+    static constexpr std::uint64_t stepsPerUnitSquared = 2;
+    static constexpr std::uint64_t mostSteps = 40'000'000'000;
+    static constexpr std::uint64_t squaredUnitsUpTo = 1u << 20;  // beyond: mostSteps anyway
 
   private:
     std::uint64_t remaining_;

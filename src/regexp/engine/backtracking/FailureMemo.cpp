@@ -134,8 +134,34 @@ MemoPoints findMemoPoints(const Program& program, const std::vector<std::uint32_
             pending.push_back(previous);
         }
     }
+    // A state from which no loop can be reached has a way on that is a straight line: met again,
+    // it costs about what a look into the memo would, so it is not worth noting.
+    std::vector<std::uint8_t> beforeLoop(size, 0);
     for (std::uint32_t pc = 0; pc < size; ++pc) {
-        if (!reached[pc] || inside[pc] || (ways[pc] < 2 && !variableEntry[pc]))
+        if (!reached[pc])
+            continue;
+        bool loop = exits[pc] != none || code[pc].opcode == Opcode::loopBranch;
+        forEachSuccessor(program, exits, pc, [&](std::uint32_t next) {
+            if (next <= pc && exits[pc] == none)
+                loop = true;
+        });
+        if (loop && !beforeLoop[pc]) {
+            beforeLoop[pc] = 1;
+            pending.push_back(pc);
+        }
+    }
+    while (!pending.empty()) {
+        const std::uint32_t pc = pending.back();
+        pending.pop_back();
+        for (const std::uint32_t previous : before[pc]) {
+            if (!beforeLoop[previous]) {
+                beforeLoop[previous] = 1;
+                pending.push_back(previous);
+            }
+        }
+    }
+    for (std::uint32_t pc = 0; pc < size; ++pc) {
+        if (!reached[pc] || inside[pc] || !beforeLoop[pc] || (ways[pc] < 2 && !variableEntry[pc]))
             continue;
         MemoPoints::Point point;
         // The counted loops from whose loopBranch to whose loopEnd it lies (loopBranch's b is
