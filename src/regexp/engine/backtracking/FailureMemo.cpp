@@ -203,6 +203,7 @@ bool FailureMemo::start(const MemoPoints& points, std::size_t base, std::size_t 
     table_.clear();
     entries_.clear();
     bits_.clear();
+    refusals_.assign(points.points.size(), 0);
     const std::size_t bitCount = (length - base + 1) * points.rowBits;
     const std::size_t words = (bitCount + 31) / 32;
     if (words * sizeof(Position) <= byteBound)
@@ -227,12 +228,16 @@ FailureMemo::Position FailureMemo::loopKey(const MemoPoints::Loop& loop, std::si
 bool FailureMemo::seenKeyed(std::uint32_t point, const MemoPoints::Point& here,
                             std::size_t position, const Position* slots, const Position* registers,
                             const char16_t* text) {
+    const auto refuse = [&] {
+        ++refusals_[point];
+        return false;
+    };
     std::uint64_t hash = mix(mix(0, point), position);
     for (std::uint32_t i = here.loopsBegin; i < here.loopsEnd; ++i) {
         const MemoPoints::Loop& loop = points_->loops[i];
         // Counts of 2^31 and more would not fit the key's word: such states are not noted.
         if (registers[loop.registers] >= Position{1} << 31)
-            return false;
+            return refuse();
         hash = mix(hash, loopKey(loop, position, registers));
     }
     // The groups as a backreference reads them: one that took no part matches empty.
@@ -246,10 +251,10 @@ bool FailureMemo::seenKeyed(std::uint32_t point, const MemoPoints::Point& here,
             continue;
         }
         if (to < from)
-            return false;
+            return refuse();
         units += to - from;
         if (units > mostKeyUnits)
-            return false;
+            return refuse();
         hash = mix(hash, to - from + 1);
         for (Position at = from; at < to; ++at)
             hash = mix(hash, text[at]);

@@ -78,7 +78,8 @@ class FailureMemo {
                             const Position* registers, const char16_t* text) {
         const MemoPoints::Point& here = points_->points[point];
         if (here.bit == MemoPoints::none)
-            return seenKeyed(point, here, position, slots, registers, text);
+            return refusals_[point] < mostRefusals &&
+                   seenKeyed(point, here, position, slots, registers, text);
         if (bits_.empty())
             return false;
         const std::size_t bit = (position - base_) * points_->rowBits + here.bit;
@@ -92,6 +93,8 @@ class FailureMemo {
 
     // Groups longer than this together are not worth hashing: such states are not noted.
     static constexpr std::size_t mostKeyUnits = 64;
+    // A point whose states could not be noted so many times is not looked at again in the search.
+    static constexpr std::uint8_t mostRefusals = 255;
 
   private:
     bool seenKeyed(std::uint32_t point, const MemoPoints::Point& here, std::size_t position,
@@ -113,6 +116,7 @@ class FailureMemo {
     std::vector<Position> table_;
     std::vector<Position> entries_;
     std::size_t used_ = 0;
+    std::vector<std::uint8_t> refusals_;  // per point: its states that could not be noted
 };
 
 }  // namespace regexp::engine
