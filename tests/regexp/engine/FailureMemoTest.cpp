@@ -73,6 +73,35 @@ TEST(FailureMemoTest, AnswersRunawaysAsNodeWherePlainBacktrackingRunsOut) {
     }
 }
 
+// Attacks of the kinds published against highlighters and parsers, each answered with the budget
+// its text earns where no linear-time way exists (Node.js answers each within a fifth of a
+// second): a code fence, whose backreference used to cost its group's length at every place it
+// did not fit; an attribute selector and a heredoc, quadratic or worse in their text.
+TEST(FailureMemoTest, AnswersPublishedKindsOfAttackWithTheBudgetTheirTextEarns) {
+    const std::vector<RunawayCase> cases = {
+        {u"(`{3,})(.|\\n)*?\\1`*[ ]*", u"", u"`", 4000, u"",
+         std::vector<Span>{std::pair{0, 4000}, std::pair{0, 2000}, {}}},
+        {u"\\[\\s*(\\w+)\\s*(?:=\\s*([\"']?)(.*?)\\2\\s*)?\\]", u"[a=", u" ", 1000, u"",
+         std::nullopt},
+    };
+    for (const RunawayCase& item : cases) {
+        SCOPED_TRACE("/" + printable(item.pattern) + "/");
+        const auto program = compileCase(item.pattern, false, false);
+        ASSERT_NE(program, nullptr);
+        const std::u16string text = textOf(item);
+        BacktrackingExecutor executor(*program);
+        std::vector<std::size_t> slots(program->slotCount());
+        Budget budget = Budget::forText(text.size(), false);
+        const SearchStatus status = executor.search(text, 0, budget, slots);
+        if (!item.match) {
+            EXPECT_EQ(status, SearchStatus::notFound);
+            continue;
+        }
+        ASSERT_EQ(status, SearchStatus::found);
+        EXPECT_EQ(spansOf(slots), *item.match);
+    }
+}
+
 // Where the text of a group decides, the memo must tell the states with different texts apart.
 TEST(FailureMemoTest, TellsStatesApartByTheTextOfTheGroupsBackreferencesRead) {
     const std::vector<RunawayCase> cases = {

@@ -184,13 +184,19 @@ std::shared_ptr<const BacktrackingExecutor::Shapes> BacktrackingExecutor::learn(
             facts.runStepsPerUnit = std::max<std::uint64_t>(facts.runStepsPerUnit, way.steps);
     }
     std::vector<std::uint32_t> exits(size, MemoPoints::none);
+    std::vector<std::uint8_t> fixed(size, 0);
     for (std::uint32_t pc = 0; pc < size; ++pc) {
-        if (facts.shapes[pc] == unitLoopShape)
-            exits[pc] = facts.unitLoops[facts.unitLoopAt[pc]].exit;
-        else if (facts.shapes[pc] != noShape)
-            exits[pc] = runAt(code, pc, facts.shapes[pc]).exit;
+        if (facts.shapes[pc] == unitLoopShape) {
+            const UnitLoop& loop = facts.unitLoops[facts.unitLoopAt[pc]];
+            exits[pc] = loop.exit;
+            fixed[pc] = loop.minimum == loop.maximum;
+        } else if (facts.shapes[pc] != noShape) {
+            const Run run = runAt(code, pc, facts.shapes[pc]);
+            exits[pc] = run.exit;
+            fixed[pc] = run.minimum == run.maximum;
+        }
     }
-    facts.memo = findMemoPoints(program, exits);
+    facts.memo = findMemoPoints(program, exits, fixed);
     return learnt;
 }
 
@@ -432,6 +438,12 @@ class BacktrackingExecutor::Machine {
           left_(steps),
           reserve_(reserve),
           pos_(begin) {}
+
+    // Goes on plain, with `steps` and none in reserve, after the memo did not fit.
+    void refill(std::uint64_t steps) {
+        left_ = steps;
+        reserve_ = 0;
+    }
 
     // Goes on where `other` stopped (with memoWanted): the same stack, at the same step.
     template <bool otherMemo>
@@ -1182,27 +1194,34 @@ template <bool withUnitLoops>
 BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subject,
                                                         std::size_t begin, std::uint64_t& steps,
                                                         std::size_t& end) {
-    if (memo_.active()) {
-        Machine<withUnitLoops, true> memoized(*this, subject, begin, steps);
-        return memoized.run(steps, end, true);
-    }
+    if (memo_.active()) [[unlikely]]
+        return runMemoized<withUnitLoops>(nullptr, subject, begin, steps, end);
+    constexpr std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
     const std::uint64_t before = steps;
     const std::uint64_t beforeMemo = std::min(steps, stepsBeforeMemo_);
     Machine<withUnitLoops, false> plain(*this, subject, begin, beforeMemo, steps - beforeMemo);
-    const Outcome outcome = plain.run(steps, end, true);
-    if (outcome != Outcome::memoWanted) {
-        stepsBeforeMemo_ -= std::min(stepsBeforeMemo_, before - steps);
-        return outcome;
+    for (bool fresh = true;; fresh = false) {
+        const Outcome outcome = plain.run(steps, end, fresh);
+        if (outcome != Outcome::memoWanted) {
+            if (stepsBeforeMemo_ != never)
+                stepsBeforeMemo_ -= std::min(stepsBeforeMemo_, before - steps);
+            return outcome;
+        }
+        if (startMemo(subject))
+            return runMemoized<withUnitLoops>(&plain, subject, begin, steps, end);
+        stepsBeforeMemo_ = never;
+        plain.refill(steps);
     }
-    if (!startMemo(subject)) {
-        stepsBeforeMemo_ = std::numeric_limits<std::uint64_t>::max();
-        Machine<withUnitLoops, false> rest(*this, subject, begin, steps);
-        rest.takeOver(plain);
-        return rest.run(steps, end, false);
-    }
+}
+
+template <bool withUnitLoops>
+[[gnu::noinline]] BacktrackingExecutor::Outcome BacktrackingExecutor::runMemoized(
+    const Machine<withUnitLoops, false>* from, std::u16string_view subject, std::size_t begin,
+    std::uint64_t& steps, std::size_t& end) {
     Machine<withUnitLoops, true> memoized(*this, subject, begin, steps);
-    memoized.takeOver(plain);
-    return memoized.run(steps, end, false);
+    if (from != nullptr)
+        memoized.takeOver(*from);
+    return memoized.run(steps, end, from == nullptr);
 }
 
 }  // namespace regexp::engine

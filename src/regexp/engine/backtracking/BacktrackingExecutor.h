@@ -107,6 +107,11 @@ class BacktrackingExecutor {
     template <bool withUnitLoops>
     Outcome run(std::u16string_view subject, std::size_t begin, std::uint64_t& steps,
                 std::size_t& end);
+    // The run with the memo, from its start or where a plain one (`from`) stopped; out of line,
+    // so that the plain run's loop is the only one inlined into run.
+    template <bool withUnitLoops>
+    Outcome runMemoized(const Machine<withUnitLoops, false>* from, std::u16string_view subject,
+                        std::size_t begin, std::uint64_t& steps, std::size_t& end);
 
     const Program& program_;
     std::size_t memoryBytes_;

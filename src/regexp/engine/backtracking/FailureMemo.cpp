@@ -54,7 +54,8 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
 
 }  // namespace
 
-MemoPoints findMemoPoints(const Program& program, const std::vector<std::uint32_t>& exits) {
+MemoPoints findMemoPoints(const Program& program, const std::vector<std::uint32_t>& exits,
+                          const std::vector<std::uint8_t>& fixed) {
     const auto& code = program.instructions;
     const std::uint32_t size = static_cast<std::uint32_t>(code.size());
     MemoPoints memo;
@@ -88,7 +89,8 @@ MemoPoints findMemoPoints(const Program& program, const std::vector<std::uint32_
     while (!pending.empty()) {
         const std::uint32_t pc = pending.back();
         pending.pop_back();
-        const bool variable = exits[pc] != none || code[pc].opcode == Opcode::backreference;
+        const bool variable =
+            (exits[pc] != none && !fixed[pc]) || code[pc].opcode == Opcode::backreference;
         forEachSuccessor(program, exits, pc, [&](std::uint32_t next) {
             if (next >= size)
                 return;
@@ -140,7 +142,7 @@ MemoPoints findMemoPoints(const Program& program, const std::vector<std::uint32_
     for (std::uint32_t pc = 0; pc < size; ++pc) {
         if (!reached[pc])
             continue;
-        bool loop = exits[pc] != none || code[pc].opcode == Opcode::loopBranch;
+        bool loop = (exits[pc] != none && !fixed[pc]) || code[pc].opcode == Opcode::loopBranch;
         forEachSuccessor(program, exits, pc, [&](std::uint32_t next) {
             if (next <= pc && exits[pc] == none)
                 loop = true;

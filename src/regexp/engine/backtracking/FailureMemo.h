@@ -52,9 +52,10 @@ struct MemoPoints {
 // instruction leads to, those after a backreference (which consumes a varying length), and
 // `exits` (per instruction: where a single-unit repeat or unit loop that begins there goes on,
 // at every position it gives back; MemoPoints::none elsewhere; the instructions inside such a
-// repeat are never run one by one).
+// repeat are never run one by one) unless `fixed` (the repeat takes one count only).
 [[nodiscard]] MemoPoints findMemoPoints(const Program& program,
-                                        const std::vector<std::uint32_t>& exits);
+                                        const std::vector<std::uint32_t>& exits,
+                                        const std::vector<std::uint8_t>& fixed);
 
 class FailureMemo {
   public:
