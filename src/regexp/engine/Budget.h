@@ -52,7 +52,7 @@ class Budget {
     // backreference's text from each place its group may end) is no runaway: it gets steps per
     // unit squared, as many as other engines spend on it in seconds, up to about a minute of
     // backtracking. An exponential one over a short text still stops within the fixed allowance.
-    static constexpr std::uint64_t stepsPerUnitSquared = 2;
+    static constexpr std::uint64_t stepsPerUnitSquared = 8;
     static constexpr std::uint64_t mostSteps = 40'000'000'000;
     static constexpr std::uint64_t squaredUnitsUpTo = 1u << 20;  // beyond: mostSteps anyway
 

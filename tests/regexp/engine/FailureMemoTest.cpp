@@ -192,10 +192,12 @@ TEST(FailureMemoTest, NotesNothingWithoutRoomSoNoStateIsMetTwice) {
         SCOPED_TRACE(bound);
         memo.start(points, 0, text.size(), bound);
         std::size_t met = 0;
+        std::uint64_t work = 0;
         for (int round = 0; round < 2; ++round)
             for (std::uint32_t point = 0; point < points.points.size(); ++point)
                 for (std::size_t position = 0; position <= text.size(); ++position)
-                    met += memo.seen(point, position, slots.data(), registers.data(), text.data());
+                    met += memo.seen(point, position, slots.data(), registers.data(), text.data(),
+                                     work);
         // With room, each state is met again in the second round.
         EXPECT_EQ(met, bound == 0 ? 0 : points.points.size() * (text.size() + 1));
     }

@@ -517,10 +517,17 @@ class BacktrackingExecutor::Machine {
     [[gnu::always_inline]] Step step() {
         if constexpr (withMemo) {
             // A state met again failed before; resuming a unit loop's record is no new state.
+            // A look into the table of keyed states costs steps of its own, so that the count
+            // keeps in step with the time.
             const std::uint32_t point = memoPointAt_[pc_];
-            if (point != MemoPoints::none && executor_.unitLoopBackAt_ != pc_ &&
-                executor_.memo_.seen(point, pos_, slots_, registers_, text_))
-                return Step::fail;
+            if (point != MemoPoints::none && executor_.unitLoopBackAt_ != pc_) {
+                std::uint64_t work = 0;
+                const bool met = executor_.memo_.seen(point, pos_, slots_, registers_, text_, work);
+                if (work != 0 && !charge(work))
+                    return Step::outOfSteps;
+                if (met)
+                    return Step::fail;
+            }
         }
         const Instruction& instruction = program_[pc_];
         if (shapes_[pc_] != noShape) {

@@ -74,13 +74,16 @@ class FailureMemo {
 
     // Whether the state at `point` and `position` (with the groups in `slots` over `text`, and
     // the loop `registers`) was met before; notes it otherwise, where it fits. A state it cannot
-    // note is never met.
+    // note is never met. Adds to `work` the steps a look into the table of keyed states costs.
     [[nodiscard]] bool seen(std::uint32_t point, std::size_t position, const Position* slots,
-                            const Position* registers, const char16_t* text) {
+                            const Position* registers, const char16_t* text, std::uint64_t& work) {
         const MemoPoints::Point& here = points_->points[point];
-        if (here.bit == MemoPoints::none)
-            return refusals_[point] < mostRefusals &&
-                   seenKeyed(point, here, position, slots, registers, text);
+        if (here.bit == MemoPoints::none) {
+            if (refusals_[point] >= mostRefusals)
+                return false;
+            work += keyedLookSteps;
+            return seenKeyed(point, here, position, slots, registers, text);
+        }
         if (bits_.empty())
             return false;
         const std::size_t bit = (position - base_) * points_->rowBits + here.bit;
@@ -94,6 +97,10 @@ class FailureMemo {
 
     // Groups longer than this together are not worth hashing: such states are not noted.
     static constexpr std::size_t mostKeyUnits = 64;
+    // What a look at a keyed state costs beyond its step, in steps, so that the count keeps in
+    // step with the time: hashing and comparing its key, a read from a table that may be out of
+    // the cache (measured with memo-bench).
+    static constexpr std::uint64_t keyedLookSteps = 8;
     // A point whose states could not be noted so many times is not looked at again in the search.
     static constexpr std::uint8_t mostRefusals = 255;
 
