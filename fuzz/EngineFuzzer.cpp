@@ -7,8 +7,11 @@
 // start finder, and by the backtracking executor with its memo of failed states from the first
 // step and without it. The backtracking executor and the first linear way then search again as a
 // new operation over the same text, as a RegExp object reuses its executors, and must answer alike.
-// Any crash or sanitizer report is a finding; so are slots that contradict themselves and two
-// executors that answer differently, since each claims to give exactly ECMAScript's answer.
+// The search order over the program alone runs too, where the strategy starts patterns on the
+// lazy DFA (those that must end at the text's end, or whose repeats trade units) that way. Any
+// crash or sanitizer report is a finding; so are slots that contradict themselves and two executors
+// that answer differently, since each claims to give exactly ECMAScript's answer.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,8 @@
 
 #include "FuzzInput.h"
 #include "regexp/dialect/Parser.h"
+#include "regexp/engine/Search.h"
+#include "regexp/engine/Strategy.h"
 #include "regexp/engine/backtracking/BacktrackingExecutor.h"
 #include "regexp/engine/linear/LinearExecutor.h"
 #include "regexp/engine/program/Compiler.h"
@@ -153,9 +158,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     break;
             }
         }
+        // The search order, which starts on the DFA where the strategy says so; stopped at the
+        // work limit, it has no answer.
+        std::optional<std::vector<std::size_t>> ordered;
+        {
+            std::unique_ptr<Program> again = compile(*pattern, CompileOptions{expand});
+            if (!again)
+                finding(input, "the compiler ran out of memory");
+            const Strategy strategy(std::move(again), EngineOptions{});
+            SearchCache cache(strategy);
+            Search search(cache, input.text);
+            ordered = allMatches(input, program->slotCount(), [&](auto, auto start, auto slots) {
+                switch (search.next(start)) {
+                    case Search::Result::found:
+                        std::copy_n(search.offsets(), slots.size(), slots.begin());
+                        return SearchStatus::found;
+                    case Search::Result::notFound:
+                        return SearchStatus::notFound;
+                    case Search::Result::stopped:
+                        break;
+                }
+                return SearchStatus::budgetExhausted;
+            });
+        }
         for (const std::optional<std::vector<std::size_t>>* result :
              {&backtracked, &backtrackedAgain, &everyPosition, &withMemo, &withoutMemo, &linear[0],
-              &linear[1], &linear[2], &linear[3], &linear[4]}) {
+              &linear[1], &linear[2], &linear[3], &linear[4], &ordered}) {
             if (!*result)
                 continue;
             if (answer && **result != *answer)

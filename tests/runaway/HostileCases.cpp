@@ -35,6 +35,17 @@ com::Bstr nested(std::u16string_view open, std::size_t depth) {
     return com::Bstr(pattern);
 }
 
+// `(?:` `depth` times, then `a`, then `)*` as many times: each level a star of the one inside.
+com::Bstr nestedStars(std::size_t depth) {
+    std::u16string pattern;
+    for (std::size_t i = 0; i < depth; ++i)
+        pattern += u"(?:";
+    pattern += u'a';
+    for (std::size_t i = 0; i < depth; ++i)
+        pattern += u")*";
+    return com::Bstr(pattern);
+}
+
 // Five lower-case letters spelling `number` in base 26: distinct words of one length, so that
 // a word of the text matches an alternative only as a whole.
 std::u16string word(std::size_t number) {
@@ -203,6 +214,15 @@ std::vector<HostileCase> makeTable() {
          .flags = "g",
          .input = text(u"a"),
          .result = Completed{1, 1}});
+    // A regular pattern nested deeper than the backtracking stack's bound: it answers as Node
+    // does, "aa" and then the empty match at the end.
+    for (const std::size_t depth : {2'000, 10'000})
+        add({.name = "DeepNestedStars" + std::to_string(depth),
+             .summary = "(?: x " + std::to_string(depth) + ", a, )* x as many on aa",
+             .pattern = [depth] { return nestedStars(depth); },
+             .flags = "g",
+             .input = text(u"aa"),
+             .result = Completed{2, 2}});
     add({.name = "RepeatCountAboveLimit",
          .summary = "a{65536}",
          .pattern = text(u"a{65536}"),

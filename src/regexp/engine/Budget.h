@@ -4,6 +4,7 @@
 // to every search; tests make it small.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,16 +16,18 @@ class Budget {
 
     // The budget an operation over a subject of `length` code units gets: a fixed allowance
     // plus a number of steps per code unit, so that work linear in the text always completes.
-    // Where running out only moves the search on to the linear-time executor, the fixed
-    // allowance is smaller: spending it changes the cost, never the answer.
+    // Where running out only moves the search on to the linear-time executor, spending it
+    // changes the cost, never the answer, so the allowance is smaller, and grows with the text
+    // up to its full size: a runaway over a short text, which the linear-time executor answers
+    // at once, hands over as soon.
     [[nodiscard]] static constexpr Budget forText(std::size_t length,
                                                   bool linearExecutorTakesOver) noexcept {
+        const auto units = static_cast<std::uint64_t>(length);
         if (linearExecutorTakesOver)
-            return Budget(fixedStepsBeforeTakeOver +
-                          stepsPerUnitBeforeTakeOver * static_cast<std::uint64_t>(length));
-        const std::uint64_t units = length < squaredUnitsUpTo ? length : squaredUnitsUpTo;
+            return Budget(allowanceBeforeTakeOver(units) + stepsPerUnitBeforeTakeOver * units);
+        const std::uint64_t counted = units < squaredUnitsUpTo ? units : squaredUnitsUpTo;
         const std::uint64_t grown =
-            fixedSteps + stepsPerUnit * units + stepsPerUnitSquared * units * units;
+            fixedSteps + stepsPerUnit * counted + stepsPerUnitSquared * counted * counted;
         return Budget(grown < mostSteps ? grown : mostSteps);
     }
 
@@ -43,9 +46,11 @@ class Budget {
     // About a quarter of a second of backtracking, whatever the text: as long as an exponential
     // search over a short text takes in other ECMAScript engines before they answer.
     static constexpr std::uint64_t fixedSteps = 50'000'000;
-    // A few milliseconds, and a few steps per unit: a runaway that has a linear-time way out
-    // takes it soon, also over long texts.
+    // A few milliseconds at most, reached over some 16,000 units, and a few steps per unit: a
+    // runaway that has a linear-time way out takes it soon, also over long texts.
     static constexpr std::uint64_t fixedStepsBeforeTakeOver = 4'000'000;
+    static constexpr std::uint64_t leastStepsBeforeTakeOver = 1'000;
+    static constexpr std::uint64_t allowanceStepsPerUnit = 256;
     static constexpr std::uint64_t stepsPerUnitBeforeTakeOver = 16;
     static constexpr std::uint64_t stepsPerUnit = 256;
     // Without a linear-time way, a search whose work is quadratic in its text (a lazy scan for a
@@ -57,6 +62,15 @@ class Budget {
     static constexpr std::uint64_t squaredUnitsUpTo = 1u << 20;  // beyond: mostSteps anyway
 
   private:
+    [[nodiscard]] static constexpr std::uint64_t allowanceBeforeTakeOver(
+        std::uint64_t units) noexcept {
+        // Compared before multiplying, so that no length overflows.
+        if (units >= fixedStepsBeforeTakeOver / allowanceStepsPerUnit)
+            return fixedStepsBeforeTakeOver;
+        return std::min(fixedStepsBeforeTakeOver,
+                        leastStepsBeforeTakeOver + allowanceStepsPerUnit * units);
+    }
+
     std::uint64_t remaining_;
 };
 

@@ -17,9 +17,17 @@ struct EngineOptions {
     // For a pattern PCRE2 takes whose matches begin at line starts or at a unit a backreference
     // repeats: PCRE2's anchored code tried at each candidate instead of its plain search.
     bool anchoredPcre2 = true;
+    // A PCRE2 search that needs more than its small first match limit goes on with our
+    // executors (the rest of the operation with the linear-time one where it runs the
+    // pattern); off: each PCRE2 search gets the operation's whole remaining PCRE2 budget.
+    bool pcre2HandsOver = true;
     bool dfa = true;          // the linear-time executor finds the match's bounds first
     bool onePass = true;      // and, where it can, the groups of those without thread lists
     bool relaxedPlan = true;  // a first pass with big counted loops relaxed to prove no match
+    // For a pattern the lazy DFA takes whose shape makes the first stage slow (it must end at
+    // the text's end, or its repeats can trade units before a part that can fail): the DFA's
+    // bounds first, then the groups over them, before the first stage.
+    bool dfaFirst = true;
     // The backtracking executor memoizes the states that failed once a search has run long.
     bool memo = true;
     // Steps every operation's backtracking budget (and PCRE2's) holds instead of the one its

@@ -24,9 +24,10 @@ class FirstStage {
         // The leftmost match at or after `start` (anchored: only one that begins at `start`,
         // which needs hasAnchored()), charged to `budget`. When found, offsets() holds (start,
         // end) of the match and of each group, engine::unset for a group that took no part,
-        // until the next search. budgetExhausted and memoryExhausted as our executors answer
-        // them; a failure of any other kind answers memoryExhausted and leaves its code in
-        // errorCode().
+        // until the next search. budgetExhausted: the budget ran out, or the search reached a
+        // limit of its own with budget left (the search order then goes on without making it
+        // again); memoryExhausted as our executors answer it; a failure of any other kind
+        // answers memoryExhausted and leaves its code in errorCode().
         [[nodiscard]] virtual SearchStatus search(std::u16string_view subject, std::size_t start,
                                                   bool anchored, Budget& budget) noexcept = 0;
         [[nodiscard]] virtual const std::size_t* offsets() const noexcept = 0;

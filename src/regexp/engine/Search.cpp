@@ -1,5 +1,7 @@
 #include "regexp/engine/Search.h"
 
+#include <optional>
+
 #include "regexp/engine/scan/Scan.h"
 
 namespace regexp::engine {
@@ -25,17 +27,30 @@ Search::Search(SearchCache& cache, std::u16string_view subject)
       subject_(subject),
       firstStageBudget_(firstStageBudgetFor(strategy_, subject.size())),
       budget_(budgetFor(strategy_, subject.size())),
-      stage_(strategy_.firstStage() != nullptr ? Stage::firstStage : Stage::backtracking) {
+      stage_(strategy_.dfaFirst() ? Stage::dfaFirst : stageAfterDfa()) {
     cache_.startOperation();
     offsets_ = cache_.slots_.data();
 }
 
 // The search order. Each pass runs the current stage; an answer ends the search, and a spent
-// budget or a reached memory bound moves the operation on, for the rest of its searches.
+// budget or a reached memory bound moves the operation on, for the rest of its searches, or
+// this search alone where the first stage gave up on it within its budget.
 Search::Result Search::next(std::size_t start) {
+    Stage stage = stage_;
     while (true) {
         SearchStatus status = SearchStatus::notFound;
-        switch (stage_) {
+        switch (stage) {
+            case Stage::dfaFirst: {
+                const std::optional<SearchStatus> answer = searchDfaFirst(start);
+                // Gave up, or the groups' simulation reached its memory bound: the rest of the
+                // operation goes the way it would without the DFA first.
+                if (!answer || *answer == SearchStatus::memoryExhausted) {
+                    stage = stage_ = stageAfterDfa();
+                    continue;
+                }
+                status = *answer;
+                break;
+            }
             case Stage::firstStage:
                 status = searchFirstStage(start);
                 break;
@@ -55,23 +70,68 @@ Search::Result Search::next(std::size_t start) {
         if (status == SearchStatus::notFound)
             return Result::notFound;
         // The first stage failed in a way no other engine would mend: the operation stops.
-        if (stage_ == Stage::firstStage && cache_.firstStage_->errorCode() != 0) {
+        if (stage == Stage::firstStage && cache_.firstStage_->errorCode() != 0) {
             firstStageError_ = cache_.firstStage_->errorCode();
             stop_ = Stop::firstStageFailed;
             return Result::stopped;
         }
         // Budget spent or memory bound reached: the linear-time executor, which needs neither,
         // where it can run the pattern; else from the first stage our backtracking executor,
-        // whose budget counts every step; else the operation stops.
-        if (stage_ != Stage::linear && strategy_.linearExecutorRuns()) {
-            stage_ = Stage::linear;
-        } else if (stage_ == Stage::firstStage) {
-            stage_ = Stage::backtracking;
+        // whose budget counts every step; else the operation stops. A first-stage search that
+        // reached its own limit while the stage's budget lasts goes on without being made
+        // again: the linear-time executor takes the rest of the operation, which keeps a search
+        // whose work the stage does not count in proportion to the text from running long;
+        // else our backtracking executor takes this search, and the stage the next one.
+        const bool stageGaveUpThisSearch = stage == Stage::firstStage &&
+                                           status == SearchStatus::budgetExhausted &&
+                                           !firstStageBudget_.exhausted();
+        if (stage != Stage::linear && strategy_.linearExecutorRuns()) {
+            stage = stage_ = Stage::linear;
+        } else if (stageGaveUpThisSearch) {
+            stage = Stage::backtracking;
+        } else if (stage == Stage::firstStage) {
+            stage = stage_ = Stage::backtracking;
         } else {
             stop_ = status == SearchStatus::budgetExhausted ? Stop::workLimit : Stop::memoryLimit;
             return Result::stopped;
         }
     }
+}
+
+// The lazy DFA's bounds, then the groups over them: the one-pass matcher's; else the first
+// stage's anchored search from the match's start over the whole subject (so that `$`, `\b` and
+// the units around the span read as in any search), taken where it ends where the DFA's match
+// ends; else the simulation over the span. None: the DFA gave up.
+std::optional<SearchStatus> Search::searchDfaFirst(std::size_t start) {
+    LinearExecutor& linear = cache_.linear();
+    const bool groups = strategy_.program().groupCount > 0;
+    const bool stageGroups = groups && !linear.hasOnePass() && strategy_.firstStage() != nullptr &&
+                             strategy_.firstStage()->hasAnchored();
+    // The simulation alone can start from a start the forward scan narrowed to a few units.
+    const dfa::MatchBounds bounds =
+        linear.findBounds(subject_, start, !groups || linear.hasOnePass() || stageGroups);
+    if (bounds.outcome == dfa::MatchBounds::Outcome::gaveUp)
+        return std::nullopt;
+    answeredBy_ = Engine::dfa;
+    offsets_ = cache_.slots_.data();
+    if (bounds.outcome == dfa::MatchBounds::Outcome::notFound)
+        return SearchStatus::notFound;
+    if (!groups) {
+        cache_.slots_[0] = bounds.begin;
+        cache_.slots_[1] = bounds.end;
+        return SearchStatus::found;
+    }
+    if (linear.findGroupsInOnePass(subject_, bounds, cache_.slots_))
+        return SearchStatus::found;
+    if (stageGroups && bounds.exact) {
+        FirstStage::Cache& stage = *cache_.firstStage_;
+        if (stage.search(subject_, bounds.begin, true, firstStageBudget_) == SearchStatus::found &&
+            stage.offsets()[1] == bounds.end) {
+            offsets_ = stage.offsets();
+            return SearchStatus::found;
+        }
+    }
+    return linear.simulateOver(subject_, bounds, cache_.slots_);
 }
 
 SearchStatus Search::searchFirstStage(std::size_t start) {

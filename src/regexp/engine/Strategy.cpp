@@ -1,5 +1,7 @@
 #include "regexp/engine/Strategy.h"
 
+#include "regexp/engine/dfa/DfaFirstFacts.h"
+
 namespace regexp::engine {
 
 Strategy::Strategy(std::unique_ptr<const Program> program, const EngineOptions& options,
@@ -9,6 +11,17 @@ Strategy::Strategy(std::unique_ptr<const Program> program, const EngineOptions& 
       backtrackingShapes_(BacktrackingExecutor::learn(*program_)),
       linearPlans_(LinearExecutor::learn(*program_, LinearExecutor::defaultMemoryBytes,
                                          options.relaxedPlan, backtrackingShapes_->starts)) {
+    // The facts first, as they cost less than the DFA's tables, which are then learnt now.
+    // Where the one-pass matcher cannot find the groups of the matches the DFA finds, the first
+    // stage's anchored search finds them.
+    bool anchoredForGroups = false;
+    if (options_.dfaFirst && options_.dfa && linearPlans_ &&
+        (dfa::endsAtInputEnd(*program_) || dfa::hasTradingRepeats(*program_))) {
+        const LinearExecutor::Plans::Automata& automata = linearPlans_->automata(*program_);
+        dfaFirst_ = automata.dfa != nullptr;
+        anchoredForGroups =
+            dfaFirst_ && program_->groupCount > 0 && (!automata.onePass || !options_.onePass);
+    }
     if (options_.programOnly || !makeFirstStage)
         return;
     const std::shared_ptr<const StartFinder::Facts>& starts = backtrackingShapes_->starts;
@@ -19,7 +32,7 @@ Strategy::Strategy(std::unique_ptr<const Program> program, const EngineOptions& 
     // at line starts, and those whose start a backreference repeats.
     const bool anchoredTries = !sequence_ && options_.anchoredPcre2 &&
                                (finder.checks().lineStart || finder.checks().echoedStart);
-    firstStage_ = makeFirstStage(anchoredTries);
+    firstStage_ = makeFirstStage(anchoredTries || anchoredForGroups);
     if (!firstStage_) {
         sequence_.reset();
         return;

@@ -65,6 +65,12 @@ class Strategy {
     [[nodiscard]] const std::shared_ptr<const LinearExecutor::Plans>& linearPlans() const noexcept {
         return linearPlans_;
     }
+    // Whether a search starts on the lazy DFA (the linear-time executor's bounds, then the groups
+    // over them) before the first stage or our backtracking executor, which go on where the DFA
+    // gives up: for the patterns it takes that must end at the subject's end, and those whose
+    // repeats can trade units before a part that can fail (dfa/DfaFirstFacts.h), on which a
+    // backtracking matcher may take time polynomial in the text.
+    [[nodiscard]] bool dfaFirst() const noexcept { return dfaFirst_; }
     [[nodiscard]] DfaOptions dfaOptions() const noexcept {
         return {.enabled = options_.dfa, .onePass = options_.onePass};
     }
@@ -78,6 +84,7 @@ class Strategy {
     FirstStageWay firstStageWay_ = FirstStageWay::none;
     std::optional<SequenceSearch> sequence_;  // reads program_
     std::shared_ptr<const StartFinder::Facts> firstStageStarts_;
+    bool dfaFirst_ = false;
 };
 
 }  // namespace regexp::engine

@@ -46,12 +46,14 @@ inline constexpr std::uint64_t lookbehindLength = 65535;
 inline constexpr std::uint64_t pcre2FixedUnits = 100'000;
 inline constexpr std::uint64_t pcre2UnitsPerCodeUnit = 16;
 
-// PCRE2's match limit for the first try of a search, doubled on each retry (Pcre2Search.h).
+// PCRE2's match limit for an operation's first search, doubled for the next search after one
+// that reached it (Pcre2Search.h), up to the highest level, where it passes what a match
+// context holds.
 inline constexpr std::uint64_t firstPcre2MatchLimit = 64;
-// Searches in a row that need no retry before the next one tries half the limit: fewer spend
-// a retry on most searches where each needs alike, more charge light searches long after a
-// heavy one.
-inline constexpr unsigned pcre2FirstTriesBeforeLowerLimit = 2;
+inline constexpr unsigned pcre2HighestLevel = 26;
+// Searches in a row within their limit before the next one gets half of it: fewer hand more
+// searches on where each needs alike, more charge light searches long after a heavy one.
+inline constexpr unsigned pcre2SearchesBeforeLowerLimit = 2;
 
 // Backtracking depth and heap of PCRE2's interpreter, used only when the JIT cannot take a
 // pattern.

@@ -12,12 +12,12 @@ namespace {
 class Pcre2Cache final : public engine::FirstStage::Cache {
   public:
     Pcre2Cache(const pcre2_code_16* code, bool usesJit, const pcre2_code_16* anchoredCode,
-               bool anchoredUsesJit)
-        : plain_(code, usesJit) {
+               bool anchoredUsesJit, bool handsOver)
+        : plain_(code, usesJit, handsOver) {
         if (plain_.failed())
             throw std::bad_alloc();
         if (anchoredCode != nullptr) {
-            anchored_.emplace(anchoredCode, anchoredUsesJit);
+            anchored_.emplace(anchoredCode, anchoredUsesJit, handsOver);
             if (anchored_->failed())
                 throw std::bad_alloc();
         }
@@ -46,8 +46,10 @@ class Pcre2Cache final : public engine::FirstStage::Cache {
 }  // namespace
 
 std::unique_ptr<const Pcre2FirstStage> Pcre2FirstStage::make(std::u16string_view translated,
-                                                             std::uint32_t options, bool anchored) {
+                                                             std::uint32_t options, bool anchored,
+                                                             bool handsOver) {
     std::unique_ptr<Pcre2FirstStage> stage{new Pcre2FirstStage};
+    stage->handsOver_ = handsOver;
     if (!compile(translated, options, stage->code_, stage->usesJit_))
         return nullptr;
     if (anchored)
@@ -82,7 +84,7 @@ engine::Budget Pcre2FirstStage::budgetFor(std::size_t length) const noexcept {
 
 std::unique_ptr<engine::FirstStage::Cache> Pcre2FirstStage::makeCache() const {
     return std::make_unique<Pcre2Cache>(code_.get(), usesJit_, anchoredCode_.get(),
-                                        anchoredUsesJit_);
+                                        anchoredUsesJit_, handsOver_);
 }
 
 }  // namespace regexp::pcre2

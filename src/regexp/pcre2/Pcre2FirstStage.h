@@ -17,9 +17,12 @@ class Pcre2FirstStage final : public engine::FirstStage {
     // The stage for `translated` compiled with `options` (and once more anchored where
     // `anchored`), or null when PCRE2 refuses it (too large for its compiled form, say), which
     // leaves the pattern to our program. An anchored code PCRE2 refuses is left out.
+    // `handsOver`: a search that needs more than its small first match limit goes on with our
+    // executors; else each search gets the operation's whole remaining budget (Pcre2Search.h).
     [[nodiscard]] static std::unique_ptr<const Pcre2FirstStage> make(std::u16string_view translated,
                                                                      std::uint32_t options,
-                                                                     bool anchored);
+                                                                     bool anchored,
+                                                                     bool handsOver = true);
 
     [[nodiscard]] engine::Budget budgetFor(std::size_t length) const noexcept override;
     [[nodiscard]] bool hasAnchored() const noexcept override { return anchoredCode_ != nullptr; }
@@ -36,6 +39,7 @@ class Pcre2FirstStage final : public engine::FirstStage {
     bool usesJit_ = false;
     CodeHandle anchoredCode_;
     bool anchoredUsesJit_ = false;
+    bool handsOver_ = true;
 };
 
 }  // namespace regexp::pcre2

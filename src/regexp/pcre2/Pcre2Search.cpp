@@ -1,5 +1,6 @@
 #include "regexp/pcre2/Pcre2Search.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "regexp/engine/program/Program.h"
@@ -12,11 +13,12 @@ namespace regexp::pcre2 {
 static_assert(std::is_same_v<PCRE2_SIZE, std::size_t>);
 static_assert(PCRE2_UNSET == engine::unset);
 
-Pcre2Search::Pcre2Search(const pcre2_code_16* code, bool usesJit)
+Pcre2Search::Pcre2Search(const pcre2_code_16* code, bool usesJit, bool handsOver)
     : code_(code),
       usesJit_(usesJit),
       matchContext_(pcre2_match_context_create_16(nullptr)),
-      matchData_(pcre2_match_data_create_from_pattern_16(code_, nullptr)) {
+      matchData_(pcre2_match_data_create_from_pattern_16(code_, nullptr)),
+      handsOver_(handsOver) {
     if (failed())
         return;
     offsets_ = pcre2_get_ovector_pointer_16(matchData_.get());
@@ -26,7 +28,7 @@ Pcre2Search::Pcre2Search(const pcre2_code_16* code, bool usesJit)
 
 void Pcre2Search::startOperation() noexcept {
     level_ = 0;
-    firstTries_ = 0;
+    withinLimit_ = 0;
     errorCode_ = 0;
 }
 
@@ -53,49 +55,42 @@ inline int Pcre2Search::match(std::u16string_view subject, std::size_t start,
 
 engine::SearchStatus Pcre2Search::search(std::u16string_view subject, std::size_t start,
                                          engine::Budget& budget) noexcept {
-    if (level_ > 0 && firstTries_ >= limits::pcre2FirstTriesBeforeLowerLimit) {
+    if (level_ > 0 && withinLimit_ >= limits::pcre2SearchesBeforeLowerLimit) {
         --level_;
-        firstTries_ = 0;
+        withinLimit_ = 0;
     }
-    bool firstTry = true;
-    while (true) {
-        std::uint64_t limit = limits::firstPcre2MatchLimit << level_;
-        if (limit > budget.remaining()) {
-            limit = budget.remaining();
-            if (limit == 0)
-                return engine::SearchStatus::budgetExhausted;
-        }
-        if (limit > UINT32_MAX)
-            limit = UINT32_MAX;
-        int result = match(subject, start, limit);
-        // Without a stack of its own the JIT has a small area of the machine stack, which only
-        // makes deep backtracking reach its bound sooner: the search is made again on a stack
-        // of its own. The try that stopped is not charged, so that a search costs the same
-        // budget whichever stack it began on.
-        if (result == PCRE2_ERROR_JIT_STACKLIMIT && usesJit_ && !jitStack_ && makeJitStack())
-            result = match(subject, start, limit);
-        (void)budget.spend(limit);
-        if (result != PCRE2_ERROR_MATCHLIMIT)
-            firstTries_ = firstTry ? firstTries_ + 1 : 0;
-        if (result >= 0)
-            return engine::SearchStatus::found;
-        switch (result) {
-            case PCRE2_ERROR_NOMATCH:
-                return engine::SearchStatus::notFound;
-            case PCRE2_ERROR_MATCHLIMIT:
-                if (budget.exhausted())
-                    return engine::SearchStatus::budgetExhausted;
-                ++level_;
-                firstTry = false;
-                break;
-            case PCRE2_ERROR_JIT_STACKLIMIT:
-            case PCRE2_ERROR_DEPTHLIMIT:
-            case PCRE2_ERROR_HEAPLIMIT:
-                return engine::SearchStatus::memoryExhausted;
-            default:
-                errorCode_ = result;
-                return engine::SearchStatus::memoryExhausted;
-        }
+    std::uint64_t limit = budget.remaining();
+    if (handsOver_)
+        limit = std::min(limit, limits::firstPcre2MatchLimit << level_);
+    if (limit == 0)
+        return engine::SearchStatus::budgetExhausted;
+    limit = std::min<std::uint64_t>(limit, UINT32_MAX);
+    int result = match(subject, start, limit);
+    // Without a stack of its own the JIT has a small area of the machine stack, which only
+    // makes deep backtracking reach its bound sooner: the search is made again on a stack of
+    // its own. The try that stopped is not charged, so that a search costs the same budget
+    // whichever stack it began on.
+    if (result == PCRE2_ERROR_JIT_STACKLIMIT && usesJit_ && !jitStack_ && makeJitStack())
+        result = match(subject, start, limit);
+    (void)budget.spend(limit);
+    if (result == PCRE2_ERROR_MATCHLIMIT) {
+        level_ = std::min(level_ + 1, limits::pcre2HighestLevel);
+        withinLimit_ = 0;
+        return engine::SearchStatus::budgetExhausted;
+    }
+    ++withinLimit_;
+    if (result >= 0)
+        return engine::SearchStatus::found;
+    switch (result) {
+        case PCRE2_ERROR_NOMATCH:
+            return engine::SearchStatus::notFound;
+        case PCRE2_ERROR_JIT_STACKLIMIT:
+        case PCRE2_ERROR_DEPTHLIMIT:
+        case PCRE2_ERROR_HEAPLIMIT:
+            return engine::SearchStatus::memoryExhausted;
+        default:
+            errorCode_ = result;
+            return engine::SearchStatus::memoryExhausted;
     }
 }
 

@@ -1,7 +1,7 @@
 // Searches with one of a pattern's PCRE2 codes: the match data and match context, made once per
 // RegExp object and kept between its operations, a JIT stack made only when a search needs more
-// than the machine stack's area the JIT uses without one, and the accounting that charges each
-// search to the operation's Budget. Owned by the object's PCRE2 first-stage cache; borrows the
+// than the machine stack's area the JIT uses without one, and the match limit each search gets,
+// charged to the operation's Budget. Owned by the object's PCRE2 first-stage cache; borrows the
 // code.
 #pragma once
 
@@ -17,9 +17,10 @@ namespace regexp::pcre2 {
 
 class Pcre2Search {
   public:
-    // Searches with `code`, by its JIT where `usesJit`. Null handles (no memory) show as
-    // failed(); the caller reports out of memory.
-    Pcre2Search(const pcre2_code_16* code, bool usesJit);
+    // Searches with `code`, by its JIT where `usesJit`; `handsOver`: each search begins with a
+    // small match limit (see level_), else it gets the whole remaining budget. Null handles (no
+    // memory) show as failed(); the caller reports out of memory.
+    Pcre2Search(const pcre2_code_16* code, bool usesJit, bool handsOver);
 
     [[nodiscard]] bool failed() const noexcept { return !matchData_ || !matchContext_; }
     // A new operation begins: its searches start at the first match limit again, as the first
@@ -28,9 +29,11 @@ class Pcre2Search {
 
     // Finds the leftmost match at or after `start`, as the engine's executors do. When found,
     // offsets() holds (start, end) of the match and of each group, engine::unset for a group
-    // that took no part, until the next search. budgetExhausted: the budget ran out;
-    // memoryExhausted: the JIT stack or the interpreter's heap reached its bound. Any other
-    // PCRE2 failure leaves its code in errorCode().
+    // that took no part, until the next search. budgetExhausted: the search reached its match
+    // limit, and the budget is spent where that limit was all it held; the search is not made
+    // again with a larger limit: the caller goes on with its own executors. memoryExhausted:
+    // the JIT stack or the interpreter's heap reached its bound. Any other PCRE2 failure leaves
+    // its code in errorCode().
     [[nodiscard]] engine::SearchStatus search(std::u16string_view subject, std::size_t start,
                                               engine::Budget& budget) noexcept;
     // PCRE2's own offsets, read in place: copying them for every match would cost more than
@@ -54,13 +57,15 @@ class Pcre2Search {
     const std::size_t* offsets_ = nullptr;
     std::uint32_t matchLimit_ = 0;  // the one set in matchContext_
     // PCRE2 does not say how much work a search took, only whether it stayed within its match
-    // limit. So each search gets a limit that doubles until the search completes, and the
-    // budget is charged with the limits it used: an upper bound of the work, and the same on
-    // every machine. The searches of one operation tend to need alike, so the next search
-    // starts at the level the last one needed, and tries one lower only after searches that
-    // needed no more than their first try: a retry costs a search that much again.
+    // limit, so the budget is charged with the limit a search had: an upper bound of the work,
+    // the same on every machine. Most searches need little, so a search gets a small limit,
+    // and one that needs more is not made again (that would repeat all it did) but left to
+    // the caller's executors; the next search gets twice the limit, as the searches of one
+    // operation tend to need alike, and one half as large again after searches that needed no
+    // more than theirs.
+    bool handsOver_;
     unsigned level_ = 0;
-    unsigned firstTries_ = 0;  // searches in a row done on their first try at level_
+    unsigned withinLimit_ = 0;  // searches in a row done within the limit at level_
     int errorCode_ = 0;
 };
 

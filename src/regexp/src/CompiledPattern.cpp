@@ -33,13 +33,14 @@ Outcome<std::unique_ptr<CompiledPattern>> CompiledPattern::compile(std::u16strin
 
     engine::Strategy::FirstStageMaker pcre2;
     if (!options.programOnly && pcre2::route(tree) == pcre2::Route::pcre2) {
-        pcre2 = [&tree](bool anchored) -> std::unique_ptr<const engine::FirstStage> {
+        pcre2 = [&tree, &options](bool anchored) -> std::unique_ptr<const engine::FirstStage> {
             const pcre2::Translation translation = pcre2::translate(tree);
             // A translation PCRE2 refuses runs on our program, which has no such limits.
             if (translation.pcre2Pattern.size() > pcre2::limits::translatedPatternLength)
                 return nullptr;
             return pcre2::Pcre2FirstStage::make(translation.pcre2Pattern,
-                                                translation.compileOptions, anchored);
+                                                translation.compileOptions, anchored,
+                                                options.pcre2HandsOver);
         };
     }
     compiled->strategy_ = std::make_unique<engine::Strategy>(std::move(program), options, pcre2);

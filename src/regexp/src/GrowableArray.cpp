@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FirstBlocks.h"
 #include "KeptBlocks.h"
 
 namespace regexp::detail {
@@ -37,6 +38,9 @@ void* mapPages(std::size_t bytes) noexcept {
 void* allocateBlock(std::size_t& bytes, std::size_t& presentBytes) noexcept {
     if (!isMapped(bytes)) {
         presentBytes = bytes;
+        if (bytes == firstBlockBytes)
+            if (void* kept = takeFirstBlock())
+                return kept;
         return std::malloc(bytes);
     }
     std::size_t keptSize = bytes;
@@ -59,7 +63,8 @@ void* allocateBlock(std::size_t& bytes, std::size_t& presentBytes) noexcept {
 
 void* resizeBlock(void* block, std::size_t oldBytes, std::size_t& newBytes, std::size_t keptBytes,
                   std::size_t& presentBytes) noexcept {
-    if (!isMapped(oldBytes) && !isMapped(newBytes)) {
+    // A first block goes back to the keep rather than to realloc, which would free it.
+    if (!isMapped(oldBytes) && !isMapped(newBytes) && oldBytes != firstBlockBytes) {
         void* resized = std::realloc(block, newBytes);
         if (resized != nullptr)
             presentBytes = newBytes;
@@ -88,7 +93,7 @@ void* resizeBlock(void* block, std::size_t oldBytes, std::size_t& newBytes, std:
         presentBytes = std::min(presentBytes, newBytes);  // the pages move with the mapping
         return moved;
     }
-    // From one kind of block to the other: a fresh block and one copy.
+    // From one kind of block to the other, or from a first block: a fresh block and one copy.
     std::size_t freshPresent = 0;
     void* fresh = allocateBlock(newBytes, freshPresent);
     if (fresh == nullptr)
@@ -103,7 +108,8 @@ void freeBlock(void* block, std::size_t bytes, std::size_t presentBytes) noexcep
     if (block == nullptr)
         return;
     if (!isMapped(bytes)) {
-        std::free(block);
+        if (bytes != firstBlockBytes || !keepFirstBlock(block))
+            std::free(block);
         return;
     }
     const std::size_t spanned = wholePages(bytes);

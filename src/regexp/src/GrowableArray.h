@@ -19,6 +19,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "FirstBlocks.h"
+
 namespace regexp {
 
 namespace detail {
@@ -115,7 +117,9 @@ class GrowableArray {
     void makeReady(std::size_t needed);
     void grow(std::size_t needed);
 
-    static constexpr std::size_t minimumCapacity = 64;
+    // A first block is one the thread may keep (FirstBlocks.h).
+    static constexpr std::size_t minimumCapacity =
+        std::max<std::size_t>(1, detail::firstBlockBytes / sizeof(Element));
     static constexpr std::size_t smallestGiveBackBytes = 4096;
 
     Element* elements_ = nullptr;

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "MatchList.h"
-#include "RecycledStorage.h"
 #include "VBScript_RegExp_55_TLB.h"
 #include "com/ErrorInfo.h"
 #include "com/Object.h"
@@ -19,8 +18,7 @@ class Match;
 class SubMatches;
 
 class MatchCollection final
-    : public com::Object<VBScript_RegExp_55_TLB::IMatchCollection2, com::ISupportErrorInfo>,
-      public RecycledStorage<MatchCollection> {
+    : public com::Object<VBScript_RegExp_55_TLB::IMatchCollection2, com::ISupportErrorInfo> {
   public:
     explicit MatchCollection(MatchList matches);
     ~MatchCollection() override;

@@ -1,10 +1,10 @@
-// Recycled storage for the objects made per Execute and per match read (MatchCollection, Match,
-// SubMatches): a class that derives from RecycledStorage<Self> takes its memory from a short
-// per-thread list of blocks its released objects left, instead of calling the allocator for each.
-// The collection keeps one released object of each kind for the next one asked for, so a loop that
-// holds one item at a time makes none; this serves the objects held together and those of other
-// collections. Objects live on the thread that made them; a block freed on another thread simply
-// joins that thread's list. Each thread's list is given back when the thread ends.
+// Recycled storage for the objects made per match read (Match, SubMatches): a class that
+// derives from RecycledStorage<Self> takes its memory from a short per-thread list of blocks
+// its released objects left, instead of calling the allocator for each. The collection keeps
+// one released object of each kind for the next one asked for, so a loop that holds one item
+// at a time makes none; this serves the objects held together and those of other collections.
+// Objects live on the thread that made them; a block freed on another thread simply joins that
+// thread's list. Each thread's list is given back when the thread ends.
 //
 // Worth its code: reading every item of a big collection costs about a quarter less than with
 // the allocator (allocator-bench; the figures are in docs/measured-choices.md).

@@ -25,6 +25,7 @@ struct Script {
     bool empty = false;
     bool anchored = false;
     int* searches = nullptr;  // counts the searches made, where given
+    bool spendsAll = false;   // a search spends the whole budget, as a stage's last one does
 };
 
 class FakeFirstStage final : public FirstStage {
@@ -43,9 +44,11 @@ class FakeFirstStage final : public FirstStage {
         explicit FakeCache(Script script) : script_(script) {}
         void startOperation() noexcept override {}
         SearchStatus search(std::u16string_view, std::size_t start, bool,
-                            Budget&) noexcept override {
+                            Budget& budget) noexcept override {
             if (script_.searches != nullptr)
                 ++*script_.searches;
+            if (script_.spendsAll)
+                (void)budget.spend(budget.remaining());
             offsets_ = {start, script_.empty ? start : start + 1};
             return script_.answer;
         }
@@ -67,6 +70,15 @@ struct Outcome {
     std::size_t begin = 0;
     std::size_t end = 0;
 };
+
+// A first stage, anchored searches too, that finds a match wherever it starts, and counts its
+// searches in `searches`.
+Script countingFinder(int& searches) {
+    Script script{SearchStatus::found};
+    script.anchored = true;
+    script.searches = &searches;
+    return script;
+}
 
 std::unique_ptr<Strategy> strategyFor(std::u16string_view pattern, const EngineOptions& options,
                                       std::optional<Script> script, bool multiline = false) {
@@ -208,6 +220,7 @@ TEST(SearchOrder, EscalatesFromTheFirstStageAsItsAnswerSays) {
         SCOPED_TRACE(row.name);
         EngineOptions options;
         options.backtrackingBudget = row.budgetOverride;
+        options.dfaFirst = false;  // `(?:aa|a)+`'s repeats trade units; the order is the point
         const auto strategy = strategyFor(row.pattern, options, row.firstStage);
         ASSERT_TRUE(strategy);
         const Outcome outcome = searchOnce(*strategy, u"xaay");
@@ -224,6 +237,140 @@ TEST(SearchOrder, EscalatesFromTheFirstStageAsItsAnswerSays) {
             ASSERT_EQ(search.next(0), Result::stopped);
             EXPECT_EQ(search.firstStageError(), -47);
         }
+    }
+}
+
+// A pattern that must end at the text's end, or whose repeats trade units before a part that
+// can fail, starts on the lazy DFA: the first stage is not searched, except for the groups of a
+// match where the one-pass matcher cannot find them, and its answer is taken only where it ends
+// where the DFA's match ends (the fake's ends one unit after its start, its groups at 0);
+// otherwise the simulation finds them over the match. With the switch or the DFA off, the first
+// stage answers, and other patterns go their own way (here the sequence search).
+TEST(SearchOrder, StartsOnTheDfaForThePatternsTheStrategyGivesIt) {
+    using Engine = Search::Engine;
+    struct Row {
+        const char* name;
+        std::u16string_view pattern;
+        std::u16string_view subject;
+        bool dfaFirst;
+        bool dfa;
+        Engine engine;
+        bool stageSearched;
+        std::vector<std::size_t> offsets;  // the match's, then each group's
+    };
+    const Row rows[] = {
+        {"end-anchored", u"a+$", u"xaa", true, true, Engine::dfa, false, {1, 3}},
+        {"end-anchored, no match", u"a+$", u"xaay", true, true, Engine::dfa, false, {}},
+        {"trading repeats", u"\\w*\\w*y", u"xaay", true, true, Engine::dfa, false, {0, 4}},
+        {"groups, the stage's end taken",
+         u"(a*)(a*)$",
+         u"xya",
+         true,
+         true,
+         Engine::dfa,
+         true,
+         {2, 3, 0, 0}},
+        {"groups, the stage's end refused",
+         u"(a*)(a*)$",
+         u"xaa",
+         true,
+         true,
+         Engine::dfa,
+         true,
+         {1, 3, 1, 3, 3, 3}},
+        {"switched off", u"a+$", u"xaa", false, true, Engine::firstStage, true, {0, 1}},
+        {"DFA off", u"a+$", u"xaa", true, false, Engine::firstStage, true, {0, 1}},
+        {"not a DFA-first shape", u"a+", u"xaa", true, true, Engine::sequence, false, {1, 3}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EngineOptions options;
+        options.dfaFirst = row.dfaFirst;
+        options.dfa = row.dfa;
+        int searches = 0;
+        const Script script = countingFinder(searches);
+        const auto strategy = strategyFor(row.pattern, options, script);
+        ASSERT_TRUE(strategy);
+        SearchCache cache(*strategy);
+        Search search(cache, row.subject);
+        const Search::Result result = search.next(0);
+        EXPECT_EQ(search.answeredBy(), row.engine);
+        EXPECT_EQ(searches > 0, row.stageSearched);
+        if (row.offsets.empty()) {
+            EXPECT_EQ(result, Search::Result::notFound);
+            continue;
+        }
+        ASSERT_EQ(result, Search::Result::found);
+        const std::vector<std::size_t> offsets(search.offsets(),
+                                               search.offsets() + row.offsets.size());
+        EXPECT_EQ(offsets, row.offsets);
+    }
+}
+
+// A first-stage search that gives up within the stage's budget (it reached its own limit) is not
+// made again: the linear-time executor takes the rest of the operation where it runs the
+// pattern, else our backtracking executor this search alone, and the stage the next. Once the
+// stage's budget is spent, the rest of the operation goes on without it either way.
+TEST(SearchOrder, GoesOnFromAFirstStageSearchThatGaveUp) {
+    using Engine = Search::Engine;
+    struct Row {
+        const char* name;
+        std::u16string_view pattern;
+        bool spendsAll;
+        Engine engine;
+        int stageSearches;  // over two searches
+    };
+    const Row rows[] = {
+        {"linear, within the budget", u"(?:aa|a)+", false, Engine::linear, 1},
+        {"linear, the budget spent", u"(?:aa|a)+", true, Engine::linear, 1},
+        {"backtracking, within the budget", u"(a)\\1", false, Engine::backtracking, 2},
+        {"backtracking, the budget spent", u"(a)\\1", true, Engine::backtracking, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int searches = 0;
+        Script script{SearchStatus::budgetExhausted};
+        script.searches = &searches;
+        script.spendsAll = row.spendsAll;
+        EngineOptions options;
+        options.dfaFirst = false;  // (?:aa|a)+ would start on the lazy DFA
+        const auto strategy = strategyFor(row.pattern, options, script);
+        ASSERT_TRUE(strategy);
+        SearchCache cache(*strategy);
+        Search search(cache, u"xaay");
+        for (const std::size_t start : {0, 3}) {
+            ASSERT_EQ(search.next(start),
+                      start == 0 ? Search::Result::found : Search::Result::notFound);
+            EXPECT_EQ(search.answeredBy(), row.engine);
+        }
+        EXPECT_EQ(searches, row.stageSearches);
+    }
+}
+
+// Where the linear-time executor can take over, the backtracking allowance grows with the text
+// from a small one to its full size, so a runaway over a short text hands over at once; where
+// it cannot, the allowance is the same over any text.
+TEST(SearchBudget, GrowsWithTheTextWhereTheLinearExecutorTakesOver) {
+    struct Row {
+        std::size_t length;
+        bool takesOver;
+        std::uint64_t steps;
+    };
+    const Row rows[] = {
+        {0, true, 1'000},
+        {25, true, 1'000 + 256 * 25 + 16 * 25},
+        {15'000, true, 1'000 + 256 * 15'000 + 16 * 15'000},
+        {15'625, true, 4'000'000 + 16 * 15'625},
+        {100'000, true, 4'000'000 + 16 * 100'000},
+        {0, false, 50'000'000},
+        {25, false, 50'000'000 + 256 * 25 + 8 * 25 * 25},
+        {10'000, false, 50'000'000 + 256 * 10'000 + 8 * 10'000ull * 10'000},
+        {100'000, false, 40'000'000'000},
+        {std::size_t{1} << 40, false, 40'000'000'000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.length) + (row.takesOver ? " taken over" : ""));
+        EXPECT_EQ(Budget::forText(row.length, row.takesOver).remaining(), row.steps);
     }
 }
 
@@ -256,9 +403,7 @@ TEST(SearchOrder, FrontsTheFirstStageAsTheStrategyChose) {
         options.sequenceSearch = row.sequenceSearch;
         options.anchoredPcre2 = row.anchoredPcre2;
         int searches = 0;
-        Script script{SearchStatus::found};
-        script.anchored = true;
-        script.searches = &searches;
+        const Script script = countingFinder(searches);
         const auto strategy = strategyFor(row.pattern, options, script, row.multiline);
         ASSERT_TRUE(strategy);
         const Outcome outcome = searchOnce(*strategy, u"xab\nab");

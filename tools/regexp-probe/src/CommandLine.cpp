@@ -44,12 +44,16 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
                 commandLine.onePass = false;
             else if (value == "relaxed-plan")
                 commandLine.relaxedPlan = false;
+            else if (value == "dfa-first")
+                commandLine.dfaFirst = false;
+            else if (value == "pcre2-hand-over")
+                commandLine.pcre2HandsOver = false;
             else if (value == "memo")
                 commandLine.memo = false;
             else
                 throw UsageError(
-                    "--without takes sequence, anchored, dfa, one-pass, "
-                    "relaxed-plan or memo, not \"" +
+                    "--without takes sequence, anchored, dfa, one-pass, relaxed-plan, dfa-first, "
+                    "pcre2-hand-over or memo, not \"" +
                     std::string(value) + "\"");
         } else if (value == "program") {
             commandLine.programOnly = true;
@@ -73,7 +77,12 @@ std::string usageText() {
            "                            regular patterns go on to the linear-time executor\n"
            "  --without ENGINE          leaves one engine out (repeatable): sequence (the\n"
            "                            sequence search before PCRE2), anchored (PCRE2's\n"
-           "                            anchored tries), dfa, one-pass, relaxed-plan, memo\n"
+           "                            anchored tries), dfa, one-pass, relaxed-plan,\n"
+           "                            dfa-first (the lazy DFA before PCRE2),\n"
+           "                            pcre2-hand-over (a PCRE2 search that needs more\n"
+           "                            than its first match limit goes on with our\n"
+           "                            executors; without it, each PCRE2 search gets the\n"
+           "                            operation's whole remaining PCRE2 budget), memo\n"
            "                            (the backtracking executor's memo of failed states)\n";
 }
 

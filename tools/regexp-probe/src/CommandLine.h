@@ -21,6 +21,8 @@ struct CommandLine {
     bool dfa = true;             // --without dfa
     bool onePass = true;         // --without one-pass
     bool relaxedPlan = true;     // --without relaxed-plan
+    bool dfaFirst = true;        // --without dfa-first
+    bool pcre2HandsOver = true;  // --without pcre2-hand-over
     bool memo = true;            // --without memo
     bool helpWanted = false;     // --help: print the usage and stop
 };

@@ -30,6 +30,8 @@ regexp::EngineOptions engineOptionsOf(const probe::CommandLine& commandLine) {
     options.dfa = commandLine.dfa;
     options.onePass = commandLine.onePass;
     options.relaxedPlan = commandLine.relaxedPlan;
+    options.dfaFirst = commandLine.dfaFirst;
+    options.pcre2HandsOver = commandLine.pcre2HandsOver;
     options.memo = commandLine.memo;
     return options;
 }

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <new>
 
+#include "regexp/engine/dfa/DfaFirstFacts.h"
+
 namespace regexp::engine::dfa {
 namespace {
 
@@ -85,6 +87,7 @@ DfaTables::DfaTables(const Program& program, std::shared_ptr<const UnitPartition
     const FinderKind kind = StartFinder(starts_).kind();
     asksFinder_ = kind == FinderKind::literal || kind == FinderKind::requiredLiteral ||
                   kind == FinderKind::lineStarts || kind == FinderKind::inputStart;
+    endsAtInputEnd_ = endsAtInputEnd(program);
     buildPredecessors();
     findFirstUnits();
 }
@@ -473,6 +476,42 @@ void LazyDfa::noteSimulated(std::size_t units) {
     }
 }
 
+inline std::optional<std::size_t> LazyDfa::scanBack(std::u16string_view subject, std::size_t start,
+                                                    std::size_t end) {
+    const UnitPartition& partition = partition_;
+    const std::uint32_t edge = partition.edgeClass();
+    const UnitKind after =
+        end == subject.size() ? UnitKind::edge : partition.kindOf(partition.classOf(subject[end]));
+    const std::optional<std::uint32_t> state = reverseStart(after);
+    if (!state)
+        return std::nullopt;
+    std::size_t begin = noPosition;
+    std::uint32_t at = *state;
+    std::size_t counted = end;
+    for (std::size_t position = end;; --position) {
+        const std::uint32_t partitionClass =
+            position > 0 ? partition.classOf(subject[position - 1]) : edge;
+        std::uint32_t value = reverse_.transition(at, partitionClass);
+        if (value == DfaStateCache::unknown) {
+            reverse_.addUnits(counted - position);
+            counted = position;
+            const std::optional<std::uint32_t> computed =
+                step(Direction::reverse, at, partitionClass);
+            if (!computed)
+                return std::nullopt;
+            value = *computed;
+        }
+        if (value & DfaStateCache::matchBit)
+            begin = position;
+        at = value & ~DfaStateCache::matchBit;
+        if (position == start || at == DfaStateCache::dead) {
+            reverse_.addUnits(counted - position);
+            break;
+        }
+    }
+    return begin;
+}
+
 MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool exactStart) {
     if (!enabled_)
         return {};
@@ -481,6 +520,8 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
         ++statistics_.notFound;
         return {.outcome = MatchBounds::Outcome::notFound};
     }
+    if (tables_->endsAtInputEnd_)
+        return findEndingAtEnd(subject, start);
     const auto giveUp = [this] {
         enabled_ = false;
         ++statistics_.gaveUp;
@@ -587,44 +628,30 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
     }
 
     // Backward from the end: the leftmost position, not before `start`, where a match ending
-    // there starts.
-    const UnitKind after =
-        end == length ? UnitKind::edge : partition.kindOf(partition.classOf(subject[end]));
-    const std::optional<std::uint32_t> state = reverseStart(after);
-    if (!state)
-        return giveUp();
-    std::size_t begin = noPosition;
-    {
-        std::uint32_t at = *state;
-        std::size_t counted = end;
-        for (std::size_t position = end;; --position) {
-            const std::uint32_t partitionClass =
-                position > 0 ? partition.classOf(subject[position - 1]) : edge;
-            std::uint32_t value = reverse_.transition(at, partitionClass);
-            if (value == DfaStateCache::unknown) {
-                reverse_.addUnits(counted - position);
-                counted = position;
-                const std::optional<std::uint32_t> computed =
-                    step(Direction::reverse, at, partitionClass);
-                if (!computed)
-                    return giveUp();
-                value = *computed;
-            }
-            if (value & DfaStateCache::matchBit)
-                begin = position;
-            at = value & ~DfaStateCache::matchBit;
-            if (position == start || at == DfaStateCache::dead) {
-                reverse_.addUnits(counted - position);
-                break;
-            }
-        }
-    }
-    // The forward scan saw a match end here, so some match ends here: not finding its start
-    // would be a fault of ours, and then the simulation alone answers.
-    if (begin == noPosition)
+    // there starts. The forward scan saw a match end here, so some match ends here: not finding
+    // its start would be a fault of ours, and then the simulation alone answers.
+    const std::optional<std::size_t> begin = scanBack(subject, start, end);
+    if (!begin || *begin == noPosition)
         return giveUp();
     ++statistics_.found;
-    return {.outcome = MatchBounds::Outcome::found, .begin = begin, .end = end};
+    return {.outcome = MatchBounds::Outcome::found, .begin = *begin, .end = end};
+}
+
+// Every match ends at the subject's end, so the leftmost is the one the reverse scan from there
+// finds: the leftmost position where a match ending there starts.
+MatchBounds LazyDfa::findEndingAtEnd(std::u16string_view subject, std::size_t start) {
+    const std::optional<std::size_t> begin = scanBack(subject, start, subject.size());
+    if (!begin) {
+        enabled_ = false;
+        ++statistics_.gaveUp;
+        return {};
+    }
+    if (*begin == noPosition) {
+        ++statistics_.notFound;
+        return {.outcome = MatchBounds::Outcome::notFound};
+    }
+    ++statistics_.found;
+    return {.outcome = MatchBounds::Outcome::found, .begin = *begin, .end = subject.size()};
 }
 
 }  // namespace regexp::engine::dfa

@@ -1,7 +1,8 @@
 // Finds where the leftmost match of a program lies before any capture work, with two lazily
 // built DFAs over the program's UnrolledAutomaton: a forward one, unanchored and leftmost-first,
 // finds where the match ends (or that there is none), and one over the reversed automaton,
-// anchored at that end and longest, walks left to where it starts. Without groups that is the
+// anchored at that end and longest, walks left to where it starts. Where every match must end
+// at the subject's end, only the reverse one runs, from there. Without groups that is the
 // whole answer; with groups the linear-time executor then runs its thread simulation anchored
 // at that start. States are made as the text asks for them and kept in a bounded cache per
 // direction; when the cache fills too often for the units it serves, the DFA gives up and the
@@ -23,6 +24,7 @@
 
 #include "regexp/engine/dfa/DfaDeadStates.h"
 #include "regexp/engine/dfa/DfaStateCache.h"
+#include "regexp/engine/dfa/MatchBounds.h"
 #include "regexp/engine/dfa/UnitPartition.h"
 #include "regexp/engine/dfa/UnrolledAutomaton.h"
 #include "regexp/engine/linear/LinearExecutor.h"
@@ -31,16 +33,6 @@
 #include "regexp/engine/scan/StartFinder.h"
 
 namespace regexp::engine::dfa {
-
-struct MatchBounds {
-    enum class Outcome : std::uint8_t { found, notFound, gaveUp };
-    Outcome outcome = Outcome::gaveUp;
-    // found: the leftmost match ends at `end` and starts at `begin` when `exact`, else at or
-    // after it (no match starts between the search's start and `begin`).
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    bool exact = true;
-};
 
 class DfaTables;
 
@@ -104,6 +96,14 @@ class LazyDfa {
                                               std::size_t position) const;
     [[nodiscard]] bool internIdleStates();
     [[nodiscard]] std::optional<std::uint32_t> reverseStart(UnitKind kind);
+    // find() for a program whose every match ends at the subject's end.
+    [[nodiscard]] MatchBounds findEndingAtEnd(std::u16string_view subject, std::size_t start);
+    // Backward from `end`: the leftmost position, not before `start`, where a match ending at
+    // `end` starts; noPosition for none; none when giving up.
+    // Inlined into both callers, as it was written into find() once: a call per match shows in
+    // searches with many short matches.
+    [[nodiscard, gnu::always_inline]] std::optional<std::size_t> scanBack(
+        std::u16string_view subject, std::size_t start, std::size_t end);
     // The transition of `state` over `partitionClass`, computed and stored; none when giving up.
     [[nodiscard]] std::optional<std::uint32_t> step(Direction direction, std::uint32_t state,
                                                     std::uint32_t partitionClass);
@@ -190,6 +190,8 @@ class DfaTables {
     // the first units do (a literal every match begins with or holds, line starts, the input's
     // start).
     bool asksFinder_ = false;
+    // Whether every match ends at the subject's end: the scans then start from there, backward.
+    bool endsAtInputEnd_ = false;
     // A bit per unit that can begin a match; empty when any position may begin one.
     static constexpr std::size_t unitWords = 0x10000 / 64;
     std::vector<std::uint64_t> firstUnits_;

@@ -1014,6 +1014,66 @@ const DfaStatistics* LinearExecutor::dfaStatistics() const noexcept {
 
 LinearExecutor::~LinearExecutor() = default;
 
+dfa::MatchBounds LinearExecutor::findBounds(std::u16string_view subject, std::size_t start,
+                                            bool exactStart) {
+    if (!dfa_ || !dfa_->enabled())
+        return {};
+    return dfa_->find(subject, start, exactStart);
+}
+
+bool LinearExecutor::findGroupsInOnePass(std::u16string_view subject,
+                                         const dfa::MatchBounds& bounds,
+                                         std::span<std::size_t> slots) {
+    return onePass_ && bounds.exact &&
+           onePass_->match(subject, bounds.begin, bounds.end, slots, onePassThread_);
+}
+
+SearchStatus LinearExecutor::simulateOver(std::u16string_view subject,
+                                          const dfa::MatchBounds& bounds,
+                                          std::span<std::size_t> slots) {
+    try {
+        return simulate(subject, bounds, slots);
+    } catch (const std::bad_alloc&) {
+        scratch_.reset();
+        return SearchStatus::memoryExhausted;
+    }
+}
+
+SearchStatus LinearExecutor::simulate(std::u16string_view subject, const dfa::MatchBounds& bounds,
+                                      std::span<std::size_t> slots) {
+    if (!scratch_)
+        scratch_ = std::make_unique<linear::Scratch>();
+    dfa_->noteSimulated(bounds.end - bounds.begin);
+    linear::Simulation simulation(program_, *plans_->plan, *scratch_, finder_,
+                                  memoryBytes_ - plans_->relaxedMemoryBytes, subject);
+    return simulation.run(bounds.begin, slots, bounds.exact, bounds.end);
+}
+
+inline std::optional<SearchStatus> LinearExecutor::searchWithDfa(std::u16string_view subject,
+                                                                 std::size_t start,
+                                                                 std::span<std::size_t> slots) {
+    // The DFA says where the match lies; the simulation then finds its groups there. With
+    // groups to find, a simulation from a start the forward scan narrowed to a few units costs
+    // less than the backward scan; the one-pass matcher needs the exact start, and costs so
+    // little that the backward scan pays.
+    const bool groups = program_.groupCount > 0;
+    const dfa::MatchBounds bounds = findBounds(subject, start, !groups || onePass_);
+    if (bounds.outcome == dfa::MatchBounds::Outcome::notFound)
+        return SearchStatus::notFound;
+    if (bounds.outcome != dfa::MatchBounds::Outcome::found)
+        return std::nullopt;
+    if (!groups) {  // the bounds are the whole answer
+        const std::size_t whole[] = {bounds.begin, bounds.end};
+        std::copy_n(whole, std::min<std::size_t>(slots.size(), 2), slots.begin());
+        return SearchStatus::found;
+    }
+    // It finds the match the DFA found, so this answers; the DFA stays on, as the pair costs
+    // less than the simulation over any text.
+    if (findGroupsInOnePass(subject, bounds, slots))
+        return SearchStatus::found;
+    return simulate(subject, bounds, slots);
+}
+
 SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t start,
                                     std::span<std::size_t> slots) {
     assert(plans_ && "search of a program canRun refuses");
@@ -1022,34 +1082,8 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
     const linear::Plan& plan = *plans_->plan;
     const std::size_t relaxedMemoryBytes = plans_->relaxedMemoryBytes;
     try {
-        if (dfa_ && dfa_->enabled()) {
-            // The DFA says where the match lies; the simulation then finds its groups there.
-            // With groups to find, a simulation from a start the forward scan narrowed to a few
-            // units costs less than the backward scan; the one-pass matcher needs the exact
-            // start, and costs so little that the backward scan pays.
-            const bool groups = program_.groupCount > 0;
-            const dfa::MatchBounds bounds = dfa_->find(subject, start, !groups || onePass_);
-            if (bounds.outcome == dfa::MatchBounds::Outcome::notFound)
-                return SearchStatus::notFound;
-            if (bounds.outcome == dfa::MatchBounds::Outcome::found) {
-                if (!groups) {  // the bounds are the whole answer
-                    const std::size_t whole[] = {bounds.begin, bounds.end};
-                    std::copy_n(whole, std::min<std::size_t>(slots.size(), 2), slots.begin());
-                    return SearchStatus::found;
-                }
-                // It finds the match the DFA found, so this answers; the DFA stays on, as
-                // the pair costs less than the simulation over any text.
-                if (onePass_ && bounds.exact &&
-                    onePass_->match(subject, bounds.begin, bounds.end, slots, onePassThread_))
-                    return SearchStatus::found;
-                if (!scratch_)
-                    scratch_ = std::make_unique<linear::Scratch>();
-                dfa_->noteSimulated(bounds.end - bounds.begin);
-                linear::Simulation simulation(program_, plan, *scratch_, finder_,
-                                              memoryBytes_ - relaxedMemoryBytes, subject);
-                return simulation.run(bounds.begin, slots, bounds.exact, bounds.end);
-            }
-        }
+        if (const std::optional<SearchStatus> status = searchWithDfa(subject, start, slots))
+            return *status;
         if (plans_->relaxed) {
             if (!relaxedScratch_)
                 relaxedScratch_ = std::make_unique<linear::Scratch>();

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "regexp/engine/SearchStatus.h"
+#include "regexp/engine/dfa/MatchBounds.h"
 #include "regexp/engine/program/Program.h"
 #include "regexp/engine/scan/StartFinder.h"
 
@@ -85,6 +87,25 @@ class LinearExecutor {
     [[nodiscard]] SearchStatus search(std::u16string_view subject, std::size_t start,
                                       std::span<std::size_t> slots);
 
+    // The lazy DFA's parts of a search, for a caller that may find the groups another way.
+    // The bounds of the leftmost match at or after `start` as LazyDfa::find gives them; gaveUp
+    // also where the executor has no DFA for the program or it is off for the operation.
+    [[nodiscard]] dfa::MatchBounds findBounds(std::u16string_view subject, std::size_t start,
+                                              bool exactStart);
+    // Whether the one-pass matcher took the match `bounds` found (exact ones only) and wrote
+    // it with its groups to `slots`.
+    [[nodiscard]] bool findGroupsInOnePass(std::u16string_view subject,
+                                           const dfa::MatchBounds& bounds,
+                                           std::span<std::size_t> slots);
+    // The match `bounds` found, with its groups, by the simulation over it alone: found, or
+    // memoryExhausted.
+    [[nodiscard]] SearchStatus simulateOver(std::u16string_view subject,
+                                            const dfa::MatchBounds& bounds,
+                                            std::span<std::size_t> slots);
+    [[nodiscard]] bool hasOnePass() const noexcept { return onePass_ != nullptr; }
+    // Whether the executor has a DFA for the program (it may be off for this operation).
+    [[nodiscard]] bool hasDfa() const noexcept { return dfa_ != nullptr; }
+
     // A new operation begins: what was found in an earlier subject is forgotten, and the DFA,
     // if it gave up or turned itself off, is on again.
     void startOperation() noexcept;
@@ -93,6 +114,13 @@ class LinearExecutor {
     [[nodiscard]] const DfaStatistics* dfaStatistics() const noexcept;
 
   private:
+    // The search by the DFA's bounds, then the groups over them: none where findBounds gives
+    // up. Throws std::bad_alloc. Inlined into search(), whose every call begins with it.
+    [[nodiscard, gnu::always_inline]] std::optional<SearchStatus> searchWithDfa(
+        std::u16string_view subject, std::size_t start, std::span<std::size_t> slots);
+    [[nodiscard]] SearchStatus simulate(std::u16string_view subject, const dfa::MatchBounds& bounds,
+                                        std::span<std::size_t> slots);
+
     const Program& program_;
     std::shared_ptr<const Plans> plans_;  // null when it cannot run the program
     std::size_t memoryBytes_;

@@ -666,6 +666,11 @@ class Compiler {
         const NodeIndex body = node.children.front();
         const bool backward = top.backward;
         if (stage == 0) {
+            if (const NodeIndex same = sameRepeatWithin(top.node); same != top.node) {
+                frames_.pop_back();
+                enter(same, backward);
+                return;
+            }
             if (node.maximum == 0) {  // never entered: the groups stay as they are
                 frames_.pop_back();
                 return;
@@ -728,6 +733,29 @@ class Compiler {
         emit({.opcode = Opcode::loopEnd, .a = loop, .b = start + 1});
         code()[start + 1].a = loop;
         code()[start + 1].b = here();
+    }
+
+    // A `*` or `+` without groups whose body is a `*` of the same greed (through groups that do
+    // not capture) tries the ends the inner `*` alone tries, in the same order, each again at
+    // most (an ending the inner one tries is tried before the outer one goes on from it), and
+    // a repeated try of one end finds what the first found: `(?:(?:a)*)*` is `(?:a)*`. Answers
+    // the innermost such `*`, or `repeat` itself; deep nests of them then compile to one loop
+    // instead of one whose every iteration the empty check watches per level.
+    [[nodiscard]] NodeIndex sameRepeatWithin(NodeIndex repeat) const {
+        while (true) {
+            const Node& outer = nodeAt(repeat);
+            if (outer.kind != NodeKind::repeat || outer.groupCount != 0 || outer.minimum > 1 ||
+                outer.maximum != dialect::unbounded)
+                return repeat;
+            NodeIndex body = outer.children.front();
+            while (nodeAt(body).kind == NodeKind::nonCapturingGroup)
+                body = nodeAt(body).children.front();
+            const Node& inner = nodeAt(body);
+            if (inner.kind != NodeKind::repeat || inner.minimum != 0 ||
+                inner.maximum != dialect::unbounded || inner.lazy != outer.lazy)
+                return repeat;
+            repeat = body;
+        }
     }
 
     RepeatForm chooseForm(const Node& node, NodeIndex body) const {

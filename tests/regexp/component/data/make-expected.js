@@ -106,6 +106,20 @@ const cases = [
     {name: 'line start with a lookbehind', pattern: '^(?<=\\r)(\\w)', flags: 'gm', input: `a\rb\nc\r\nd\re${'-'.repeat(40)}\rf`, templates: ['<$1>']},
     {name: 'line start with alternatives', pattern: '^(?:The|A) (\\w+)', flags: 'gm', input: `The cat\nA dog The x\rAn ox\nA  b\n${'-'.repeat(40)}\nThe end`, templates: ['<$1>']},
     {name: 'lazy run ended by a line terminator', pattern: '".*?"', flags: 'g', input: `${'-'.repeat(40)}"a\r"b" "\u2029"`, templates: ['<$&>']},
+    // Patterns that must end at the text's end, searched from there backward, and patterns whose
+    // repeats trade units before a part that can fail: the lazy DFA finds each match first, and
+    // the groups are found over it alone.
+    {name: 'end-anchored groups', pattern: '(\\w+)\\s(\\w+)$', flags: 'g', input: `one two\nthree ${'x'.repeat(40)} four`, templates: ['[$2 $1]']},
+    {name: 'end-anchored star and its empty match', pattern: 'a*$', flags: 'g', input: `b${'a'.repeat(40)}`, templates: ['<$&>']},
+    {name: 'end-anchored alternatives', pattern: '(x)$|(y)$|$', flags: 'g', input: 'axy', templates: ['<$1|$2|$&>']},
+    {name: 'end-anchored after a word boundary', pattern: '\\b(\\w*)$', flags: 'g', input: 'ab cd', templates: ['<$1>']},
+    {name: 'end-anchored before a last line terminator', pattern: '(\\w+)$', flags: 'g', input: 'ab\n', templates: ['<$1>']},
+    {name: 'end-anchored, ignoring case', pattern: '(q)(e?)x$', flags: 'gi', input: `QEX ${'-'.repeat(40)}qX`, templates: ['<$1$2>']},
+    {name: 'trading repeats with groups', pattern: '^([+-]?\\d*n)?\\s*(?:([+-]?)\\s*(\\d+))?$', flags: 'g', input: `2n ${' '.repeat(40)} - 7`, templates: ['[$1|$2|$3]']},
+    {name: 'trading repeats that fail at the end', pattern: '^([+-]?\\d*n)?\\s*(?:([+-]?)\\s*(\\d+))?$', flags: 'g', input: `2n${' '.repeat(40)}!`, templates: ['[$1|$2|$3]']},
+    {name: 'trading repeats before a fixed unit', pattern: '(.*)(.*)=(.*)', flags: 'g', input: `=ab\nx=y=z\n${'x'.repeat(40)}`, templates: ['[$1|$2|$3]']},
+    {name: 'trading repeats between two words', pattern: '(Holmes)(?:\\s*.+\\s*){0,3}(Watson)', flags: 'g', input: `Holmes and\n Watson. Holmes met ${'-'.repeat(40)} Watson`, templates: ['<$1 $2>']},
+    {name: 'trading repeats around a word', pattern: '(\\s*)(\\w+)(\\s*)=', flags: 'g', input: ` ab = cd=${' '.repeat(40)}e`, templates: ['[$1|$2|$3]']},
 ];
 
 function isWellFormed(text) {
