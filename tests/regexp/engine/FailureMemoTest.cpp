@@ -35,6 +35,16 @@ std::u16string textOf(const RunawayCase& item) {
     return text + item.suffix;
 }
 
+void expectNodeAnswer(const RunawayCase& item, SearchStatus status,
+                      const std::vector<std::size_t>& slots) {
+    if (!item.match) {
+        EXPECT_EQ(status, SearchStatus::notFound);
+        return;
+    }
+    ASSERT_EQ(status, SearchStatus::found);
+    EXPECT_EQ(spansOf(slots), *item.match);
+}
+
 // Each takes Node.js about half a second (2^24 ways); plain backtracking runs out of these
 // steps, and the memo answers well within them.
 constexpr std::uint64_t runawaySteps = 2'000'000;
@@ -64,12 +74,7 @@ TEST(FailureMemoTest, AnswersRunawaysAsNodeWherePlainBacktrackingRunsOut) {
         BacktrackingExecutor memoized(*program);
         Budget budget(runawaySteps);
         const SearchStatus status = memoized.search(text, 0, budget, slots);
-        if (!item.match) {
-            EXPECT_EQ(status, SearchStatus::notFound);
-            continue;
-        }
-        ASSERT_EQ(status, SearchStatus::found);
-        EXPECT_EQ(spansOf(slots), *item.match);
+        expectNodeAnswer(item, status, slots);
     }
 }
 
@@ -93,12 +98,7 @@ TEST(FailureMemoTest, AnswersPublishedKindsOfAttackWithTheBudgetTheirTextEarns) 
         std::vector<std::size_t> slots(program->slotCount());
         Budget budget = Budget::forText(text.size(), false);
         const SearchStatus status = executor.search(text, 0, budget, slots);
-        if (!item.match) {
-            EXPECT_EQ(status, SearchStatus::notFound);
-            continue;
-        }
-        ASSERT_EQ(status, SearchStatus::found);
-        EXPECT_EQ(spansOf(slots), *item.match);
+        expectNodeAnswer(item, status, slots);
     }
 }
 
@@ -123,12 +123,7 @@ TEST(FailureMemoTest, TellsStatesApartByTheTextOfTheGroupsBackreferencesRead) {
         std::vector<std::size_t> slots(program->slotCount());
         Budget budget(runawaySteps);
         const SearchStatus status = executor.search(textOf(item), 0, budget, slots);
-        if (!item.match) {
-            EXPECT_EQ(status, SearchStatus::notFound);
-            continue;
-        }
-        ASSERT_EQ(status, SearchStatus::found);
-        EXPECT_EQ(spansOf(slots), *item.match);
+        expectNodeAnswer(item, status, slots);
     }
 }
 
