@@ -4,7 +4,8 @@
 // executor (with its DFA, with a DFA cache small enough to be cleared, without the DFA, and with
 // the DFA but without the one-pass matcher), with the loops both counted and written out, and
 // once more by the backtracking executor with one attempt at every position, which leaves out the
-// start finder; and where the pattern is a choice among literals, by the literal set, with its
+// start finder; by the backtracking executor with its memo of failed states from the first step
+// and without it; and where the pattern is a choice among literals, by the literal set, with its
 // nibble scan and with its automaton alone. The backtracking executor and the first linear way
 // then search again as a new operation over the same text, as a RegExp object reuses its
 // executors, and must answer alike. The search order over the program alone runs too, where the
@@ -108,6 +109,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
                 return backtracking.search(text, start, again, slots);
             });
+        // The memo from each search's first step, so that every state goes through it, and
+        // plain backtracking without it.
+        BacktrackingExecutor memoized(*program, memoryBytes);
+        memoized.setMemo(true, 0);
+        Budget memoBudget(backtrackingSteps);
+        std::optional<std::vector<std::size_t>> withMemo =
+            allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
+                return memoized.search(text, start, memoBudget, slots);
+            });
+        BacktrackingExecutor plain(*program, memoryBytes);
+        plain.setMemo(false);
+        Budget plainBudget(backtrackingSteps);
+        std::optional<std::vector<std::size_t>> withoutMemo =
+            allMatches(input, program->slotCount(), [&](auto text, auto start, auto slots) {
+                return plain.search(text, start, plainBudget, slots);
+            });
         // Without the start finder: an attempt at each position in turn.
         std::optional<std::vector<std::size_t>> everyPosition;
         if (expand == 0) {
@@ -184,8 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 });
         }
         for (const std::optional<std::vector<std::size_t>>* result :
-             {&backtracked, &backtrackedAgain, &everyPosition, &linear[0], &linear[1], &linear[2],
-              &linear[3], &linear[4], &ordered, &literals[0], &literals[1]}) {
+             {&backtracked, &backtrackedAgain, &everyPosition, &withMemo, &withoutMemo, &linear[0],
+              &linear[1], &linear[2], &linear[3], &linear[4], &ordered, &literals[0],
+              &literals[1]}) {
             if (!*result)
                 continue;
             if (answer && **result != *answer)

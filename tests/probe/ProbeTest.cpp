@@ -91,19 +91,21 @@ TEST(ProbeCommandLine, LeavesOutEachEngineNamed) {
     using Arguments = std::vector<std::string_view>;
     const probe::CommandLine defaults = probe::parseCommandLine({});
     EXPECT_TRUE(defaults.sequenceSearch && defaults.anchoredPcre2 && defaults.dfa &&
-                defaults.onePass && defaults.relaxedPlan && defaults.dfaFirst &&
-                defaults.pcre2HandsOver && defaults.literalSet);
+                defaults.onePass && defaults.relaxedPlan && defaults.dfaFirst && defaults.onePass &&
+                defaults.relaxedPlan && defaults.dfaFirst && defaults.pcre2HandsOver &&
+                defaults.literalSet && defaults.memo);
     const probe::CommandLine some = probe::parseCommandLine(
         Arguments{"--without", "dfa", "--without", "sequence", "--engine", "program"});
     EXPECT_FALSE(some.dfa);
     EXPECT_FALSE(some.sequenceSearch);
-    EXPECT_TRUE(some.anchoredPcre2 && some.onePass && some.relaxedPlan);
+    EXPECT_TRUE(some.anchoredPcre2 && some.onePass && some.relaxedPlan && some.memo);
     EXPECT_TRUE(some.programOnly);
-    const probe::CommandLine rest = probe::parseCommandLine(Arguments{
-        "--without", "anchored", "--without", "one-pass", "--without", "relaxed-plan", "--without",
-        "dfa-first", "--without", "pcre2-hand-over", "--without", "literal-set"});
+    const probe::CommandLine rest = probe::parseCommandLine(
+        Arguments{"--without", "anchored", "--without", "one-pass", "--without", "relaxed-plan",
+                  "--without", "dfa-first", "--without", "pcre2-hand-over", "--without",
+                  "literal-set", "--without", "memo"});
     EXPECT_FALSE(rest.anchoredPcre2 || rest.onePass || rest.relaxedPlan || rest.dfaFirst ||
-                 rest.pcre2HandsOver || rest.literalSet);
+                 rest.pcre2HandsOver || rest.literalSet || rest.memo);
     EXPECT_TRUE(rest.dfa && rest.sequenceSearch);
 }
 

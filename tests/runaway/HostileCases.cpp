@@ -175,11 +175,20 @@ std::vector<HostileCase> makeTable() {
          .input = as(2'000),
          .result = noMatch});
 
-    // A runaway that needs backtracking (a backreference) has no linear-time way out: it stops
-    // when the operation's budget is spent.
+    // A runaway that needs backtracking (a backreference) has no linear-time way out; the
+    // memo of failed states bounds it (the group's text is part of each state), so it answers.
     add({.name = "NestedPlusThenBackreference",
          .summary = "(a+)+\\1c on 40 a + bc",
          .pattern = text(u"(a+)+\\1c"),
+         .flags = "g",
+         .input = as(40, u"bc"),
+         .result = noMatch});
+
+    // Inside a lookaround the memo does not run (its body's way on may be cut off): there the
+    // runaway stops when the operation's budget is spent.
+    add({.name = "NestedPlusThenBackreferenceInLookahead",
+         .summary = "(?=(a+)+\\1c) on 40 a + bc",
+         .pattern = text(u"(?=(a+)+\\1c)"),
          .flags = "g",
          .input = as(40, u"bc"),
          .failurePrefix = std::string(tooComplex)});

@@ -25,7 +25,10 @@ class Budget {
         const auto units = static_cast<std::uint64_t>(length);
         if (linearExecutorTakesOver)
             return Budget(allowanceBeforeTakeOver(units) + stepsPerUnitBeforeTakeOver * units);
-        return Budget(fixedSteps + stepsPerUnit * units);
+        const std::uint64_t counted = units < squaredUnitsUpTo ? units : squaredUnitsUpTo;
+        const std::uint64_t grown =
+            fixedSteps + stepsPerUnit * counted + stepsPerUnitSquared * counted * counted;
+        return Budget(grown < mostSteps ? grown : mostSteps);
     }
 
     // Takes `steps` from the budget; false (and the budget empty) when it held fewer.
@@ -50,6 +53,13 @@ class Budget {
     static constexpr std::uint64_t allowanceStepsPerUnit = 256;
     static constexpr std::uint64_t stepsPerUnitBeforeTakeOver = 16;
     static constexpr std::uint64_t stepsPerUnit = 256;
+    // Without a linear-time way, a search whose work is quadratic in its text (a lazy scan for a
+    // backreference's text from each place its group may end) is no runaway: it gets steps per
+    // unit squared, as many as other engines spend on it in seconds, up to about a minute of
+    // backtracking. An exponential one over a short text still stops within the fixed allowance.
+    static constexpr std::uint64_t stepsPerUnitSquared = 8;
+    static constexpr std::uint64_t mostSteps = 40'000'000'000;
+    static constexpr std::uint64_t squaredUnitsUpTo = 1u << 20;  // beyond: mostSteps anyway
 
   private:
     [[nodiscard]] static constexpr std::uint64_t allowanceBeforeTakeOver(

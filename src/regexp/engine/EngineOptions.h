@@ -31,6 +31,8 @@ struct EngineOptions {
     // For a pattern that is only a choice among literals: the literal set answers it (a nibble
     // scan or an automaton) instead of the first stage.
     bool literalSet = true;
+    // The backtracking executor memoizes the states that failed once a search has run long.
+    bool memo = true;
     // Steps every operation's backtracking budget (and PCRE2's) holds instead of the one its
     // text earns.
     std::optional<std::uint64_t> backtrackingBudget;

@@ -32,9 +32,11 @@ void SearchCache::startOperation() {
 }
 
 BacktrackingExecutor& SearchCache::backtracking() {
-    if (!backtracking_)
+    if (!backtracking_) {
         backtracking_ = std::make_unique<BacktrackingExecutor>(strategy_.program(),
                                                                strategy_.backtrackingShapes());
+        backtracking_->setMemo(strategy_.options().memo);
+    }
     return *backtracking_;
 }
 

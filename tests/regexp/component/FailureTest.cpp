@@ -134,7 +134,9 @@ TEST_F(FailureTest, RunawayRegularPatternsAnswer) {
 // it stops when its budget is spent, and the object goes on working.
 TEST_F(FailureTest, RunawayBacktrackingStopsWithAClearMessage) {
     const std::u16string text = std::u16string(40, u'a') + u"bc";
-    const std::vector<std::u16string> patterns = {u"(a+)+\\1c", u"(?=(a+)+c)", u"(a|aa)+\\1c"};
+    // Inside lookarounds, where the backtracking executor's memo of failed states does not run.
+    const std::vector<std::u16string> patterns = {u"(?=(a+)+\\1c)", u"(?=(a+)+c)",
+                                                  u"(?=(a|aa)+\\1c)"};
     for (const std::u16string& pattern : patterns) {
         SCOPED_TRACE(com::toNarrow(pattern));
         auto regExp = createRegExp();

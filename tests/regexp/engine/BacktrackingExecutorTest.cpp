@@ -26,10 +26,19 @@ struct Answer {
     std::vector<std::size_t> slots;
 };
 
+// How a search memoizes failures: from its first step (every state of the search goes through
+// the memo), as the program does (after a while), or never.
+enum class Memo { fromTheStart, asDefault, never };
+
 Answer searchOnce(const Program& program, std::u16string_view input, std::size_t start,
                   Budget& budget,
-                  std::size_t memoryBytes = BacktrackingExecutor::defaultMemoryBytes) {
+                  std::size_t memoryBytes = BacktrackingExecutor::defaultMemoryBytes,
+                  Memo memo = Memo::asDefault) {
     BacktrackingExecutor executor(program, memoryBytes);
+    if (memo == Memo::fromTheStart)
+        executor.setMemo(true, 0);
+    else if (memo == Memo::never)
+        executor.setMemo(false);
     Answer answer{SearchStatus::notFound, std::vector<std::size_t>(program.slotCount(), unset)};
     answer.status = executor.search(input, start, budget, answer.slots);
     return answer;
@@ -37,12 +46,13 @@ Answer searchOnce(const Program& program, std::u16string_view input, std::size_t
 
 // With the budget an operation over the input gets.
 Answer searchOnce(const Program& program, std::u16string_view input, std::size_t start = 0,
-                  std::size_t memoryBytes = BacktrackingExecutor::defaultMemoryBytes) {
+                  std::size_t memoryBytes = BacktrackingExecutor::defaultMemoryBytes,
+                  Memo memo = Memo::asDefault) {
     Budget budget = Budget::forText(input.size(), false);
-    return searchOnce(program, input, start, budget, memoryBytes);
+    return searchOnce(program, input, start, budget, memoryBytes, memo);
 }
 
-void expectTable(const CompileOptions& options) {
+void expectTable(const CompileOptions& options, Memo memo = Memo::asDefault) {
     const std::vector<EngineCase> cases = loadEngineCases();
     ASSERT_GT(cases.size(), 200u);
     for (const EngineCase& item : cases) {
@@ -51,7 +61,8 @@ void expectTable(const CompileOptions& options) {
         const auto program = compileCase(item.pattern, item.ignoreCase, item.multiline, options);
         if (!program)
             continue;
-        const Answer answer = searchOnce(*program, item.input, item.start);
+        const Answer answer = searchOnce(*program, item.input, item.start,
+                                         BacktrackingExecutor::defaultMemoryBytes, memo);
         if (!item.match) {
             EXPECT_EQ(answer.status, SearchStatus::notFound);
             continue;
@@ -72,13 +83,24 @@ TEST(BacktrackingExecutorTest, AnswersTheEngineTableAsNodeWithLoopsWrittenOut) {
     expectTable({.expandLoopsUpTo = 2000});
 }
 
+// Every state of every search through the memo: a state it notes as failed that could still
+// match would show here as a wrong answer.
+TEST(BacktrackingExecutorTest, AnswersTheEngineTableAsNodeWithTheMemoFromTheStart) {
+    expectTable({}, Memo::fromTheStart);
+    expectTable({.expandLoopsUpTo = 2000}, Memo::fromTheStart);
+}
+
+TEST(BacktrackingExecutorTest, AnswersTheEngineTableAsNodeWithoutTheMemo) {
+    expectTable({}, Memo::never);
+}
+
 // Patterns of the dialect's table whose search takes exponential work, where Node.js itself
 // runs for seconds or minutes: here the budget may run out instead; an answer must be Node's.
 bool takesExponentialWork(std::u16string_view pattern) {
     return pattern == u"(?:.*(?=))*1" || pattern == u"((?:(?:.*|){2}){2}(?:(?=))?)*1";
 }
 
-TEST(BacktrackingExecutorTest, AnswersTheDialectTableAsNode) {
+void expectDialectTable(Memo memo) {
     const std::vector<TextCase> cases = loadDialectCases();
     ASSERT_GT(cases.size(), 300u);
     for (const TextCase& item : cases) {
@@ -87,7 +109,8 @@ TEST(BacktrackingExecutorTest, AnswersTheDialectTableAsNode) {
         const auto program = compileCase(item.pattern, item.ignoreCase, item.multiline);
         if (!program)
             continue;
-        const Answer answer = searchOnce(*program, item.input);
+        const Answer answer =
+            searchOnce(*program, item.input, 0, BacktrackingExecutor::defaultMemoryBytes, memo);
         if (takesExponentialWork(item.pattern) && answer.status == SearchStatus::budgetExhausted)
             continue;
         if (!item.match) {
@@ -122,16 +145,27 @@ TEST(BacktrackingExecutorTest, AnswersTheDialectTableAsNode) {
     }
 }
 
+TEST(BacktrackingExecutorTest, AnswersTheDialectTableAsNode) {
+    expectDialectTable(Memo::asDefault);
+}
+
+TEST(BacktrackingExecutorTest, AnswersTheDialectTableAsNodeWithTheMemoFromTheStart) {
+    expectDialectTable(Memo::fromTheStart);
+}
+
+// Without the memo, which would answer it (MemoTest.cpp).
 TEST(BacktrackingExecutorTest, RunsOutOfBudgetOnCatastrophicBacktracking) {
     const auto program = compileCase(u"(a+)+b", false, false);
     ASSERT_NE(program, nullptr);
     const std::u16string input(30, u'a');
     Budget budget(100'000);
-    const Answer answer = searchOnce(*program, input, 0, budget);
+    const Answer answer = searchOnce(*program, input, 0, budget,
+                                     BacktrackingExecutor::defaultMemoryBytes, Memo::never);
     EXPECT_EQ(answer.status, SearchStatus::budgetExhausted);
 
     // Nothing is left for the operation's next search either.
     BacktrackingExecutor executor(*program);
+    executor.setMemo(false);
     std::vector<std::size_t> slots(program->slotCount());
     Budget shared(100'000);
     EXPECT_EQ(executor.search(input, 0, shared, slots), SearchStatus::budgetExhausted);

@@ -363,7 +363,10 @@ TEST(SearchBudget, GrowsWithTheTextWhereTheLinearExecutorTakesOver) {
         {15'625, true, 4'000'000 + 16 * 15'625},
         {100'000, true, 4'000'000 + 16 * 100'000},
         {0, false, 50'000'000},
-        {25, false, 50'000'000 + 256 * 25},
+        {25, false, 50'000'000 + 256 * 25 + 8 * 25 * 25},
+        {10'000, false, 50'000'000 + 256 * 10'000 + 8 * 10'000ull * 10'000},
+        {100'000, false, 40'000'000'000},
+        {std::size_t{1} << 40, false, 40'000'000'000},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.length) + (row.takesOver ? " taken over" : ""));

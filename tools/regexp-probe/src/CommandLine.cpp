@@ -50,10 +50,12 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
                 commandLine.pcre2HandsOver = false;
             else if (value == "literal-set")
                 commandLine.literalSet = false;
+            else if (value == "memo")
+                commandLine.memo = false;
             else
                 throw UsageError(
                     "--without takes sequence, anchored, dfa, one-pass, relaxed-plan, dfa-first, "
-                    "pcre2-hand-over or literal-set, not \"" +
+                    "pcre2-hand-over, literal-set or memo, not \"" +
                     std::string(value) + "\"");
         } else if (value == "program") {
             commandLine.programOnly = true;
@@ -83,7 +85,9 @@ std::string usageText() {
            "                            than its first match limit goes on with our\n"
            "                            executors; without it, each PCRE2 search gets the\n"
            "                            operation's whole remaining PCRE2 budget),\n"
-           "                            literal-set (the scan for a choice of literals)\n";
+           "                            literal-set (the scan for a choice of literals),\n"
+           "                            memo (the backtracking executor's memo of failed\n"
+           "                            states)\n";
 }
 
 }  // namespace probe

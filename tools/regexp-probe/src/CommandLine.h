@@ -24,6 +24,7 @@ struct CommandLine {
     bool dfaFirst = true;        // --without dfa-first
     bool pcre2HandsOver = true;  // --without pcre2-hand-over
     bool literalSet = true;      // --without literal-set
+    bool memo = true;            // --without memo
     bool helpWanted = false;     // --help: print the usage and stop
 };
 

@@ -33,6 +33,7 @@ regexp::EngineOptions engineOptionsOf(const probe::CommandLine& commandLine) {
     options.dfaFirst = commandLine.dfaFirst;
     options.pcre2HandsOver = commandLine.pcre2HandsOver;
     options.literalSet = commandLine.literalSet;
+    options.memo = commandLine.memo;
     return options;
 }
 

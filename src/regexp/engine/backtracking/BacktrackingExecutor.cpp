@@ -183,6 +183,20 @@ std::shared_ptr<const BacktrackingExecutor::Shapes> BacktrackingExecutor::learn(
         for (const UnitLoop::Alternative& way : facts.runsLoop->alternatives)
             facts.runStepsPerUnit = std::max<std::uint64_t>(facts.runStepsPerUnit, way.steps);
     }
+    std::vector<std::uint32_t> exits(size, MemoPoints::none);
+    std::vector<std::uint8_t> fixed(size, 0);
+    for (std::uint32_t pc = 0; pc < size; ++pc) {
+        if (facts.shapes[pc] == unitLoopShape) {
+            const UnitLoop& loop = facts.unitLoops[facts.unitLoopAt[pc]];
+            exits[pc] = loop.exit;
+            fixed[pc] = loop.minimum == loop.maximum;
+        } else if (facts.shapes[pc] != noShape) {
+            const Run run = runAt(code, pc, facts.shapes[pc]);
+            exits[pc] = run.exit;
+            fixed[pc] = run.minimum == run.maximum;
+        }
+    }
+    facts.memo = findMemoPoints(program, exits, fixed);
     return learnt;
 }
 
@@ -206,6 +220,7 @@ bool BacktrackingExecutor::prepare() {
             slots_.clear();
             return false;
         }
+        fixedBytes_ = fixedBytes;
         maximumEntries_ = std::min<std::size_t>(
             (memoryBytes_ - fixedBytes) / (sizeof(Entry) + sizeof(std::uint32_t)), noIndex - 1);
         return true;
@@ -217,10 +232,13 @@ bool BacktrackingExecutor::prepare() {
 }
 
 bool BacktrackingExecutor::grow() {
-    if (capacity_ >= maximumEntries_)
+    std::size_t most = maximumEntries_;
+    if (memo_.active())  // the memo's share is taken from the stack's
+        most = std::min(most, (memoryBytes_ - fixedBytes_ - memoBytes_) /
+                                  (sizeof(Entry) + sizeof(std::uint32_t)));
+    if (capacity_ >= most)
         return false;
-    const std::size_t capacity =
-        std::min(std::max<std::size_t>(2 * capacity_, 256), maximumEntries_);
+    const std::size_t capacity = std::min(std::max<std::size_t>(2 * capacity_, 256), most);
     // Records are plain words, so realloc may move them, or extend big blocks in place.
     void* entries = std::realloc(stack_.get(), capacity * sizeof(Entry));
     if (entries == nullptr)
@@ -234,6 +252,15 @@ bool BacktrackingExecutor::grow() {
     choices_.reset(static_cast<std::uint32_t*>(choices));
     capacity_ = capacity;
     return true;
+}
+
+// The memo takes at most half of what the memory bound leaves beside the stack so far.
+bool BacktrackingExecutor::startMemo(std::u16string_view subject) {
+    const std::size_t stackBytes = capacity_ * (sizeof(Entry) + sizeof(std::uint32_t));
+    const std::size_t free =
+        memoryBytes_ > fixedBytes_ + stackBytes ? memoryBytes_ - fixedBytes_ - stackBytes : 0;
+    memoBytes_ = free / 2;
+    return memo_.start(shapes_->memo, memoBase_, subject.size(), memoBytes_);
 }
 
 SearchStatus BacktrackingExecutor::search(std::u16string_view subject, std::size_t start,
@@ -341,6 +368,15 @@ SearchStatus BacktrackingExecutor::attempt(std::u16string_view subject, std::siz
     const std::uint64_t available = budget.remaining();
     std::uint64_t steps = available;
     SearchStatus status = SearchStatus::notFound;
+    // The memo is this search's: its runs start no earlier than `start`, and a state on the way
+    // to its match is no failure for the next search. Clearing it is paid for by the steps
+    // spent before it.
+    memo_.stop();
+    memoBase_ = start;
+    stepsBeforeMemo_ = std::numeric_limits<std::uint64_t>::max();
+    if (memoEnabled_ && !shapes_->memo.empty())
+        stepsBeforeMemo_ =
+            memoAfterSteps_ + (subject.size() - start + 1) * shapes_->memo.rowBits / 32;
     for (std::size_t begin = start;; ++begin) {
         if (!onlyAtStart) {
             begin = finder_.nextCandidate(subject, begin);
@@ -377,17 +413,18 @@ SearchStatus BacktrackingExecutor::attempt(std::u16string_view subject, std::siz
 // rest are views of the program and the executor's scratch. Each instruction and each kind of
 // record is one step; a step tells the loop what comes next. Everything is inlined into the
 // loop, so the compiler keeps the state in registers as if it were the loop's own locals.
-template <bool withUnitLoops>
+template <bool withUnitLoops, bool withMemo>
 class BacktrackingExecutor::Machine {
   public:
     Machine(BacktrackingExecutor& executor, std::u16string_view subject, std::size_t begin,
-            std::uint64_t steps)
+            std::uint64_t steps, std::uint64_t reserve = 0)
         : executor_(executor),
           code_(executor.program_.instructions),
           program_(code_.data()),
           shapes_(executor.shapes_->shapes.data()),
           unitLoops_(executor.shapes_->unitLoops.data()),
           unitLoopAt_(executor.shapes_->unitLoopAt.data()),
+          memoPointAt_(executor.shapes_->memo.pointAt.data()),
           classes_(executor.program_.classes.data()),
           dispatches_(executor.program_.dispatches.data()),
           text_(subject.data()),
@@ -399,15 +436,40 @@ class BacktrackingExecutor::Machine {
           stack_(executor.stack_.get()),
           choices_(executor.choices_.get()),
           left_(steps),
+          reserve_(reserve),
           pos_(begin) {}
 
+    // Goes on plain, with `steps` and none in reserve, after the memo did not fit.
+    void refill(std::uint64_t steps) {
+        left_ = steps;
+        reserve_ = 0;
+    }
+
+    // Goes on where `other` stopped (with memoWanted): the same stack, at the same step.
+    template <bool otherMemo>
+    void takeOver(const Machine<withUnitLoops, otherMemo>& other) {
+        stack_ = other.stack_;
+        choices_ = other.choices_;
+        top_ = other.top_;
+        choiceCount_ = other.choiceCount_;
+        currentBarrier_ = other.currentBarrier_;
+        pc_ = other.pc_;
+        pos_ = other.pos_;
+    }
+
     // Runs to the match, to the failure of every way, or until the steps or memory run out;
-    // `steps` and `end` as run's.
-    [[gnu::always_inline]] Outcome run(std::uint64_t& steps, std::size_t& end) {
+    // `steps` and `end` as run's. A plain run with steps in reserve stops with memoWanted when
+    // it has spent the others, `steps` then holding the reserve and what it had left.
+    [[gnu::always_inline]] Outcome run(std::uint64_t& steps, std::size_t& end, bool fresh) {
         // An earlier run may have stopped between setting and using it.
-        executor_.unitLoopBackAt_ = noIndex;
+        if (fresh)
+            executor_.unitLoopBackAt_ = noIndex;
         for (;;) {
             if (left_ == 0) [[unlikely]] {
+                if (!withMemo && reserve_ != 0) {
+                    steps = reserve_;
+                    return Outcome::memoWanted;
+                }
                 steps = 0;
                 return Outcome::budgetExhausted;
             }
@@ -423,28 +485,50 @@ class BacktrackingExecutor::Machine {
             switch (next) {
                 case Step::matched:
                     end = pos_;
-                    steps = left_;
+                    steps = left_ + reserve_;
                     return Outcome::matched;
                 case Step::noWayLeft:
-                    steps = left_;
+                    steps = left_ + reserve_;
                     return Outcome::failed;
                 case Step::outOfSteps:
+                    // The step changed nothing before its charge failed: it is run again.
+                    if (!withMemo && reserve_ != 0) {
+                        steps = left_ + reserve_ + 1;
+                        return Outcome::memoWanted;
+                    }
                     steps = 0;
                     return Outcome::budgetExhausted;
                 default:
-                    steps = left_;
+                    steps = left_ + reserve_;
                     return Outcome::memoryExhausted;
             }
         }
     }
 
   private:
+    template <bool, bool>
+    friend class Machine;
+
     // What a step leaves the loop to do: go on at pc and pos, fail back to the latest choice,
     // or stop.
     enum class Step : std::uint8_t { proceed, fail, matched, noWayLeft, outOfSteps, outOfMemory };
 
     // The instruction at pc: the table of contents of the matcher.
     [[gnu::always_inline]] Step step() {
+        if constexpr (withMemo) {
+            // A state met again failed before; resuming a unit loop's record is no new state.
+            // A look into the table of keyed states costs steps of its own, so that the count
+            // keeps in step with the time.
+            const std::uint32_t point = memoPointAt_[pc_];
+            if (point != MemoPoints::none && executor_.unitLoopBackAt_ != pc_) {
+                std::uint64_t work = 0;
+                const bool met = executor_.memo_.seen(point, pos_, slots_, registers_, text_, work);
+                if (work != 0 && !charge(work))
+                    return Step::outOfSteps;
+                if (met)
+                    return Step::fail;
+            }
+        }
         const Instruction& instruction = program_[pc_];
         if (shapes_[pc_] != noShape) {
             if constexpr (withUnitLoops) {
@@ -613,28 +697,34 @@ class BacktrackingExecutor::Machine {
         return before != after;
     }
 
-    // The text a group took, again (ignoring case where the instruction says so).
+    // The text a group took, again (ignoring case where the instruction says so). It costs the
+    // units it compares: a long group that fails at its first unit, or does not fit in what is
+    // left of the text, costs no more than a short one.
     [[gnu::always_inline]] Step backreference(const Instruction& instruction) {
         const Position from = slots_[2 * instruction.a];
         const Position to = slots_[2 * instruction.a + 1];
-        ++pc_;
-        if (from == noPosition || to == noPosition)
+        if (from == noPosition || to == noPosition) {
+            ++pc_;
             return Step::proceed;  // a group that took no part matches empty
+        }
         const std::size_t size = to - from;
-        if (!charge(size))
-            return Step::outOfSteps;
         if (instruction.backward ? pos_ < size : length_ - pos_ < size)
             return Step::fail;
         const std::size_t at = instruction.backward ? pos_ - size : pos_;
+        std::size_t same = 0;
         if (instruction.b != 0) {
-            for (std::size_t i = 0; i < size; ++i)
-                if (!sameIgnoringCase(text_[from + i], text_[at + i]))
-                    return Step::fail;
+            while (same < size && sameIgnoringCase(text_[from + same], text_[at + same]))
+                ++same;
         } else {
-            for (std::size_t i = 0; i < size; ++i)  // mostly short: no call
-                if (text_[from + i] != text_[at + i])
-                    return Step::fail;
+            while (same < size && text_[from + same] == text_[at + same])  // mostly short
+                ++same;
         }
+        // Charged before anything changes, so that a run cut off here can resume at this step.
+        if (!charge(same))
+            return Step::outOfSteps;
+        if (same < size)
+            return Step::fail;
+        ++pc_;
         pos_ = instruction.backward ? at : at + size;
         return Step::proceed;
     }
@@ -828,8 +918,10 @@ class BacktrackingExecutor::Machine {
             dropChoiceWithData();
             return Step::fail;
         }
-        if (!charge(loop.alternatives[alternative].steps))
+        if (!charge(loop.alternatives[alternative].steps)) {
+            executor_.unitLoopBackAt_ = pc_;  // as it was, for the step to run again
             return Step::outOfSteps;
+        }
         pos_ = at + 1;
         entry.value = static_cast<Position>(pos_);
         if (++taken == loop.maximum)
@@ -990,11 +1082,10 @@ class BacktrackingExecutor::Machine {
             registerTrail_[index] = noIndex;
         }
     }
+    // A charge that fails leaves what is left: a run that goes on with the memo keeps it.
     [[gnu::always_inline]] bool charge(std::uint64_t work) {
-        if (work > left_) {
-            left_ = 0;
+        if (work > left_)
             return false;
-        }
         left_ -= work;
         return true;
     }
@@ -1082,6 +1173,7 @@ class BacktrackingExecutor::Machine {
     const std::uint8_t* const shapes_;
     const UnitLoop* const unitLoops_;
     const std::uint32_t* const unitLoopAt_;
+    const std::uint32_t* const memoPointAt_;
     const UnitClass* const classes_;
     const DispatchTable* const dispatches_;
     const char16_t* const text_;
@@ -1097,16 +1189,46 @@ class BacktrackingExecutor::Machine {
     std::size_t choiceCount_ = 0;
     std::uint32_t currentBarrier_ = noIndex;
     std::uint64_t left_;
+    std::uint64_t reserve_;  // a plain run's steps for after the memo is made
     std::uint32_t pc_ = 0;
     std::size_t pos_;
 };
 
+// A run is plain until its search has spent stepsBeforeMemo_; then it goes on from where it is
+// with the memo, which the search's later runs keep. Where the memo does not fit, the search
+// goes on plain.
 template <bool withUnitLoops>
 BacktrackingExecutor::Outcome BacktrackingExecutor::run(std::u16string_view subject,
                                                         std::size_t begin, std::uint64_t& steps,
                                                         std::size_t& end) {
-    Machine<withUnitLoops> machine(*this, subject, begin, steps);
-    return machine.run(steps, end);
+    if (memo_.active()) [[unlikely]]
+        return runMemoized<withUnitLoops>(nullptr, subject, begin, steps, end);
+    constexpr std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t before = steps;
+    const std::uint64_t beforeMemo = std::min(steps, stepsBeforeMemo_);
+    Machine<withUnitLoops, false> plain(*this, subject, begin, beforeMemo, steps - beforeMemo);
+    for (bool fresh = true;; fresh = false) {
+        const Outcome outcome = plain.run(steps, end, fresh);
+        if (outcome != Outcome::memoWanted) {
+            if (stepsBeforeMemo_ != never)
+                stepsBeforeMemo_ -= std::min(stepsBeforeMemo_, before - steps);
+            return outcome;
+        }
+        if (startMemo(subject))
+            return runMemoized<withUnitLoops>(&plain, subject, begin, steps, end);
+        stepsBeforeMemo_ = never;
+        plain.refill(steps);
+    }
+}
+
+template <bool withUnitLoops>
+[[gnu::noinline]] BacktrackingExecutor::Outcome BacktrackingExecutor::runMemoized(
+    const Machine<withUnitLoops, false>* from, std::u16string_view subject, std::size_t begin,
+    std::uint64_t& steps, std::size_t& end) {
+    Machine<withUnitLoops, true> memoized(*this, subject, begin, steps);
+    if (from != nullptr)
+        memoized.takeOver(*from);
+    return memoized.run(steps, end, from == nullptr);
 }
 
 }  // namespace regexp::engine

@@ -20,6 +20,7 @@
 
 #include "regexp/engine/Budget.h"
 #include "regexp/engine/SearchStatus.h"
+#include "regexp/engine/backtracking/FailureMemo.h"
 #include "regexp/engine/program/Program.h"
 #include "regexp/engine/scan/Scan.h"
 #include "regexp/engine/scan/StartFinder.h"
@@ -58,6 +59,15 @@ class BacktrackingExecutor {
                                       Budget& budget, std::span<std::size_t> slots);
     // A new operation begins: what the start finder found in an earlier subject is forgotten.
     void startOperation() noexcept;
+    // Whether a search that has spent `afterSteps` steps (and as many as clearing its memo
+    // costs) memoizes failures from then on (FailureMemo.h): the same answers, in far fewer
+    // steps where a search meets the same states again and again. Without, every search is
+    // plain backtracking.
+    void setMemo(bool enabled, std::uint64_t afterSteps = defaultMemoAfterSteps) noexcept {
+        memoEnabled_ = enabled;
+        memoAfterSteps_ = afterSteps;
+    }
+    static constexpr std::uint64_t defaultMemoAfterSteps = std::uint64_t{1} << 16;
     // As search, with one attempt only: a match that begins exactly at `begin`.
     [[nodiscard]] SearchStatus matchAt(std::u16string_view subject, std::size_t begin,
                                        Budget& budget, std::span<std::size_t> slots);
@@ -72,7 +82,14 @@ class BacktrackingExecutor {
         std::uint32_t head;
         Position value;
     };
-    enum class Outcome : std::uint8_t { matched, failed, budgetExhausted, memoryExhausted };
+    // memoWanted: a plain run spent the steps it had before the memo; it goes on with it.
+    enum class Outcome : std::uint8_t {
+        matched,
+        failed,
+        budgetExhausted,
+        memoryExhausted,
+        memoWanted
+    };
 
     SearchStatus attempt(std::u16string_view subject, std::size_t start, bool onlyAtStart,
                          Budget& budget, std::span<std::size_t> slots);
@@ -82,12 +99,19 @@ class BacktrackingExecutor {
                           std::span<std::size_t> slots);
     bool prepare();
     bool grow();
-    // One run from one position: its state and its steps. Defined in the source.
-    template <bool withUnitLoops>
+    bool startMemo(std::u16string_view subject);
+    // One run from one position: its state and its steps, with or without the memo. Defined in
+    // the source.
+    template <bool withUnitLoops, bool withMemo>
     class Machine;
     template <bool withUnitLoops>
     Outcome run(std::u16string_view subject, std::size_t begin, std::uint64_t& steps,
                 std::size_t& end);
+    // The run with the memo, from its start or where a plain one (`from`) stopped; out of line,
+    // so that the plain run's loop is the only one inlined into run.
+    template <bool withUnitLoops>
+    Outcome runMemoized(const Machine<withUnitLoops, false>* from, std::u16string_view subject,
+                        std::size_t begin, std::uint64_t& steps, std::size_t& end);
 
     const Program& program_;
     std::size_t memoryBytes_;
@@ -115,6 +139,14 @@ class BacktrackingExecutor {
     std::unique_ptr<std::uint32_t, Free> choices_;  // where the choices lie in stack_
     std::size_t capacity_ = 0;                      // of both
     std::size_t maximumEntries_ = 0;
+    std::size_t fixedBytes_ = 0;  // the slots' and registers' share of memoryBytes_
+    // The memo, and the bytes it may take from the stack's share while it is in use.
+    FailureMemo memo_;
+    std::size_t memoBytes_ = 0;
+    bool memoEnabled_ = true;
+    std::uint64_t memoAfterSteps_ = defaultMemoAfterSteps;
+    std::uint64_t stepsBeforeMemo_ = 0;  // in this search; the largest value: never
+    std::size_t memoBase_ = 0;           // the search's start
 };
 
 struct BacktrackingExecutor::Shapes {
@@ -131,6 +163,7 @@ struct BacktrackingExecutor::Shapes {
     std::optional<scan::Ranges> runRanges;
     std::uint64_t runStepsPerUnit = 0;
     std::shared_ptr<const StartFinder::Facts> starts;
+    MemoPoints memo;  // where a state can be met twice
 };
 
 }  // namespace regexp::engine
