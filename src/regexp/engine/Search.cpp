@@ -25,7 +25,9 @@ Search::Search(SearchCache& cache, std::u16string_view subject)
       subject_(subject),
       firstStageBudget_(firstStageBudgetFor(strategy_, subject.size())),
       budget_(budgetFor(strategy_, subject.size())),
-      stage_(strategy_.firstStage() != nullptr ? Stage::firstStage : Stage::backtracking) {
+      stage_(strategy_.options().linearFirst && strategy_.linearExecutorRuns() ? Stage::linear
+             : strategy_.firstStage() != nullptr                               ? Stage::firstStage
+                                                 : Stage::backtracking) {
     cache_.startOperation();
     offsets_ = cache_.slots_.data();
 }

@@ -87,6 +87,23 @@ std::u16string repeated(std::u16string_view piece, std::size_t times) {
     return text;
 }
 
+// Whether the executor must take the program: no backreference, and no positive lookaround
+// with groups inside that lies outside every other lookaround (its captures would be wanted).
+bool linearTakes(const Program& program) {
+    if (program.hasBackreferences)
+        return false;
+    for (std::uint32_t pc = 0; pc < program.instructions.size(); ++pc) {
+        const Instruction& instruction = program.instructions[pc];
+        if (instruction.opcode != Opcode::lookStart)
+            continue;
+        const Lookaround& lookaround = program.lookarounds[instruction.a];
+        if (!lookaround.negated && lookaround.hasGroups)
+            return false;
+        pc = instruction.b - 1;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The tables computed with Node.js
 
@@ -108,10 +125,10 @@ TEST(LinearExecutorTable, AnswersTheEngineTableAsNode) {
                                                       {.expandLoopsUpTo = expand});
             if (!program)
                 continue;
-            // Only backreferences and lookaround may send a pattern back to backtracking.
-            const bool regular = !program->hasBackreferences && !program->hasLookaround;
-            EXPECT_EQ(LinearExecutor::canRun(*program), regular);
-            if (!regular)
+            // Only backreferences and captures in lookarounds send a pattern back to backtracking.
+            const bool taken = linearTakes(*program);
+            EXPECT_EQ(LinearExecutor::canRun(*program), taken);
+            if (!taken)
                 continue;
             ++run;
             const Answer answer = linearAnswer(*program, item.input, item.start);
@@ -201,6 +218,56 @@ void expectRowsAnsweredAsNode(const char* path) {
 // could not compute the match only whether one exists.
 TEST(LinearExecutorTable, AnswersTheRunawayRowsAsNode) {
     expectRowsAnsweredAsNode(ENGINE_DATA_DIR "/runaway-cases.json");
+}
+
+// Lookarounds read as assertions (data/lookaround-cases.json): the executor's answer, from a
+// new executor and after a first search over another subject, must be Node's, as the
+// backtracking executor's is.
+TEST(LinearExecutorTable, AnswersTheLookaroundTableAsNode) {
+    const std::vector<EngineCase> cases =
+        testing::loadEngineCases(ENGINE_DATA_DIR "/lookaround-cases.json");
+    ASSERT_GT(cases.size(), 50u);
+    std::size_t run = 0;
+    for (const std::size_t expand : {std::size_t{0}, expandedForm}) {
+        for (const EngineCase& item : cases) {
+            SCOPED_TRACE(item.family + ": /" + shown(item.pattern) + "/ on \"" + shown(item.input) +
+                         "\" from " + std::to_string(item.start) + ", expand " +
+                         std::to_string(expand));
+            const auto program = testing::compileCase(item.pattern, item.ignoreCase, item.multiline,
+                                                      {.expandLoopsUpTo = expand});
+            ASSERT_NE(program, nullptr);
+            const Answer expected =
+                item.match ? Answer{SearchStatus::found, {}} : Answer{SearchStatus::notFound, {}};
+            const Answer backtracked = backtrackingAnswer(*program, item.input, item.start, 100000);
+            EXPECT_EQ(backtracked.status, expected.status);
+            if (item.match && backtracked.status == SearchStatus::found) {
+                EXPECT_EQ(spansOf(backtracked.slots), *item.match);
+            }
+            EXPECT_EQ(LinearExecutor::canRun(*program), linearTakes(*program));
+            if (!LinearExecutor::canRun(*program))
+                continue;
+            ++run;
+            LinearExecutor executor(*program);
+            std::vector<std::size_t> slots(program->slotCount(), unset);
+            // A search over another subject first: what the oracle found there must not stay.
+            const std::u16string other = item.input + u"ab";
+            (void)executor.search(other, 0, slots);
+            executor.startOperation();
+            const SearchStatus status = executor.search(item.input, item.start, slots);
+            EXPECT_EQ(status, expected.status);
+            if (item.match && status == SearchStatus::found) {
+                EXPECT_EQ(spansOf(slots), *item.match);
+            }
+        }
+    }
+    EXPECT_GT(run, cases.size());  // nearly every case, in both forms
+}
+
+// Lookaround patterns on which backtracking runs away (data/lookaround-runaway-cases.json): the
+// slug, date, emphasis, tag and link rules of the kinds public advisories name, and
+// catastrophic repeats inside lookaheads and lookbehinds.
+TEST(LinearExecutorTable, AnswersTheLookaroundRunawayRowsAsNode) {
+    expectRowsAnsweredAsNode(ENGINE_DATA_DIR "/lookaround-runaway-cases.json");
 }
 
 // Counted loops of tens of thousands of iterations over texts as long
@@ -484,12 +551,22 @@ TEST(LinearExecutorCrossCheck, LoopsWithEmptyWaysAmongOthersAnswerAsTheBacktrack
 // ---------------------------------------------------------------------------------------------
 // The executor's own limits
 
-TEST(LinearExecutorLimits, RefusesBackreferencesAndLookaround) {
+// Backreferences, and positive lookarounds with groups inside whose captures the match keeps,
+// are not the executor's; other lookarounds are, groups inside negative ones included.
+TEST(LinearExecutorLimits, RefusesBackreferencesAndCapturesOfLookarounds) {
     for (const std::u16string_view source :
-         {u"(a)\\1", u"(?=a)a", u"(?!a)b", u"(?<=a)b", u"(?<!a)b", u"(?<n>a)\\k<n>"}) {
+         {u"(a)\\1", u"(?<n>a)\\k<n>", u"(?=(a))a", u"(?<=(a))b", u"(?=a(?!(b)))a", u"(?!(a)\\1)b",
+          u"(?=(?:(a)|b))\\w"}) {
         const auto program = compiled(source, {}, 0);
         ASSERT_NE(program, nullptr) << shown(source);
         EXPECT_FALSE(LinearExecutor::canRun(*program)) << shown(source);
+    }
+    for (const std::u16string_view source :
+         {u"(?=a)a", u"(?!a)b", u"(?<=a)b", u"(?<!a)b", u"(?!(a))b", u"(?<!(a)|(b))c",
+          u"(?!(?=(a)))b", u"(a)(?=b)"}) {
+        const auto program = compiled(source, {}, 0);
+        ASSERT_NE(program, nullptr) << shown(source);
+        EXPECT_TRUE(LinearExecutor::canRun(*program)) << shown(source);
     }
 }
 

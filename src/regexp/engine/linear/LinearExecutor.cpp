@@ -26,6 +26,8 @@
 #include "regexp/engine/backtracking/DeadKeyMemo.h"
 #include "regexp/engine/dfa/LazyDfa.h"
 #include "regexp/engine/linear/LinearPlan.h"
+#include "regexp/engine/linear/LookaroundOracle.h"
+#include "regexp/engine/linear/SeparatedLookarounds.h"
 #include "regexp/engine/onepass/OnePassMatcher.h"
 #include "regexp/engine/program/Assertions.h"
 
@@ -84,7 +86,7 @@ namespace {
 class Simulation {
   public:
     Simulation(const Program& program, const Plan& plan, Scratch& scratch, StartFinder& finder,
-               std::size_t memoryBytes, std::u16string_view subject)
+               std::size_t memoryBytes, std::u16string_view subject, const LookaroundOracle* oracle)
         : code_(program.instructions),
           classes_(program.classes),
           dispatches_(program.dispatches),
@@ -94,7 +96,8 @@ class Simulation {
           memoryBytes_(memoryBytes),
           subject_(subject),
           slotCount_(program.slotCount()),
-          minimumLength_(program.minimumLength) {}
+          minimumLength_(program.minimumLength),
+          oracle_(oracle) {}
 
     // Anchored: only a match that starts at `start`; no thread goes on past `stopAt`.
     SearchStatus run(std::size_t start, std::span<std::size_t> slots, bool anchored = false,
@@ -197,6 +200,7 @@ class Simulation {
     std::u16string_view subject_;
     std::size_t slotCount_;
     std::size_t minimumLength_;
+    const LookaroundOracle* oracle_;  // answers the separated lookarounds (null: none)
     bool anyMatchSuffices_ = false;
     DeadKeyMemo* memo_ = nullptr;  // in use for this run, or null
     bool partial_ = false;         // the thread being followed may not go every way (a resumed one)
@@ -578,6 +582,12 @@ inline bool Simulation::follow(std::vector<Thread>& list, Path path, std::size_t
             case Opcode::loopEnd:
                 next = loopEnd(path, instruction, position);
                 break;
+            case Opcode::lookStart:
+                next = oracle_->holds(instruction.a, position) != instruction.negated
+                           ? Follow::goOn
+                           : Follow::fails;
+                ++path.pc;
+                break;
             default:
                 next = assertionHolds(instruction.opcode, subject_, position) ? Follow::goOn
                                                                               : Follow::fails;
@@ -936,7 +946,16 @@ SearchStatus Simulation::steps(std::size_t start, std::span<std::size_t> slots, 
 // ---------------------------------------------------------------------------------------------
 
 bool LinearExecutor::canRun(const Program& program) noexcept {
-    return linear::makePlan(program, {}) != nullptr;
+    if (!program.hasLookaround)
+        return linear::makePlan(program, {}) != nullptr;
+    try {
+        std::shared_ptr<const linear::SeparatedLookarounds> separated =
+            linear::separateLookarounds(program);
+        return separated && linear::makePlan(separated->main, {}) != nullptr &&
+               linear::LookaroundOracle::learn(separated, defaultMemoryBytes) != nullptr;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 LinearExecutor::Plans::~Plans() = default;
@@ -945,7 +964,17 @@ std::shared_ptr<const LinearExecutor::Plans> LinearExecutor::learn(
     const Program& program, std::size_t memoryBytes, bool relaxedPlan,
     std::shared_ptr<const StartFinder::Facts> starts) {
     auto plans = std::make_shared<Plans>();
-    plans->plan = linear::makePlan(program, {.memoryBytes = memoryBytes});
+    const Program* running = &program;
+    if (program.hasLookaround) {
+        plans->lookarounds = linear::separateLookarounds(program);
+        if (!plans->lookarounds)
+            return nullptr;
+        plans->oracle = linear::LookaroundOracle::learn(plans->lookarounds, memoryBytes);
+        if (!plans->oracle)
+            return nullptr;
+        running = &plans->lookarounds->main;
+    }
+    plans->plan = linear::makePlan(*running, {.memoryBytes = memoryBytes});
     if (!plans->plan)
         return nullptr;
     plans->memoryBytes = memoryBytes;
@@ -955,7 +984,7 @@ std::shared_ptr<const LinearExecutor::Plans> LinearExecutor::learn(
     if (plans->plan->hasBigKeys && relaxedPlan) {
         plans->relaxedMemoryBytes = memoryBytes / 8;
         plans->relaxed = linear::makePlan(
-            program, {.memoryBytes = plans->relaxedMemoryBytes, .relaxLoops = true});
+            *running, {.memoryBytes = plans->relaxedMemoryBytes, .relaxLoops = true});
     }
     plans->starts = starts ? std::move(starts) : StartFinder::learn(program);
     return plans;
@@ -986,8 +1015,11 @@ LinearExecutor::LinearExecutor(const Program& program, std::shared_ptr<const Pla
                                DfaOptions dfaOptions)
     : program_(program),
       plans_(std::move(plans)),
+      running_(plans_ && plans_->lookarounds ? plans_->lookarounds->main : program),
       memoryBytes_(plans_ ? plans_->memoryBytes : defaultMemoryBytes),
       finder_(plans_ ? plans_->starts : StartFinder::learn(program)) {
+    if (plans_ && plans_->oracle)
+        oracle_ = std::make_unique<linear::LookaroundOracle>(plans_->oracle);
     if (!plans_ || !dfaOptions.enabled)
         return;
     const Plans::Automata& automata = plans_->automata(program);
@@ -1004,6 +1036,8 @@ LinearExecutor::LinearExecutor(const Program& program, std::shared_ptr<const Pla
 
 void LinearExecutor::startOperation() noexcept {
     finder_.forget();
+    if (oracle_)
+        oracle_->forget();
     if (dfa_)
         dfa_->startOperation();
 }
@@ -1022,6 +1056,9 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
     const linear::Plan& plan = *plans_->plan;
     const std::size_t relaxedMemoryBytes = plans_->relaxedMemoryBytes;
     try {
+        // The lookarounds' passes take an eighth of the memory bound.
+        if (oracle_ && !oracle_->prepare(subject, start, memoryBytes_ / 8))
+            return SearchStatus::memoryExhausted;
         if (dfa_ && dfa_->enabled()) {
             // The DFA says where the match lies; the simulation then finds its groups there.
             // With groups to find, a simulation from a start the forward scan narrowed to a few
@@ -1045,27 +1082,30 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
                 if (!scratch_)
                     scratch_ = std::make_unique<linear::Scratch>();
                 dfa_->noteSimulated(bounds.end - bounds.begin);
-                linear::Simulation simulation(program_, plan, *scratch_, finder_,
-                                              memoryBytes_ - relaxedMemoryBytes, subject);
+                linear::Simulation simulation(running_, plan, *scratch_, finder_,
+                                              memoryBytes_ - relaxedMemoryBytes, subject,
+                                              oracle_.get());
                 return simulation.run(bounds.begin, slots, bounds.exact, bounds.end);
             }
         }
         if (plans_->relaxed) {
             if (!relaxedScratch_)
                 relaxedScratch_ = std::make_unique<linear::Scratch>();
-            linear::Simulation relaxed(program_, *plans_->relaxed, *relaxedScratch_, finder_,
-                                       relaxedMemoryBytes, subject);
+            linear::Simulation relaxed(running_, *plans_->relaxed, *relaxedScratch_, finder_,
+                                       relaxedMemoryBytes, subject, oracle_.get());
             if (relaxed.findAnyMatch(start) == SearchStatus::notFound)
                 return SearchStatus::notFound;
         }
         if (!scratch_)
             scratch_ = std::make_unique<linear::Scratch>();
-        linear::Simulation simulation(program_, plan, *scratch_, finder_,
-                                      memoryBytes_ - relaxedMemoryBytes, subject);
+        linear::Simulation simulation(running_, plan, *scratch_, finder_,
+                                      memoryBytes_ - relaxedMemoryBytes, subject, oracle_.get());
         return simulation.run(start, slots);
     } catch (const std::bad_alloc&) {
         scratch_.reset();
         relaxedScratch_.reset();
+        if (oracle_)
+            oracle_->forget();
         return SearchStatus::memoryExhausted;
     }
 }

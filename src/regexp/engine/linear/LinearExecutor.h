@@ -1,7 +1,9 @@
 // Runs a Program without backtracking: a simulation of the program's automaton with its
 // threads in priority order, so that its answer (the match and every group) is exactly the
 // backtracking one, in time linear in the subject's length. Only for programs without
-// backreferences and lookaround (Program::hasBackreferences, hasLookaround). Memory for the
+// backreferences (Program::hasBackreferences); a lookaround is a position assertion an oracle
+// answers, from one pass of its body over the subject (LookaroundOracle.h), except a positive
+// one with groups inside, which the executor does not take. Memory for the
 // thread lists is bounded. For most such programs a lazily built DFA first finds where the match
 // lies, or that there is none, so the simulation runs over the match alone (or, where one thread
 // at most lives after each unit, a one-pass matcher finds the groups). What it learns of the
@@ -28,6 +30,9 @@ namespace linear {
 struct Plan;
 struct Scratch;
 class OnePassMatcher;
+class LookaroundOracle;
+struct LookaroundFacts;
+struct SeparatedLookarounds;
 }  // namespace linear
 namespace dfa {
 class LazyDfa;
@@ -95,6 +100,10 @@ class LinearExecutor {
   private:
     const Program& program_;
     std::shared_ptr<const Plans> plans_;  // null when it cannot run the program
+    // What the simulation runs: the program, or with lookarounds its separated main program.
+    const Program& running_;
+    // Where the lookarounds hold in the current subject (null: the program has none).
+    std::unique_ptr<linear::LookaroundOracle> oracle_;
     std::size_t memoryBytes_;
     StartFinder finder_;  // where threads start
     // The thread lists, state pool and visit marks it keeps between searches, for the plan and
@@ -119,6 +128,10 @@ struct LinearExecutor::Plans {
     std::size_t memoryBytes = 0;
     std::size_t relaxedMemoryBytes = 0;
     std::shared_ptr<const StartFinder::Facts> starts;
+    // For a program with lookarounds: the program they were cut out of, which the plans are
+    // of, and the oracle's facts (both null without lookarounds).
+    std::shared_ptr<const linear::SeparatedLookarounds> lookarounds;
+    std::shared_ptr<const linear::LookaroundFacts> oracle;
 
     // The lazy DFA's tables and the one-pass matcher, over one unit partition of the program:
     // built on the first executor's need (they cost the most to learn, and many operations

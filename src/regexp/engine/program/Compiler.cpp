@@ -179,6 +179,7 @@ class Compiler {
 
     std::unique_ptr<Program> run() {
         program_ = std::make_unique<Program>();
+        code_ = &program_->instructions;
         program_->groupCount = pattern_.groupCount;
         program_->ignoreCase = pattern_.ignoreCase;
         program_->minimumLength = minimumLengths_[pattern_.root];
@@ -186,16 +187,44 @@ class Compiler {
         while (!frames_.empty())
             advance(frames_.back());
         emit({.opcode = Opcode::match});
+        compileMirrors();
         return std::move(program_);
     }
 
   private:
+    // Each lookaround's body once more, the other way, into Program::mirrors; a lookaround met
+    // there for the first time joins the queue.
+    void compileMirrors() {
+        code_ = &program_->mirrors;
+        for (std::size_t index = 0; index < mirrorQueue_.size(); ++index) {
+            const Node& node = nodeAt(mirrorQueue_[index]);
+            program_->lookarounds[index].mirrorStart = here();
+            frames_.push_back({node.children.front(), node.kind != NodeKind::lookbehind});
+            while (!frames_.empty())
+                advance(frames_.back());
+            emit({.opcode = Opcode::match});
+        }
+        code_ = &program_->instructions;
+    }
+
+    std::uint32_t lookaroundIndex(NodeIndex index, const Node& node) {
+        const auto [found, added] = lookaroundOf_.try_emplace(
+            index, static_cast<std::uint32_t>(program_->lookarounds.size()));
+        if (added) {
+            program_->lookarounds.push_back({.behind = node.kind == NodeKind::lookbehind,
+                                             .negated = node.negated,
+                                             .hasGroups = node.groupCount > 0});
+            mirrorQueue_.push_back(index);
+        }
+        return found->second;
+    }
+
     static constexpr std::uint32_t noClass = std::numeric_limits<std::uint32_t>::max();
     static constexpr std::uint32_t noTable = std::numeric_limits<std::uint32_t>::max();
     static constexpr NodeIndex noNode = std::numeric_limits<NodeIndex>::max();
 
     std::uint32_t here() const { return static_cast<std::uint32_t>(code().size()); }
-    std::vector<Instruction>& code() const { return program_->instructions; }
+    std::vector<Instruction>& code() const { return *code_; }
     std::uint32_t emit(const Instruction& instruction) {
         code().push_back(instruction);
         return here() - 1;
@@ -287,8 +316,10 @@ class Compiler {
             case NodeKind::lookbehind: {
                 const bool behind = node.kind == NodeKind::lookbehind;
                 if (stage == 0) {
-                    top.start = emit(
-                        {.opcode = Opcode::lookStart, .negated = node.negated, .behind = behind});
+                    top.start = emit({.opcode = Opcode::lookStart,
+                                      .negated = node.negated,
+                                      .behind = behind,
+                                      .a = lookaroundIndex(top.node, node)});
                     program_->hasLookaround = true;
                     enter(node.children.front(), behind);
                 } else {
@@ -882,6 +913,9 @@ class Compiler {
     std::size_t factoringWork_ = 0;  // alternatives and terms copied by factoring so far
     std::vector<NodeIndex> firstUnitsPending_;
     std::unique_ptr<Program> program_;
+    std::vector<Instruction>* code_ = nullptr;  // the program's instructions, or its mirrors
+    std::unordered_map<NodeIndex, std::uint32_t> lookaroundOf_;  // node: Program::lookarounds
+    std::vector<NodeIndex> mirrorQueue_;  // per lookaround: its node, whose mirror is due
     std::vector<Frame> frames_;
     std::vector<std::uint32_t> pendingJumps_;  // alternatives' jumps to their alternation's end
     std::vector<std::uint32_t> lastSplit_;     // each open alternation's latest split

@@ -1,0 +1,148 @@
+#!/usr/bin/env node
+// Computes the lookaround tables the linear-time executor must answer as Node.js does:
+// lookaround-cases.json, Node.js's first match from `start` with each group's offsets (as
+// engine-cases.json), over lookaheads and lookbehinds it reads as position assertions: nested,
+// negated, with counted loops, empty iterations, assertions and groups of their own inside;
+// and lookaround-runaway-cases.json, such patterns over texts on which backtracking runs away,
+// given as a piece repeated and a tail (as runaway-cases.json; where Node.js would run for hours,
+// `sameLanguage` is a pattern of the same language it runs fast, and only "found" is recorded).
+// Run by hand after changing the lists: node tests/regexp/engine/data/make-lookaround-cases.js
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+// [pattern, flags, input, start]; flags are '' | 'i' | 'm' | 'im'; start defaults to 0.
+const families = {
+    'lookahead as an assertion': [
+        ['a(?=b)', '', 'aaab'],
+        ['a(?!b)', '', 'abac'],
+        ['(?=a)', '', 'bba'],
+        ['(?!a)', '', 'aab'],
+        ['(?=)', '', 'x'],
+        ['(?!)|x', '', 'ax'],
+        ['\\w+(?=\\.)', '', 'ab cd. ef.', 3],
+        ['(?=.*\\d)(?=.*[a-z])\\w{6,}', '', 'abcdef abc12345'],
+        ['^(?!.*(.)\\1)', '', 'abc'],
+        ['(a|ab)(?=c)', '', 'abc'],
+        ['(?:(a)|b)(?=\\1)', '', 'ab'],
+        ['(?=a*?b)a+', '', 'aaab'],
+        ['(?=(?:a|b){2,3}c)\\w', '', 'xababc'],
+        ['(?=(?:a?){3}b)a', '', 'aab'],
+        ['(?=(?:a|){2,}b)a', '', 'ab'],
+        ['(?=(?:x*){2,4}$)', '', 'axx'],
+        ['(?!(?:a|b)*c)[ab]+', '', 'abcab'],
+        ['x(?=[^x]{2}$)', 'm', 'xab\nxa\nxcd'],
+        ['(?=^b)', 'm', 'a\nb'],
+        ['(?=\\b)\\w', '', '  ab'],
+        ['(?!\\B)\\w+', '', 'ab cd'],
+        ['(?=A)a', 'i', 'ba'],
+        ['\\d+(?!px)\\b', '', '12px 34em 56'],
+        ['(?=(?=a)(?!ab))a', '', 'abac'],
+        ['(?!(?!a)b)\\w', '', 'bab'],
+        ['(?=(?<=a)b)b', '', 'cbab'],
+        ['(?!(a)b)\\w', '', 'abc'],
+        ['(?:(?=a)a|b)+', '', 'aabba'],
+        ['(?:a(?!a))+', '', 'aaaa'],
+        ['(?:(?!ab).)+', '', 'xxabyy'],
+        ['^(?:(?!ab)[a-z])*$', '', 'xxaayy'],
+    ],
+    'lookbehind as an assertion': [
+        ['(?<=a)b', '', 'abcb'],
+        ['(?<!a)b', '', 'abcb'],
+        ['(?<=^|,)\\w+', '', 'a,bb,ccc', 1],
+        ['(?<=\\$)\\d+(?:\\.\\d+)?', '', 'cost $12.50 or $3'],
+        ['(?<=a+)b', '', 'xaaab'],
+        ['(?<=(?:ab)*)c', '', 'ababc'],
+        ['(?<=a{2,3})b', '', 'abaab'],
+        ['(?<!a{2})b', '', 'aabab'],
+        ['(?<=(?:a|){2,}x)y', '', 'axy'],
+        ['(?<=^\\s*)\\w', 'm', '  a\n  b', 3],
+        ['(?<=\\b\\w)\\w', '', 'ab cd'],
+        ['(?<=A.)b', 'i', 'xab aab'],
+        ['(?<=(?<!b)a)c', '', 'bacac'],
+        ['(?<=(?=ab)a)b', '', 'ab'],
+        ['(?<=a(?=b))b', '', 'acab'],
+        ['(?<!(a)b)c', '', 'abcbc'],
+        ['(?<=[ab]{2})(?<!aa)c', '', 'aacabc'],
+        ['(?:(?<=a)b|c)+', '', 'cabcb'],
+        ['(?<=(?:\\d{3},)*\\d{3})x', '', '123,456x'],
+    ],
+    'lookarounds inside repeats and groups': [
+        ['(?:(?=(?:a|b)*c)[ab])+', '', 'abcab'],
+        ['((?!b)\\w)+', '', 'aab'],
+        ['(a(?=b)|b)+', '', 'abab'],
+        ['(?:x(?<=ax))*', '', 'axaxx'],
+        ['(?:(?=\\w)(\\w)){2}', '', 'ab'],
+        ['(\\w)(?!\\1)', '', 'aab'],
+        ['(?:a|(?=b))*?b', '', 'aab'],
+        ['(?:(?!a)|b){2}', '', 'ba'],
+        ['(?:(?=a)){3}a', '', 'a'],
+        ['(?:a(?=a)){2,}', '', 'aaab'],
+    ],
+};
+
+// [pattern, flags, piece, times, tail, sameLanguage]
+const runawayRows = [
+    // A slug check: a negative lookahead, then repeats that split the text many ways.
+    ['^[^\\s-_](?!.*?[-_]{2,})([a-z0-9-\\\\]{1,})[^\\s]*[^-_\\s]$', '', 'a', 6000, '-'],
+    ['^[^\\s-_](?!.*?[-_]{2,})([a-z0-9-\\\\]{1,})[^\\s]*[^-_\\s]$', '', 'a-', 3000, 'b'],
+    // A date parser's spaces after a lookahead.
+    ['^(?=\\s*\\S)\\s*\\s*\\s*\\d+ GMT$', '', ' ', 1000, 'x'],
+    ['^(?=\\s*\\S)\\s*\\s*\\s*\\d+ GMT$', '', ' ', 1000, '1 GMT'],
+    // Emphasis: a lookahead at the start, alternatives that overlap, a negative end.
+    ['\\*(?=\\S)(?:\\*\\*|\\s|\\S)+?\\*(?!\\*)', '', '*', 3000, '', '\\*(?=\\S)[\\s\\S]+?\\*(?!\\*)'],
+    ['\\*(?=\\S)(?:\\*\\*|\\s|\\S)+?\\*(?!\\*)', '', '* a', 3000, ''],
+    // The end of a line break tag and a link, each with a lookahead and spaces split many ways.
+    ['(?=[\\s/>])(?:\\s*\\/?)*\\s*>', '', ' ', 30000, 'x', '(?=[\\s/>])[\\s/]*>'],
+    ['(?=[\\s/>])(?:\\s*\\/?)*\\s*>', '', ' ', 3, '/>'],
+    ['\\[(?=[^\\]]*\\])[^\\]]*\\]\\((?=\\S)[^)]*?\\s*[^)]*?\\)', '', '[a](b ', 300, ''],
+    // Catastrophic repeats inside lookarounds.
+    ['(?=(?:a+)+b)', '', 'a', 40, 'c', '(?=a+b)'],
+    ['(?!(?:a+)+b)a', '', 'a', 40, 'c', '(?!a+b)a'],
+    ['(?:(?!(?:a|aa)+c).)+$', '', 'a', 40, '', '(?:(?!a+c).)+$'],
+    ['(?<=(?:a+)+b)c', '', 'a', 40, 'c', '(?<=a+b)c'],
+    ['(?<!(?:a|aa)+)c', '', 'a', 40, 'c', '(?<!a+)c'],
+    ['^(?:(?!ab)[a-z])*$', '', 'a', 50000, ''],
+];
+
+function encode(text) {
+    // Well-formed text is written as a string; text with a lone surrogate as its code units.
+    return text.isWellFormed() ? text : Array.from({length: text.length}, (_, i) => text.charCodeAt(i));
+}
+
+const cases = [];
+for (const [family, rows] of Object.entries(families)) {
+    for (const [pattern, flags, input, start = 0] of rows) {
+        const re = new RegExp(pattern, flags + 'gd');
+        re.lastIndex = start;
+        const m = re.exec(input);
+        cases.push({
+            family,
+            pattern: encode(pattern),
+            flags,
+            input: encode(input),
+            start,
+            match: m === null ? null : m.indices.map(span => span === undefined ? null : span),
+        });
+    }
+}
+
+const runaways = runawayRows.map(([pattern, flags, piece, times, tail, sameLanguage]) => {
+    const input = piece.repeat(times) + tail;
+    const row = {pattern, flags, input: {piece, times, tail}};
+    if (sameLanguage !== undefined) {
+        row.sameLanguage = sameLanguage;
+        row.found = new RegExp(sameLanguage, flags).exec(input) !== null;
+    } else {
+        const m = new RegExp(pattern, flags + 'd').exec(input);
+        row.found = m !== null;
+        row.match = m === null ? null : m.indices.map(span => span === undefined ? null : span);
+    }
+    return row;
+});
+
+const write = (name, rows) =>
+    fs.writeFileSync(path.join(__dirname, name), '[\n' + rows.map(c => JSON.stringify(c)).join(',\n') + '\n]\n');
+write('lookaround-cases.json', cases);
+write('lookaround-runaway-cases.json', runaways);
+console.log(`${cases.length} cases and ${runaways.length} runaway rows written`);
