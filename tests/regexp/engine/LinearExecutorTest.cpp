@@ -87,21 +87,9 @@ std::u16string repeated(std::u16string_view piece, std::size_t times) {
     return text;
 }
 
-// Whether the executor must take the program: no backreference, and no positive lookaround
-// with groups inside that lies outside every other lookaround (its captures would be wanted).
+// Whether the executor must take the program: any without a backreference.
 bool linearTakes(const Program& program) {
-    if (program.hasBackreferences)
-        return false;
-    for (std::uint32_t pc = 0; pc < program.instructions.size(); ++pc) {
-        const Instruction& instruction = program.instructions[pc];
-        if (instruction.opcode != Opcode::lookStart)
-            continue;
-        const Lookaround& lookaround = program.lookarounds[instruction.a];
-        if (!lookaround.negated && lookaround.hasGroups)
-            return false;
-        pc = instruction.b - 1;
-    }
-    return true;
+    return !program.hasBackreferences;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -125,7 +113,7 @@ TEST(LinearExecutorTable, AnswersTheEngineTableAsNode) {
                                                       {.expandLoopsUpTo = expand});
             if (!program)
                 continue;
-            // Only backreferences and captures in lookarounds send a pattern back to backtracking.
+            // Only backreferences send a pattern back to backtracking.
             const bool taken = linearTakes(*program);
             EXPECT_EQ(LinearExecutor::canRun(*program), taken);
             if (!taken)
@@ -551,19 +539,18 @@ TEST(LinearExecutorCrossCheck, LoopsWithEmptyWaysAmongOthersAnswerAsTheBacktrack
 // ---------------------------------------------------------------------------------------------
 // The executor's own limits
 
-// Backreferences, and positive lookarounds with groups inside whose captures the match keeps,
-// are not the executor's; other lookarounds are, groups inside negative ones included.
-TEST(LinearExecutorLimits, RefusesBackreferencesAndCapturesOfLookarounds) {
+// Backreferences are not the executor's, inside a lookaround too; lookarounds are, with groups
+// inside or not.
+TEST(LinearExecutorLimits, RefusesBackreferencesOnly) {
     for (const std::u16string_view source :
-         {u"(a)\\1", u"(?<n>a)\\k<n>", u"(?=(a))a", u"(?<=(a))b", u"(?=a(?!(b)))a", u"(?!(a)\\1)b",
-          u"(?=(?:(a)|b))\\w"}) {
+         {u"(a)\\1", u"(?<n>a)\\k<n>", u"(?!(a)\\1)b", u"(?<=(a)\\1)b"}) {
         const auto program = compiled(source, {}, 0);
         ASSERT_NE(program, nullptr) << shown(source);
         EXPECT_FALSE(LinearExecutor::canRun(*program)) << shown(source);
     }
     for (const std::u16string_view source :
          {u"(?=a)a", u"(?!a)b", u"(?<=a)b", u"(?<!a)b", u"(?!(a))b", u"(?<!(a)|(b))c",
-          u"(?!(?=(a)))b", u"(a)(?=b)"}) {
+          u"(?!(?=(a)))b", u"(a)(?=b)", u"(?=(a))a", u"(?<=(a))b", u"(?=a(?<=(a)))a"}) {
         const auto program = compiled(source, {}, 0);
         ASSERT_NE(program, nullptr) << shown(source);
         EXPECT_TRUE(LinearExecutor::canRun(*program)) << shown(source);

@@ -12,10 +12,10 @@ namespace {
 constexpr std::uint32_t cutOut = std::numeric_limits<std::uint32_t>::max();
 
 // The instructions of `code` from `begin` up to `end` with each lookaround body cut out, as a
-// program with `source`'s classes, counts and flags. False when a target leaves the range, or,
-// where the captures matter, a positive lookaround with groups is met.
+// program with `source`'s classes, counts and flags; a target at `end` goes to a match appended
+// when `endsInMatch`. False when a target leaves the range.
 bool cut(const Program& source, const std::vector<Instruction>& code, std::uint32_t begin,
-         std::uint32_t end, bool capturesMatter, Program& result) {
+         std::uint32_t end, bool endsInMatch, Program& result) {
     result.classes = source.classes;
     result.groupCount = source.groupCount;
     result.loopCount = source.loopCount;
@@ -34,12 +34,11 @@ bool cut(const Program& source, const std::vector<Instruction>& code, std::uint3
         if (instruction.a >= source.lookarounds.size() || instruction.b <= pc ||
             instruction.b > end)
             return false;
-        const Lookaround& lookaround = source.lookarounds[instruction.a];
-        if (capturesMatter && !lookaround.negated && lookaround.hasGroups)
-            return false;
         pc = instruction.b;
     }
     moved[end - begin] = static_cast<std::uint32_t>(result.instructions.size());
+    if (endsInMatch)
+        result.instructions.push_back({.opcode = Opcode::match});
     bool sound = true;
     auto move = [&](std::uint32_t& target) {
         if (target < begin || target > end || moved[target - begin] == cutOut)
@@ -85,6 +84,54 @@ bool cut(const Program& source, const std::vector<Instruction>& code, std::uint3
     return sound;
 }
 
+// Turns a lookbehind's body, which reads leftwards, into one that reads the reversed subject
+// forwards: the unit before a position is the unit at the mirrored one, and each edge assertion
+// becomes its opposite (word boundaries look both ways alike).
+void turn(Program& body) {
+    for (Instruction& instruction : body.instructions) {
+        instruction.backward = false;
+        switch (instruction.opcode) {
+            case Opcode::inputStart:
+                instruction.opcode = Opcode::inputEnd;
+                break;
+            case Opcode::inputEnd:
+                instruction.opcode = Opcode::inputStart;
+                break;
+            case Opcode::lineStart:
+                instruction.opcode = Opcode::lineEnd;
+                break;
+            case Opcode::lineEnd:
+                instruction.opcode = Opcode::lineStart;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// The bodies of the positive lookarounds with groups, wherever they lie (in the program's main
+// instructions, inside one another).
+bool cutBodies(const Program& program, SeparatedLookarounds& separated) {
+    separated.bodies.resize(program.lookarounds.size());
+    const auto& code = program.instructions;
+    for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
+        const Instruction& instruction = code[pc];
+        if (instruction.opcode != Opcode::lookStart ||
+            !keepsGroups(program.lookarounds[instruction.a]) ||
+            separated.bodies[instruction.a] != nullptr)
+            continue;
+        if (instruction.b < pc + 2 || code[instruction.b - 1].opcode != Opcode::lookEnd)
+            return false;
+        auto body = std::make_unique<Program>();
+        if (!cut(program, code, pc + 1, instruction.b - 1, true, *body))
+            return false;
+        if (instruction.behind)
+            turn(*body);
+        separated.bodies[instruction.a] = std::move(body);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<const SeparatedLookarounds> separateLookarounds(const Program& program) noexcept {
@@ -93,7 +140,8 @@ std::unique_ptr<const SeparatedLookarounds> separateLookarounds(const Program& p
     try {
         auto separated = std::make_unique<SeparatedLookarounds>();
         if (!cut(program, program.instructions, 0,
-                 static_cast<std::uint32_t>(program.instructions.size()), true, separated->main))
+                 static_cast<std::uint32_t>(program.instructions.size()), false, separated->main) ||
+            !cutBodies(program, *separated))
             return nullptr;
         separated->main.minimumLength = program.minimumLength;
         separated->lookarounds = program.lookarounds;
@@ -106,7 +154,6 @@ std::unique_ptr<const SeparatedLookarounds> separateLookarounds(const Program& p
                                           : static_cast<std::uint32_t>(program.mirrors.size());
             if (begin >= end || end > program.mirrors.size())
                 return nullptr;
-            // Captures inside a mirror do not matter: it only tells where the body matches.
             if (!cut(program, program.mirrors, begin, end, false, separated->mirrors[index]))
                 return nullptr;
         }

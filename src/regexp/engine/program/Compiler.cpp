@@ -213,7 +213,8 @@ class Compiler {
         if (added) {
             program_->lookarounds.push_back({.behind = node.kind == NodeKind::lookbehind,
                                              .negated = node.negated,
-                                             .hasGroups = node.groupCount > 0});
+                                             .firstGroup = node.firstGroup,
+                                             .groupCount = node.groupCount});
             mirrorQueue_.push_back(index);
         }
         return found->second;

@@ -158,7 +158,9 @@ struct Lookaround {
     std::uint32_t mirrorStart = 0;
     bool behind = false;  // a lookbehind: its mirror runs forward
     bool negated = false;
-    bool hasGroups = false;  // capturing groups lie inside its body
+    // The capturing groups inside its body: [firstGroup, firstGroup + groupCount).
+    std::uint32_t firstGroup = 0;
+    std::uint32_t groupCount = 0;
 };
 
 struct Program {
