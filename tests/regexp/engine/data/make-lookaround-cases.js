@@ -8,8 +8,7 @@
 // `sameLanguage` is a pattern of the same language it runs fast, and only "found" is recorded).
 // Run by hand after changing the lists: node tests/regexp/engine/data/make-lookaround-cases.js
 'use strict';
-const fs = require('fs');
-const path = require('path');
+const {firstMatches, runawayRows, writeTable} = require('./node-answers.js');
 
 // [pattern, flags, input, start]; flags are '' | 'i' | 'm' | 'im'; start defaults to 0.
 const families = {
@@ -117,7 +116,7 @@ const families = {
 };
 
 // [pattern, flags, piece, times, tail, sameLanguage]
-const runawayRows = [
+const hostileRows = [
     // A slug check: a negative lookahead, then repeats that split the text many ways.
     ['^[^\\s-_](?!.*?[-_]{2,})([a-z0-9-\\\\]{1,})[^\\s]*[^-_\\s]$', '', 'a', 6000, '-'],
     ['^[^\\s-_](?!.*?[-_]{2,})([a-z0-9-\\\\]{1,})[^\\s]*[^-_\\s]$', '', 'a-', 3000, 'b'],
@@ -147,44 +146,8 @@ const runawayRows = [
     ['(?:(?=(\\w))\\w)+$', '', 'ab', 20000, ''],
 ];
 
-function encode(text) {
-    // Well-formed text is written as a string; text with a lone surrogate as its code units.
-    return text.isWellFormed() ? text : Array.from({length: text.length}, (_, i) => text.charCodeAt(i));
-}
-
-const cases = [];
-for (const [family, rows] of Object.entries(families)) {
-    for (const [pattern, flags, input, start = 0] of rows) {
-        const re = new RegExp(pattern, flags + 'gd');
-        re.lastIndex = start;
-        const m = re.exec(input);
-        cases.push({
-            family,
-            pattern: encode(pattern),
-            flags,
-            input: encode(input),
-            start,
-            match: m === null ? null : m.indices.map(span => span === undefined ? null : span),
-        });
-    }
-}
-
-const runaways = runawayRows.map(([pattern, flags, piece, times, tail, sameLanguage]) => {
-    const input = piece.repeat(times) + tail;
-    const row = {pattern, flags, input: {piece, times, tail}};
-    if (sameLanguage !== undefined) {
-        row.sameLanguage = sameLanguage;
-        row.found = new RegExp(sameLanguage, flags).exec(input) !== null;
-    } else {
-        const m = new RegExp(pattern, flags + 'd').exec(input);
-        row.found = m !== null;
-        row.match = m === null ? null : m.indices.map(span => span === undefined ? null : span);
-    }
-    return row;
-});
-
-const write = (name, rows) =>
-    fs.writeFileSync(path.join(__dirname, name), '[\n' + rows.map(c => JSON.stringify(c)).join(',\n') + '\n]\n');
-write('lookaround-cases.json', cases);
-write('lookaround-runaway-cases.json', runaways);
+const cases = firstMatches(families);
+const runaways = runawayRows(hostileRows);
+writeTable('lookaround-cases.json', cases);
+writeTable('lookaround-runaway-cases.json', runaways);
 console.log(`${cases.length} cases and ${runaways.length} runaway rows written`);
