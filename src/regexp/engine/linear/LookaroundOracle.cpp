@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "regexp/engine/program/Assertions.h"
+#include "regexp/engine/scan/StartFinder.h"
 
 namespace regexp::engine::linear {
 
@@ -33,6 +35,10 @@ struct LookaroundFacts {
         std::vector<std::uint32_t> keyBegin;  // per instruction: its loops in keyLoops, to
         std::vector<std::uint32_t> keyLoops;  // keyBegin[pc + 1]
         std::size_t marks = 0;
+        // Where a way through a lookbehind's mirror may begin, for a pass to skip to while no
+        // thread lives (null: a lookahead's, or one with lookarounds of its own, which the
+        // finder reads as whole lookarounds).
+        std::shared_ptr<const StartFinder::Facts> starts;
     };
     std::shared_ptr<const SeparatedLookarounds> separated;  // the mirrors' programs
     std::vector<Mirror> mirrors;
@@ -104,6 +110,11 @@ bool learnMirror(const Program& program, std::uint32_t index, std::size_t markLi
             return false;
     }
     mirror.marks = marks;
+    const bool nested = std::any_of(code.begin(), code.end(), [](const Instruction& instruction) {
+        return instruction.opcode == Opcode::lookStart;
+    });
+    if (mirror.forward && !nested)
+        mirror.starts = StartFinder::learn(program);
     return true;
 }
 
@@ -137,9 +148,12 @@ struct LookaroundOracle::Pass {
     std::vector<std::uint64_t>& bits;
     std::size_t width;  // a thread: its pc, then each loop's count and iteration start
 
+    template <bool loops>
     std::size_t keyOf(const std::size_t* thread, std::size_t position) const {
         const auto pc = static_cast<std::uint32_t>(thread[0]);
         std::size_t key = mirror.markBase[pc];
+        if constexpr (!loops)
+            return key;
         std::size_t radix = 1;
         for (std::uint32_t at = mirror.keyBegin[pc]; at < mirror.keyBegin[pc + 1]; ++at) {
             const std::uint32_t loop = mirror.keyLoops[at];
@@ -165,8 +179,18 @@ struct LookaroundOracle::Pass {
         return true;
     }
 
+    // Appends the thread to a list: its pc alone in a mirror without loops.
+    template <bool loops>
+    static void append(std::vector<std::size_t>& list, const std::vector<std::size_t>& thread) {
+        if constexpr (loops)
+            list.insert(list.end(), thread.begin(), thread.end());
+        else
+            list.push_back(thread[0]);
+    }
+
     // Follows every way from the threads on the stack at `position`, recording the match there
     // and leaving in `departures` the threads at consuming instructions.
+    template <bool loops>
     void close(std::size_t position) {
         auto& stack = oracle.stack_;
         auto& marks = oracle.marks_;
@@ -176,11 +200,14 @@ struct LookaroundOracle::Pass {
         char16_t unit = 0;
         const bool hasUnit = unitAt(position, unit);
         while (!stack.empty()) {
-            std::copy(stack.end() - static_cast<std::ptrdiff_t>(width), stack.end(),
-                      thread.begin());
+            if constexpr (loops)
+                std::copy(stack.end() - static_cast<std::ptrdiff_t>(width), stack.end(),
+                          thread.begin());
+            else
+                thread[0] = stack.back();
             stack.resize(stack.size() - width);
             while (true) {
-                const std::size_t key = keyOf(thread.data(), position);
+                const std::size_t key = keyOf<loops>(thread.data(), position);
                 if (marks[key] == oracle.stamp_)
                     break;
                 marks[key] = oracle.stamp_;
@@ -193,8 +220,7 @@ struct LookaroundOracle::Pass {
                     case Opcode::anyUnit:
                         if (hasUnit && takesUnit(program, instruction, unit)) {
                             thread[0] = pc + 1;
-                            oracle.departures_.insert(oracle.departures_.end(), thread.begin(),
-                                                      thread.end());
+                            append<loops>(oracle.departures_, thread);
                         }
                         goesOn = false;
                         break;
@@ -207,7 +233,7 @@ struct LookaroundOracle::Pass {
                         break;
                     case Opcode::split:
                         thread[0] = instruction.b;
-                        stack.insert(stack.end(), thread.begin(), thread.end());
+                        append<loops>(stack, thread);
                         thread[0] = instruction.a;
                         break;
                     case Opcode::dispatch: {
@@ -216,7 +242,7 @@ struct LookaroundOracle::Pass {
                             hasUnit ? table.listFor(unit) : table.otherList;
                         for (std::uint32_t at = list.begin; at < list.end; ++at) {
                             thread[0] = table.targets[at];
-                            stack.insert(stack.end(), thread.begin(), thread.end());
+                            append<loops>(stack, thread);
                         }
                         goesOn = false;
                         break;
@@ -238,7 +264,7 @@ struct LookaroundOracle::Pass {
                         const std::size_t count = thread[1 + 2 * instruction.a];
                         if (count >= loop.minimum && (!loop.bounded || count < loop.maximum)) {
                             thread[0] = instruction.b;  // leaving, the other way
-                            stack.insert(stack.end(), thread.begin(), thread.end());
+                            append<loops>(stack, thread);
                         }
                         if (count < loop.minimum || !loop.bounded || count < loop.maximum) {
                             thread[2 + 2 * instruction.a] = position;
@@ -282,16 +308,31 @@ struct LookaroundOracle::Pass {
         auto& arrivals = oracle.arrivals_;
         auto& departures = oracle.departures_;
         arrivals.clear();
+        std::optional<StartFinder> finder;
+        if (mirror.starts)
+            finder.emplace(mirror.starts);
+        std::size_t candidate = 0;
         for (std::size_t step = 0; step <= length; ++step) {
+            if (finder && arrivals.empty()) {
+                // No thread lives: the next is started where a way can begin.
+                if (candidate < step)
+                    candidate = finder->nextCandidate(subject, step);
+                if (candidate == StartFinder::npos)
+                    break;
+                step = candidate;
+            }
             const std::size_t position = mirror.forward ? step : length - step;
             if (++oracle.stamp_ == 0) {
                 std::fill(oracle.marks_.begin(), oracle.marks_.end(), 0);
                 oracle.stamp_ = 1;
             }
-            oracle.stack_.assign(arrivals.begin(), arrivals.end());
+            oracle.stack_.swap(arrivals);  // arrivals: the stack close() left empty
             oracle.stack_.insert(oracle.stack_.end(), fresh.begin(), fresh.end());
             departures.clear();
-            close(position);
+            if (width == 1)
+                close<false>(position);
+            else
+                close<true>(position);
             // The threads at consuming instructions took their unit in close(): they arrive at
             // the next position.
             arrivals.swap(departures);
