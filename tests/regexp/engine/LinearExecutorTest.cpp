@@ -271,12 +271,14 @@ TEST(LinearExecutorTable, AnswersTheBigCountRowsAsNode) {
 // Regular patterns over a small alphabet, built from every construct the linear executor runs:
 // alternation, groups, greedy and lazy quantifiers of every form (bodies that can match empty
 // included), counts far beyond any text (as 65,535 is beyond most, at a cost a test affords),
-// counts that a long text meets in its middle, classes, anchors and word boundaries.
+// counts that a long text meets in its middle, classes, anchors and word boundaries; with
+// `lookarounds`, lookaheads and lookbehinds of both kinds too, nested, with groups inside.
 // Deterministic: a fixed seed and its own arithmetic, so every run and every platform
 // generates the same cases.
 class PatternGenerator {
   public:
-    explicit PatternGenerator(std::uint64_t seed) : state_(seed) {}
+    explicit PatternGenerator(std::uint64_t seed, bool lookarounds = false)
+        : state_(seed), lookarounds_(lookarounds) {}
 
     std::uint32_t below(std::uint32_t bound) {
         state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
@@ -322,9 +324,12 @@ class PatternGenerator {
         static const char16_t* const atoms[] = {u"a",    u"b",   u"c",   u".", u"[ab]",
                                                 u"[^a]", u"\\w", u"\\s", u"a", u"b"};
         static const char16_t* const assertions[] = {u"^", u"$", u"\\b", u"\\B"};
-        const std::uint32_t kind = below(depth >= 3 ? 6 : 10);
+        static const char16_t* const lookarounds[] = {u"(?=", u"(?!", u"(?<=", u"(?<!"};
+        const std::uint32_t kind = below(depth >= 3 ? 6 : lookarounds_ ? 12 : 10);
         if (kind == 5)
             return assertions[below(4)];  // never quantified: the grammar forbids it
+        if (kind >= 10)                   // unquantified too: a lookbehind may not be
+            return lookarounds[below(4)] + alternation(depth + 1) + u")";
         std::u16string atom;
         if (kind < 5)
             atom = atoms[below(sizeof atoms / sizeof atoms[0])];
@@ -348,6 +353,7 @@ class PatternGenerator {
     }
 
     std::uint64_t state_;
+    bool lookarounds_;
 };
 
 TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPatterns) {
@@ -396,6 +402,52 @@ TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPa
         }
     }
     // The check means something only when nearly every case was compared.
+    EXPECT_GT(compared, 40 * skipped);
+}
+
+// Lookarounds among the regular constructs, each pattern searched globally over each text by
+// one executor of each kind: the oracle's passes over a subject serve its later searches, and
+// groups inside positive lookarounds are found where the match passed them.
+TEST(LinearExecutorCrossCheck, GlobalSearchesWithLookaroundsAnswerAsTheBacktrackingExecutor) {
+    PatternGenerator generator(20270104, true);
+    std::size_t compared = 0;
+    std::size_t skipped = 0;
+    for (int patternIndex = 0; patternIndex < 2000; ++patternIndex) {
+        const std::u16string source = generator.pattern();
+        const Flags flags{generator.below(4) == 0, generator.below(4) == 0};
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < 6; ++i)
+            texts.push_back(generator.text());
+        for (const std::size_t expand : {std::size_t{0}, expandedForm}) {
+            const auto program = compiled(source, flags, expand);
+            ASSERT_NE(program, nullptr) << shown(source);
+            ASSERT_TRUE(LinearExecutor::canRun(*program)) << shown(source);
+            LinearExecutor linear(*program);
+            BacktrackingExecutor backtracking(*program);
+            for (const std::u16string& text : texts) {
+                Budget budget(1'000'000);
+                const auto expected =
+                    everyMatch(text, program->slotCount(), [&](auto in, auto start, auto slots) {
+                        return backtracking.search(in, start, budget, slots);
+                    });
+                if (!expected) {
+                    ++skipped;
+                    continue;
+                }
+                linear.startOperation();
+                const auto answer =
+                    everyMatch(text, program->slotCount(), [&](auto in, auto start, auto slots) {
+                        return linear.search(in, start, slots);
+                    });
+                ++compared;
+                ASSERT_TRUE(answer.has_value()) << shown(source);
+                ASSERT_EQ(*answer, *expected)
+                    << "/" << shown(source) << "/" << (flags.ignoreCase ? "i" : "")
+                    << (flags.multiline ? "m" : "") << " over \"" << shown(text) << "\", expand "
+                    << expand;
+            }
+        }
+    }
     EXPECT_GT(compared, 40 * skipped);
 }
 

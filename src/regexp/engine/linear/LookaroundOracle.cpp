@@ -31,10 +31,13 @@ struct LookaroundFacts {
         const Program* program = nullptr;
         bool forward = false;
         std::vector<Loop> loops;              // per loop register pair
-        std::vector<std::uint32_t> markBase;  // per instruction
+        std::vector<std::uint64_t> markBase;  // per instruction
         std::vector<std::uint32_t> keyBegin;  // per instruction: its loops in keyLoops, to
         std::vector<std::uint32_t> keyLoops;  // keyBegin[pc + 1]
-        std::size_t marks = 0;
+        std::uint64_t marks = 0;
+        // More marks than the memory bound gives: the keys visited at a position are kept in
+        // a hash table instead, as many as there are threads.
+        bool hashed = false;
         // Where a way through a lookbehind's mirror may begin, for a pass to skip to while no
         // thread lives (null: a lookahead's, or one with lookarounds of its own, which the
         // finder reads as whole lookarounds).
@@ -51,7 +54,7 @@ using Facts = LookaroundFacts;
 
 // The loops whose range [loopBranch, loopEnd] holds each instruction, and their marks. False
 // when the mirror is not shaped as the compiler writes loops, reads a lookaround not yet
-// computed, or needs more than `markLimit` marks.
+// computed, or has more register combinations than a 64-bit key tells apart.
 bool learnMirror(const Program& program, std::uint32_t index, std::size_t markLimit,
                  Facts::Mirror& mirror) {
     const auto& code = program.instructions;
@@ -94,22 +97,24 @@ bool learnMirror(const Program& program, std::uint32_t index, std::size_t markLi
     }
     mirror.markBase.resize(size);
     mirror.keyBegin.assign(1, 0);
+    constexpr std::uint64_t keyLimit = std::uint64_t{1} << 62;
     std::uint64_t marks = 0;
     for (std::uint32_t pc = 0; pc < size; ++pc) {
         std::uint64_t combinations = 1;
         for (const std::uint32_t loop : holding[pc]) {
-            combinations *= 2 * mirror.loops[loop].values;
-            if (combinations > markLimit)
+            if (combinations > keyLimit / (2 * mirror.loops[loop].values))
                 return false;
+            combinations *= 2 * mirror.loops[loop].values;
             mirror.keyLoops.push_back(loop);
         }
         mirror.keyBegin.push_back(static_cast<std::uint32_t>(mirror.keyLoops.size()));
-        mirror.markBase[pc] = static_cast<std::uint32_t>(marks);
+        mirror.markBase[pc] = marks;
         marks += combinations;
-        if (marks > markLimit)
+        if (marks > keyLimit)
             return false;
     }
     mirror.marks = marks;
+    mirror.hashed = marks > markLimit;
     const bool nested = std::any_of(code.begin(), code.end(), [](const Instruction& instruction) {
         return instruction.opcode == Opcode::lookStart;
     });
@@ -134,7 +139,8 @@ std::shared_ptr<const LookaroundFacts> LookaroundOracle::learn(
         mirror.forward = separated.lookarounds[index].behind;
         if (!learnMirror(separated.mirrors[index], index, markLimit, mirror))
             return nullptr;
-        facts->marks = std::max(facts->marks, mirror.marks);
+        if (!mirror.hashed)
+            facts->marks = std::max<std::size_t>(facts->marks, mirror.marks);
     }
     return facts;
 }
@@ -149,12 +155,12 @@ struct LookaroundOracle::Pass {
     std::size_t width;  // a thread: its pc, then each loop's count and iteration start
 
     template <bool loops>
-    std::size_t keyOf(const std::size_t* thread, std::size_t position) const {
+    std::uint64_t keyOf(const std::size_t* thread, std::size_t position) const {
         const auto pc = static_cast<std::uint32_t>(thread[0]);
-        std::size_t key = mirror.markBase[pc];
+        std::uint64_t key = mirror.markBase[pc];
         if constexpr (!loops)
             return key;
-        std::size_t radix = 1;
+        std::uint64_t radix = 1;
         for (std::uint32_t at = mirror.keyBegin[pc]; at < mirror.keyBegin[pc + 1]; ++at) {
             const std::uint32_t loop = mirror.keyLoops[at];
             const std::size_t count = thread[1 + 2 * loop];
@@ -179,6 +185,40 @@ struct LookaroundOracle::Pass {
         return true;
     }
 
+    // Whether `key` is visited for the first time at this position, which it now is.
+    bool firstVisit(std::uint64_t key) {
+        if (!mirror.hashed) {
+            if (oracle.marks_[key] == oracle.stamp_)
+                return false;
+            oracle.marks_[key] = oracle.stamp_;
+            return true;
+        }
+        auto& table = oracle.table_;
+        if (2 * (oracle.tableCount_ + 1) > table.size()) {
+            std::vector<LookaroundOracle::Entry> grown(std::max<std::size_t>(64, 2 * table.size()));
+            for (const auto& entry : table) {
+                if (entry.stamp != oracle.stamp_)
+                    continue;
+                std::size_t slot = (entry.key * 0x9E3779B97F4A7C15ull) >> 20 & (grown.size() - 1);
+                while (grown[slot].stamp == oracle.stamp_)
+                    slot = (slot + 1) & (grown.size() - 1);
+                grown[slot] = entry;
+            }
+            table.swap(grown);
+        }
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> 20 & mask;;
+             slot = (slot + 1) & mask) {
+            if (table[slot].stamp != oracle.stamp_) {
+                table[slot] = {key, oracle.stamp_};
+                ++oracle.tableCount_;
+                return true;
+            }
+            if (table[slot].key == key)
+                return false;
+        }
+    }
+
     // Appends the thread to a list: its pc alone in a mirror without loops.
     template <bool loops>
     static void append(std::vector<std::size_t>& list, const std::vector<std::size_t>& thread) {
@@ -193,7 +233,6 @@ struct LookaroundOracle::Pass {
     template <bool loops>
     void close(std::size_t position) {
         auto& stack = oracle.stack_;
-        auto& marks = oracle.marks_;
         const auto& code = program.instructions;
         auto& thread = oracle.thread_;
         thread.resize(width);
@@ -207,10 +246,8 @@ struct LookaroundOracle::Pass {
                 thread[0] = stack.back();
             stack.resize(stack.size() - width);
             while (true) {
-                const std::size_t key = keyOf<loops>(thread.data(), position);
-                if (marks[key] == oracle.stamp_)
+                if (!firstVisit(keyOf<loops>(thread.data(), position)))
                     break;
-                marks[key] = oracle.stamp_;
                 const auto pc = static_cast<std::uint32_t>(thread[0]);
                 const Instruction& instruction = code[pc];
                 bool goesOn = true;
@@ -324,8 +361,11 @@ struct LookaroundOracle::Pass {
             const std::size_t position = mirror.forward ? step : length - step;
             if (++oracle.stamp_ == 0) {
                 std::fill(oracle.marks_.begin(), oracle.marks_.end(), 0);
+                for (auto& entry : oracle.table_)
+                    entry.stamp = 0;
                 oracle.stamp_ = 1;
             }
+            oracle.tableCount_ = 0;
             oracle.stack_.swap(arrivals);  // arrivals: the stack close() left empty
             oracle.stack_.insert(oracle.stack_.end(), fresh.begin(), fresh.end());
             departures.clear();

@@ -57,6 +57,14 @@ class LookaroundOracle {
     // Thread lists and marks, kept from one pass to the next.
     std::vector<std::uint32_t> marks_;
     std::uint32_t stamp_ = 0;
+    // The keys visited at the current position, for a mirror with too many for marks: valid
+    // where their stamp is the current one.
+    struct Entry {
+        std::uint64_t key = 0;
+        std::uint32_t stamp = 0;
+    };
+    std::vector<Entry> table_;
+    std::size_t tableCount_ = 0;
     std::vector<std::size_t> arrivals_;
     std::vector<std::size_t> departures_;
     std::vector<std::size_t> stack_;
