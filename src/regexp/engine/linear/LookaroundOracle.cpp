@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "regexp/engine/program/Assertions.h"
+#include "regexp/engine/program/ProgramWalk.h"
 #include "regexp/engine/scan/StartFinder.h"
 
 namespace regexp::engine::linear {
@@ -42,6 +43,11 @@ struct LookaroundFacts {
         // thread lives (null: a lookahead's, or one with lookarounds of its own, which the
         // finder reads as whole lookarounds).
         std::shared_ptr<const StartFinder::Facts> starts;
+        // For a lookahead's mirror that cannot match without consuming: the consuming
+        // instructions a thread started anywhere may reach first, so that a pass skips the
+        // positions whose unit before none of them takes while no thread lives.
+        std::vector<std::uint32_t> firstConsumers;
+        bool skipsLeftwards = false;
     };
     std::shared_ptr<const SeparatedLookarounds> separated;  // the mirrors' programs
     std::vector<Mirror> mirrors;
@@ -51,6 +57,48 @@ struct LookaroundFacts {
 namespace {
 
 using Facts = LookaroundFacts;
+
+// Mirror::firstConsumers: every way from the start, assertions passed as if they held.
+void findFirstConsumers(const Program& program, Facts::Mirror& mirror) {
+    const auto& code = program.instructions;
+    ProgramWalk walk(code.size());
+    walk.restart(0);
+    mirror.skipsLeftwards = true;
+    for (std::uint32_t pc; walk.next(pc);) {
+        const Instruction& instruction = code[pc];
+        switch (instruction.opcode) {
+            case Opcode::unit:
+            case Opcode::unitClass:
+            case Opcode::anyUnit:
+                mirror.firstConsumers.push_back(pc);
+                break;
+            case Opcode::match:
+                mirror.skipsLeftwards = false;  // a way that consumes nothing
+                return;
+            case Opcode::split:
+                walk.push(instruction.b);
+                walk.push(instruction.a);
+                break;
+            case Opcode::jump:
+                walk.push(instruction.a);
+                break;
+            case Opcode::loopBranch:
+                walk.push(instruction.b);
+                walk.push(pc + 1);
+                break;
+            case Opcode::loopEnd:
+                walk.push(instruction.b);
+                break;
+            case Opcode::dispatch:
+                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
+                    walk.push(target);
+                break;
+            default:
+                walk.push(pc + 1);
+                break;
+        }
+    }
+}
 
 // The loops whose range [loopBranch, loopEnd] holds each instruction, and their marks. False
 // when the mirror is not shaped as the compiler writes loops, reads a lookaround not yet
@@ -120,6 +168,8 @@ bool learnMirror(const Program& program, std::uint32_t index, std::size_t markLi
     });
     if (mirror.forward && !nested)
         mirror.starts = StartFinder::learn(program);
+    if (!mirror.forward)
+        findFirstConsumers(program, mirror);
     return true;
 }
 
@@ -183,6 +233,13 @@ struct LookaroundOracle::Pass {
             unit = subject[position - 1];
         }
         return true;
+    }
+
+    // Whether some way of the mirror may consume `unit` first.
+    bool takenFirst(char16_t unit) const {
+        return std::any_of(
+            mirror.firstConsumers.begin(), mirror.firstConsumers.end(),
+            [&](std::uint32_t pc) { return takesUnit(program, program.instructions[pc], unit); });
     }
 
     // Whether `key` is visited for the first time at this position, which it now is.
@@ -357,6 +414,11 @@ struct LookaroundOracle::Pass {
                 if (candidate == StartFinder::npos)
                     break;
                 step = candidate;
+            }
+            if (mirror.skipsLeftwards && arrivals.empty()) {
+                // No thread lives: none started where its first unit is not the one before.
+                while (step < length && !takenFirst(subject[length - step - 1]))
+                    ++step;
             }
             const std::size_t position = mirror.forward ? step : length - step;
             if (++oracle.stamp_ == 0) {

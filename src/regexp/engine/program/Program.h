@@ -176,7 +176,7 @@ struct Program {
     std::uint32_t loopCount = 0;     // counted loops; registers = 2 * loopCount
     bool ignoreCase = false;         // how backreferences compare
     bool hasBackreferences = false;  // the linear executor runs only programs without these
-    bool hasLookaround = false;      // and without these
+    bool hasLookaround = false;      // the lazy DFA and one-pass matcher, without these
     // The fewest units any match consumes (lookarounds and backreferences count as none), so
     // no match starts within this many units of the subject's end.
     std::size_t minimumLength = 0;
