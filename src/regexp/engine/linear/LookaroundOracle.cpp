@@ -128,8 +128,13 @@ bool learnMirror(const Program& program, std::uint32_t index, std::size_t markLi
                 loop.maximum = code[branch].maximum;
                 loop.bounded = loop.maximum != unboundedCount;
                 loop.values = std::uint64_t{loop.bounded ? loop.maximum : loop.minimum} + 1;
-                for (std::uint32_t at = branch; at <= pc; ++at)
+                for (std::uint32_t at = branch; at <= pc; ++at) {
+                    // Each loop at least doubles the key's combinations: past this many, the
+                    // key would not fit anyway.
+                    if (holding[at].size() >= 62)
+                        return false;
                     holding[at].push_back(instruction.a);
+                }
                 break;
             }
             case Opcode::lookStart:

@@ -110,10 +110,12 @@ void turn(Program& body) {
 }
 
 // The bodies of the positive lookarounds with groups, wherever they lie (in the program's main
-// instructions, inside one another).
+// instructions, inside one another). False past a few times the program's size: bodies nested
+// deep would each be read once per enclosing one.
 bool cutBodies(const Program& program, SeparatedLookarounds& separated) {
     separated.bodies.resize(program.lookarounds.size());
     const auto& code = program.instructions;
+    std::size_t read = 0;
     for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
         const Instruction& instruction = code[pc];
         if (instruction.opcode != Opcode::lookStart ||
@@ -121,6 +123,9 @@ bool cutBodies(const Program& program, SeparatedLookarounds& separated) {
             separated.bodies[instruction.a] != nullptr)
             continue;
         if (instruction.b < pc + 2 || code[instruction.b - 1].opcode != Opcode::lookEnd)
+            return false;
+        read += instruction.b - pc;
+        if (read > 4 * code.size() + 4096)
             return false;
         auto body = std::make_unique<Program>();
         if (!cut(program, code, pc + 1, instruction.b - 1, true, *body))

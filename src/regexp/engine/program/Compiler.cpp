@@ -193,9 +193,13 @@ class Compiler {
 
   private:
     // Each lookaround's body once more, the other way, into Program::mirrors; a lookaround met
-    // there for the first time joins the queue.
+    // there for the first time joins the queue. A mirror holds the lookarounds nested in its
+    // body whole, so deep nesting would copy each inner body once per enclosing one: past a few
+    // times the program's size, no mirror is kept (the linear-time executor then leaves the
+    // program to backtracking).
     void compileMirrors() {
         code_ = &program_->mirrors;
+        const std::size_t bound = 4 * program_->instructions.size() + 4096;
         for (std::size_t index = 0; index < mirrorQueue_.size(); ++index) {
             const Node& node = nodeAt(mirrorQueue_[index]);
             program_->lookarounds[index].mirrorStart = here();
@@ -203,6 +207,12 @@ class Compiler {
             while (!frames_.empty())
                 advance(frames_.back());
             emit({.opcode = Opcode::match});
+            if (program_->mirrors.size() > bound) {
+                program_->mirrors.clear();
+                for (Lookaround& lookaround : program_->lookarounds)
+                    lookaround.mirrorStart = 0;
+                break;
+            }
         }
         code_ = &program_->instructions;
     }

@@ -168,7 +168,7 @@ struct Program {
     std::vector<Lookaround> lookarounds;
     // The lookarounds' mirrored bodies, each ending in a match; their lookStart instructions
     // are the program's own kind, over Program::lookarounds. Only the linear-time executor
-    // reads them.
+    // reads them. Empty where they would have been too big (lookarounds nested deep).
     std::vector<Instruction> mirrors;
     std::vector<UnitClass> classes;
     std::vector<DispatchTable> dispatches;
