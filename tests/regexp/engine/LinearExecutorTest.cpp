@@ -356,29 +356,57 @@ class PatternGenerator {
     bool lookarounds_;
 };
 
+// One generated case: a pattern, its flags and the texts it is searched over.
+struct GeneratedCase {
+    std::u16string source;
+    Flags flags;
+    std::vector<std::u16string> texts;
+};
+
+std::string shown(const GeneratedCase& item) {
+    return "/" + shown(item.source) + "/" + (item.flags.ignoreCase ? "i" : "") +
+           (item.flags.multiline ? "m" : "");
+}
+
+// For each of `patterns` generated cases with `textCount` texts, `check(item, program, expand)`
+// with the pattern compiled with counted loops and with bounded loops written out; the
+// executor must take both programs. Stops at the first fatal failure.
+template <class Check>
+void forEachGeneratedProgram(PatternGenerator& generator, int patterns, int textCount,
+                             Check&& check) {
+    for (int patternIndex = 0; patternIndex < patterns; ++patternIndex) {
+        GeneratedCase item;
+        item.source = generator.pattern();
+        item.flags = Flags{generator.below(4) == 0, generator.below(4) == 0};
+        for (int i = 0; i < textCount; ++i)
+            item.texts.push_back(generator.text());
+        for (const std::size_t expand : {std::size_t{0}, expandedForm}) {
+            const auto program = compiled(item.source, item.flags, expand);
+            ASSERT_NE(program, nullptr) << shown(item);
+            ASSERT_TRUE(LinearExecutor::canRun(*program)) << shown(item);
+            check(item, *program, expand);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+}
+
 TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPatterns) {
     PatternGenerator generator(20261222);
     std::size_t compared = 0;
     std::size_t skipped = 0;
-    for (int patternIndex = 0; patternIndex < 3000; ++patternIndex) {
-        const std::u16string source = generator.pattern();
-        const Flags flags{generator.below(4) == 0, generator.below(4) == 0};
-        std::vector<std::u16string> texts;
-        for (int i = 0; i < 8; ++i)
-            texts.push_back(generator.text());
-        for (const std::size_t expand : {std::size_t{0}, expandedForm}) {
-            const auto program = compiled(source, flags, expand);
-            ASSERT_NE(program, nullptr) << shown(source);
-            ASSERT_TRUE(LinearExecutor::canRun(*program)) << shown(source);
+    forEachGeneratedProgram(
+        generator, 3000, 8,
+        [&](const GeneratedCase& item, const Program& program, std::size_t expand) {
             // One executor of each kind for all texts: scratch kept between searches must not
             // leak into the next answer.
-            LinearExecutor linear(*program);
-            BacktrackingExecutor backtracking(*program);
-            for (const std::u16string& text : texts) {
+            LinearExecutor linear(program);
+            BacktrackingExecutor backtracking(program);
+            for (const std::u16string& text : item.texts) {
                 const std::size_t start =
                     generator.below(3) == 0 ? generator.below(text.size() + 1) : 0;
                 Answer expected{SearchStatus::notFound,
-                                std::vector<std::size_t>(program->slotCount(), unset)};
+                                std::vector<std::size_t>(program.slotCount(), unset)};
                 Budget budget(1'000'000);
                 expected.status = backtracking.search(text, start, budget, expected.slots);
                 if (expected.status == SearchStatus::budgetExhausted) {
@@ -386,7 +414,7 @@ TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPa
                     continue;
                 }
                 Answer answer{SearchStatus::notFound,
-                              std::vector<std::size_t>(program->slotCount(), unset)};
+                              std::vector<std::size_t>(program.slotCount(), unset)};
                 answer.status = linear.search(text, start, answer.slots);
                 if (expected.status != SearchStatus::found)
                     expected.slots.clear();
@@ -394,13 +422,11 @@ TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPa
                     answer.slots.clear();
                 ++compared;
                 ASSERT_EQ(answer, expected)
-                    << "/" << shown(source) << "/" << (flags.ignoreCase ? "i" : "")
-                    << (flags.multiline ? "m" : "") << " over \"" << shown(text) << "\" from "
-                    << start << ", expand " << expand << ": linear" << shown(answer)
-                    << ", backtracking" << shown(expected);
+                    << shown(item) << " over \"" << shown(text) << "\" from " << start
+                    << ", expand " << expand << ": linear" << shown(answer) << ", backtracking"
+                    << shown(expected);
             }
-        }
-    }
+        });
     // The check means something only when nearly every case was compared.
     EXPECT_GT(compared, 40 * skipped);
 }
@@ -412,22 +438,15 @@ TEST(LinearExecutorCrossCheck, GlobalSearchesWithLookaroundsAnswerAsTheBacktrack
     PatternGenerator generator(20270104, true);
     std::size_t compared = 0;
     std::size_t skipped = 0;
-    for (int patternIndex = 0; patternIndex < 2000; ++patternIndex) {
-        const std::u16string source = generator.pattern();
-        const Flags flags{generator.below(4) == 0, generator.below(4) == 0};
-        std::vector<std::u16string> texts;
-        for (int i = 0; i < 6; ++i)
-            texts.push_back(generator.text());
-        for (const std::size_t expand : {std::size_t{0}, expandedForm}) {
-            const auto program = compiled(source, flags, expand);
-            ASSERT_NE(program, nullptr) << shown(source);
-            ASSERT_TRUE(LinearExecutor::canRun(*program)) << shown(source);
-            LinearExecutor linear(*program);
-            BacktrackingExecutor backtracking(*program);
-            for (const std::u16string& text : texts) {
+    forEachGeneratedProgram(
+        generator, 2000, 6,
+        [&](const GeneratedCase& item, const Program& program, std::size_t expand) {
+            LinearExecutor linear(program);
+            BacktrackingExecutor backtracking(program);
+            for (const std::u16string& text : item.texts) {
                 Budget budget(1'000'000);
                 const auto expected =
-                    everyMatch(text, program->slotCount(), [&](auto in, auto start, auto slots) {
+                    everyMatch(text, program.slotCount(), [&](auto in, auto start, auto slots) {
                         return backtracking.search(in, start, budget, slots);
                     });
                 if (!expected) {
@@ -436,18 +455,15 @@ TEST(LinearExecutorCrossCheck, GlobalSearchesWithLookaroundsAnswerAsTheBacktrack
                 }
                 linear.startOperation();
                 const auto answer =
-                    everyMatch(text, program->slotCount(), [&](auto in, auto start, auto slots) {
+                    everyMatch(text, program.slotCount(), [&](auto in, auto start, auto slots) {
                         return linear.search(in, start, slots);
                     });
                 ++compared;
-                ASSERT_TRUE(answer.has_value()) << shown(source);
+                ASSERT_TRUE(answer.has_value()) << shown(item);
                 ASSERT_EQ(*answer, *expected)
-                    << "/" << shown(source) << "/" << (flags.ignoreCase ? "i" : "")
-                    << (flags.multiline ? "m" : "") << " over \"" << shown(text) << "\", expand "
-                    << expand;
+                    << shown(item) << " over \"" << shown(text) << "\", expand " << expand;
             }
-        }
-    }
+        });
     EXPECT_GT(compared, 40 * skipped);
 }
 
