@@ -1,18 +1,18 @@
 // A libFuzzer target for our own matching engine, without the component around it: each input
 // (FuzzInput.h's layout, so it shares the component's corpus) is parsed, compiled and searched
-// globally by the backtracking executor and, where it can run the program, by the linear-time
-// executor (with its DFA, with a DFA cache small enough to be cleared, without the DFA, and with
-// the DFA but without the one-pass matcher), with the loops both counted and written out, and
-// once more by the backtracking executor with one attempt at every position, which leaves out the
-// start finder; by the backtracking executor with its memo of failed states from the first step
-// and without it; and where the pattern is a choice among literals, by the literal set, with its
-// nibble scan and with its automaton alone. The backtracking executor and the first linear way
-// then search again as a new operation over the same text, as a RegExp object reuses its
-// executors, and must answer alike. The search order over the program alone runs too, where the
-// strategy starts patterns on the lazy DFA (those that must end at the text's end, or whose
-// repeats trade units) that way. Any
-// crash or sanitizer report is a finding; so are slots that contradict themselves and two executors
-// that answer differently, since each claims to give exactly ECMAScript's answer.
+// globally by the backtracking executor and, where it can run the program (lookarounds read as
+// assertions included), by the linear-time executor (with its DFA, with a DFA cache small enough to
+// be cleared, without the DFA, and with the DFA but without the one-pass matcher), with the loops
+// both counted and written out, and once more by the backtracking executor with one attempt at
+// every position, which leaves out the start finder; by the backtracking executor with its memo of
+// failed states from the first step and without it; and where the pattern is a choice among
+// literals, by the literal set, with its nibble scan and with its automaton alone. The
+// backtracking executor and the first linear way then search again as a new operation over the
+// same text, as a RegExp object reuses its executors, and must answer alike. The search order over
+// the program alone runs too, where the strategy starts patterns on the lazy DFA (those that must
+// end at the text's end, or whose repeats trade units) that way. Any crash or sanitizer report is
+// a finding; so are slots that contradict themselves and two executors that answer differently,
+// since each claims to give exactly ECMAScript's answer.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

@@ -85,6 +85,10 @@ TEST(ProbeCommandLine, ReadsTheEngineSwitches) {
                   .backtrackingBudget,
               18446744073709551615u);
     EXPECT_TRUE(probe::parseCommandLine(Arguments{"--help"}).helpWanted);
+    const probe::CommandLine linear = probe::parseCommandLine(Arguments{"--engine", "linear"});
+    EXPECT_TRUE(linear.programOnly && linear.linearFirst);
+    EXPECT_FALSE(probe::parseCommandLine(Arguments{"--engine", "linear", "--engine", "program"})
+                     .linearFirst);
 }
 
 TEST(ProbeCommandLine, LeavesOutEachEngineNamed) {

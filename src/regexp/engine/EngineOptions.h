@@ -11,6 +11,9 @@ namespace regexp::engine {
 
 struct EngineOptions {
     bool programOnly = false;  // never route to PCRE2: every pattern runs on our program
+    // With programOnly: every pattern the linear-time executor can run runs on it from the
+    // first search, without a backtracking stage before it.
+    bool linearFirst = false;
     // For a pattern PCRE2 takes that has no choice to make: our one-pass check of the start
     // finder's candidates instead of PCRE2.
     bool sequenceSearch = true;

@@ -27,9 +27,10 @@ Search::Search(SearchCache& cache, std::u16string_view subject)
       subject_(subject),
       firstStageBudget_(firstStageBudgetFor(strategy_, subject.size())),
       budget_(budgetFor(strategy_, subject.size())),
-      stage_(strategy_.literalSet() != nullptr ? Stage::literalSet
-             : strategy_.dfaFirst()            ? Stage::dfaFirst
-                                               : stageAfterDfa()) {
+      stage_(strategy_.options().linearFirst && strategy_.linearExecutorRuns() ? Stage::linear
+             : strategy_.literalSet() != nullptr                               ? Stage::literalSet
+             : strategy_.dfaFirst()                                            ? Stage::dfaFirst
+                                                                               : stageAfterDfa()) {
     cache_.startOperation();
     offsets_ = cache_.slots_.data();
 }

@@ -107,8 +107,9 @@ struct Runaway {
     std::size_t matches;  // what Node answers, where it answers at all
 };
 
-// Catastrophic backtracking on regular patterns: the search moves on to the linear-time
-// executor and answers as a backtracking matcher would, had it the time.
+// Catastrophic backtracking on patterns without backreferences, lookarounds with groups
+// included: the search moves on to the linear-time executor and answers as a backtracking
+// matcher would, had it the time.
 TEST_F(FailureTest, RunawayRegularPatternsAnswer) {
     const std::vector<Runaway> runaways = {
         {u"(a+)+b", std::u16string(40, u'a'), 0},
@@ -118,6 +119,9 @@ TEST_F(FailureTest, RunawayRegularPatternsAnswer) {
         {u"(.*a){25}", std::u16string(40, u'a'), 1},
         {u"(a|aa)+$", std::u16string(40, u'a') + u"b", 0},
         {u"(a|b)*[cd]", std::u16string(40000, u'a'), 0},
+        {u"(?=(a+)+c)", std::u16string(40, u'a') + u"bc", 0},
+        {u"(?=(a+)+b)", std::u16string(40, u'a') + u"bc", 40},
+        {u"(?<=(a+)+)b", std::u16string(40, u'a') + u"bc", 1},
     };
     for (const Runaway& runaway : runaways) {
         SCOPED_TRACE(com::toNarrow(runaway.pattern));
@@ -130,13 +134,12 @@ TEST_F(FailureTest, RunawayRegularPatternsAnswer) {
     }
 }
 
-// A runaway that needs backtracking (a backreference, a lookahead) has no linear-time way out:
-// it stops when its budget is spent, and the object goes on working.
+// A runaway that needs backtracking (a backreference) has no linear-time way out: it stops when
+// its budget is spent, and the object goes on working.
 TEST_F(FailureTest, RunawayBacktrackingStopsWithAClearMessage) {
     const std::u16string text = std::u16string(40, u'a') + u"bc";
     // Inside lookarounds, where the backtracking executor's memo of failed states does not run.
-    const std::vector<std::u16string> patterns = {u"(?=(a+)+\\1c)", u"(?=(a+)+c)",
-                                                  u"(?=(a|aa)+\\1c)"};
+    const std::vector<std::u16string> patterns = {u"(?=(a+)+\\1c)", u"(?=(a|aa)+\\1c)"};
     for (const std::u16string& pattern : patterns) {
         SCOPED_TRACE(com::toNarrow(pattern));
         auto regExp = createRegExp();

@@ -100,9 +100,11 @@ inline std::vector<Span> spansOfTableMatch(const nlohmann::json& match) {
     return spans;
 }
 
-inline std::vector<EngineCase> loadEngineCases() {
+// The engine table, or another of its form (data/lookaround-cases.json).
+inline std::vector<EngineCase> loadEngineCases(const std::string& file = ENGINE_DATA_DIR
+                                               "/engine-cases.json") {
     std::vector<EngineCase> cases;
-    for (const auto& entry : readJson(ENGINE_DATA_DIR "/engine-cases.json")) {
+    for (const auto& entry : readJson(file)) {
         EngineCase item;
         item.family = entry.at("family").get<std::string>();
         item.pattern = entry.contains("recipe")

@@ -87,6 +87,11 @@ std::u16string repeated(std::u16string_view piece, std::size_t times) {
     return text;
 }
 
+// Whether the executor must take the program: any without a backreference.
+bool linearTakes(const Program& program) {
+    return !program.hasBackreferences;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The tables computed with Node.js
 
@@ -108,10 +113,10 @@ TEST(LinearExecutorTable, AnswersTheEngineTableAsNode) {
                                                       {.expandLoopsUpTo = expand});
             if (!program)
                 continue;
-            // Only backreferences and lookaround may send a pattern back to backtracking.
-            const bool regular = !program->hasBackreferences && !program->hasLookaround;
-            EXPECT_EQ(LinearExecutor::canRun(*program), regular);
-            if (!regular)
+            // Only backreferences send a pattern back to backtracking.
+            const bool taken = linearTakes(*program);
+            EXPECT_EQ(LinearExecutor::canRun(*program), taken);
+            if (!taken)
                 continue;
             ++run;
             const Answer answer = linearAnswer(*program, item.input, item.start);
@@ -203,6 +208,56 @@ TEST(LinearExecutorTable, AnswersTheRunawayRowsAsNode) {
     expectRowsAnsweredAsNode(ENGINE_DATA_DIR "/runaway-cases.json");
 }
 
+// Lookarounds read as assertions (data/lookaround-cases.json): the executor's answer, from a
+// new executor and after a first search over another subject, must be Node's, as the
+// backtracking executor's is.
+TEST(LinearExecutorTable, AnswersTheLookaroundTableAsNode) {
+    const std::vector<EngineCase> cases =
+        testing::loadEngineCases(ENGINE_DATA_DIR "/lookaround-cases.json");
+    ASSERT_GT(cases.size(), 50u);
+    std::size_t run = 0;
+    for (const std::size_t expand : {std::size_t{0}, expandedForm}) {
+        for (const EngineCase& item : cases) {
+            SCOPED_TRACE(item.family + ": /" + shown(item.pattern) + "/ on \"" + shown(item.input) +
+                         "\" from " + std::to_string(item.start) + ", expand " +
+                         std::to_string(expand));
+            const auto program = testing::compileCase(item.pattern, item.ignoreCase, item.multiline,
+                                                      {.expandLoopsUpTo = expand});
+            ASSERT_NE(program, nullptr);
+            const Answer expected =
+                item.match ? Answer{SearchStatus::found, {}} : Answer{SearchStatus::notFound, {}};
+            const Answer backtracked = backtrackingAnswer(*program, item.input, item.start, 100000);
+            EXPECT_EQ(backtracked.status, expected.status);
+            if (item.match && backtracked.status == SearchStatus::found) {
+                EXPECT_EQ(spansOf(backtracked.slots), *item.match);
+            }
+            EXPECT_EQ(LinearExecutor::canRun(*program), linearTakes(*program));
+            if (!LinearExecutor::canRun(*program))
+                continue;
+            ++run;
+            LinearExecutor executor(*program);
+            std::vector<std::size_t> slots(program->slotCount(), unset);
+            // A search over another subject first: what the oracle found there must not stay.
+            const std::u16string other = item.input + u"ab";
+            (void)executor.search(other, 0, slots);
+            executor.startOperation();
+            const SearchStatus status = executor.search(item.input, item.start, slots);
+            EXPECT_EQ(status, expected.status);
+            if (item.match && status == SearchStatus::found) {
+                EXPECT_EQ(spansOf(slots), *item.match);
+            }
+        }
+    }
+    EXPECT_GT(run, cases.size());  // nearly every case, in both forms
+}
+
+// Lookaround patterns on which backtracking runs away (data/lookaround-runaway-cases.json): the
+// slug, date, emphasis, tag and link rules of the kinds public advisories name, and
+// catastrophic repeats inside lookaheads and lookbehinds.
+TEST(LinearExecutorTable, AnswersTheLookaroundRunawayRowsAsNode) {
+    expectRowsAnsweredAsNode(ENGINE_DATA_DIR "/lookaround-runaway-cases.json");
+}
+
 // Counted loops of tens of thousands of iterations over texts as long
 // (data/big-count-cases.json): threads that differ only in a count must not be kept apart
 // for every count, and the answer must stay exact where the count meets its bounds.
@@ -216,12 +271,14 @@ TEST(LinearExecutorTable, AnswersTheBigCountRowsAsNode) {
 // Regular patterns over a small alphabet, built from every construct the linear executor runs:
 // alternation, groups, greedy and lazy quantifiers of every form (bodies that can match empty
 // included), counts far beyond any text (as 65,535 is beyond most, at a cost a test affords),
-// counts that a long text meets in its middle, classes, anchors and word boundaries.
+// counts that a long text meets in its middle, classes, anchors and word boundaries; with
+// `lookarounds`, lookaheads and lookbehinds of both kinds too, nested, with groups inside.
 // Deterministic: a fixed seed and its own arithmetic, so every run and every platform
 // generates the same cases.
 class PatternGenerator {
   public:
-    explicit PatternGenerator(std::uint64_t seed) : state_(seed) {}
+    explicit PatternGenerator(std::uint64_t seed, bool lookarounds = false)
+        : state_(seed), lookarounds_(lookarounds) {}
 
     std::uint32_t below(std::uint32_t bound) {
         state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
@@ -267,9 +324,12 @@ class PatternGenerator {
         static const char16_t* const atoms[] = {u"a",    u"b",   u"c",   u".", u"[ab]",
                                                 u"[^a]", u"\\w", u"\\s", u"a", u"b"};
         static const char16_t* const assertions[] = {u"^", u"$", u"\\b", u"\\B"};
-        const std::uint32_t kind = below(depth >= 3 ? 6 : 10);
+        static const char16_t* const lookarounds[] = {u"(?=", u"(?!", u"(?<=", u"(?<!"};
+        const std::uint32_t kind = below(depth >= 3 ? 6 : lookarounds_ ? 12 : 10);
         if (kind == 5)
             return assertions[below(4)];  // never quantified: the grammar forbids it
+        if (kind >= 10)                   // unquantified too: a lookbehind may not be
+            return lookarounds[below(4)] + alternation(depth + 1) + u")";
         std::u16string atom;
         if (kind < 5)
             atom = atoms[below(sizeof atoms / sizeof atoms[0])];
@@ -293,31 +353,60 @@ class PatternGenerator {
     }
 
     std::uint64_t state_;
+    bool lookarounds_;
 };
+
+// One generated case: a pattern, its flags and the texts it is searched over.
+struct GeneratedCase {
+    std::u16string source;
+    Flags flags;
+    std::vector<std::u16string> texts;
+};
+
+std::string shown(const GeneratedCase& item) {
+    return "/" + shown(item.source) + "/" + (item.flags.ignoreCase ? "i" : "") +
+           (item.flags.multiline ? "m" : "");
+}
+
+// For each of `patterns` generated cases with `textCount` texts, `check(item, program, expand)`
+// with the pattern compiled with counted loops and with bounded loops written out; the
+// executor must take both programs. Stops at the first fatal failure.
+template <class Check>
+void forEachGeneratedProgram(PatternGenerator& generator, int patterns, int textCount,
+                             Check&& check) {
+    for (int patternIndex = 0; patternIndex < patterns; ++patternIndex) {
+        GeneratedCase item;
+        item.source = generator.pattern();
+        item.flags = Flags{generator.below(4) == 0, generator.below(4) == 0};
+        for (int i = 0; i < textCount; ++i)
+            item.texts.push_back(generator.text());
+        for (const std::size_t expand : {std::size_t{0}, expandedForm}) {
+            const auto program = compiled(item.source, item.flags, expand);
+            ASSERT_NE(program, nullptr) << shown(item);
+            ASSERT_TRUE(LinearExecutor::canRun(*program)) << shown(item);
+            check(item, *program, expand);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+}
 
 TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPatterns) {
     PatternGenerator generator(20261222);
     std::size_t compared = 0;
     std::size_t skipped = 0;
-    for (int patternIndex = 0; patternIndex < 3000; ++patternIndex) {
-        const std::u16string source = generator.pattern();
-        const Flags flags{generator.below(4) == 0, generator.below(4) == 0};
-        std::vector<std::u16string> texts;
-        for (int i = 0; i < 8; ++i)
-            texts.push_back(generator.text());
-        for (const std::size_t expand : {std::size_t{0}, expandedForm}) {
-            const auto program = compiled(source, flags, expand);
-            ASSERT_NE(program, nullptr) << shown(source);
-            ASSERT_TRUE(LinearExecutor::canRun(*program)) << shown(source);
+    forEachGeneratedProgram(
+        generator, 3000, 8,
+        [&](const GeneratedCase& item, const Program& program, std::size_t expand) {
             // One executor of each kind for all texts: scratch kept between searches must not
             // leak into the next answer.
-            LinearExecutor linear(*program);
-            BacktrackingExecutor backtracking(*program);
-            for (const std::u16string& text : texts) {
+            LinearExecutor linear(program);
+            BacktrackingExecutor backtracking(program);
+            for (const std::u16string& text : item.texts) {
                 const std::size_t start =
                     generator.below(3) == 0 ? generator.below(text.size() + 1) : 0;
                 Answer expected{SearchStatus::notFound,
-                                std::vector<std::size_t>(program->slotCount(), unset)};
+                                std::vector<std::size_t>(program.slotCount(), unset)};
                 Budget budget(1'000'000);
                 expected.status = backtracking.search(text, start, budget, expected.slots);
                 if (expected.status == SearchStatus::budgetExhausted) {
@@ -325,7 +414,7 @@ TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPa
                     continue;
                 }
                 Answer answer{SearchStatus::notFound,
-                              std::vector<std::size_t>(program->slotCount(), unset)};
+                              std::vector<std::size_t>(program.slotCount(), unset)};
                 answer.status = linear.search(text, start, answer.slots);
                 if (expected.status != SearchStatus::found)
                     expected.slots.clear();
@@ -333,14 +422,48 @@ TEST(LinearExecutorCrossCheck, AnswersAsTheBacktrackingExecutorOnRandomRegularPa
                     answer.slots.clear();
                 ++compared;
                 ASSERT_EQ(answer, expected)
-                    << "/" << shown(source) << "/" << (flags.ignoreCase ? "i" : "")
-                    << (flags.multiline ? "m" : "") << " over \"" << shown(text) << "\" from "
-                    << start << ", expand " << expand << ": linear" << shown(answer)
-                    << ", backtracking" << shown(expected);
+                    << shown(item) << " over \"" << shown(text) << "\" from " << start
+                    << ", expand " << expand << ": linear" << shown(answer) << ", backtracking"
+                    << shown(expected);
             }
-        }
-    }
+        });
     // The check means something only when nearly every case was compared.
+    EXPECT_GT(compared, 40 * skipped);
+}
+
+// Lookarounds among the regular constructs, each pattern searched globally over each text by
+// one executor of each kind: the oracle's passes over a subject serve its later searches, and
+// groups inside positive lookarounds are found where the match passed them.
+TEST(LinearExecutorCrossCheck, GlobalSearchesWithLookaroundsAnswerAsTheBacktrackingExecutor) {
+    PatternGenerator generator(20270104, true);
+    std::size_t compared = 0;
+    std::size_t skipped = 0;
+    forEachGeneratedProgram(
+        generator, 2000, 6,
+        [&](const GeneratedCase& item, const Program& program, std::size_t expand) {
+            LinearExecutor linear(program);
+            BacktrackingExecutor backtracking(program);
+            for (const std::u16string& text : item.texts) {
+                Budget budget(1'000'000);
+                const auto expected =
+                    everyMatch(text, program.slotCount(), [&](auto in, auto start, auto slots) {
+                        return backtracking.search(in, start, budget, slots);
+                    });
+                if (!expected) {
+                    ++skipped;
+                    continue;
+                }
+                linear.startOperation();
+                const auto answer =
+                    everyMatch(text, program.slotCount(), [&](auto in, auto start, auto slots) {
+                        return linear.search(in, start, slots);
+                    });
+                ++compared;
+                ASSERT_TRUE(answer.has_value()) << shown(item);
+                ASSERT_EQ(*answer, *expected)
+                    << shown(item) << " over \"" << shown(text) << "\", expand " << expand;
+            }
+        });
     EXPECT_GT(compared, 40 * skipped);
 }
 
@@ -484,12 +607,21 @@ TEST(LinearExecutorCrossCheck, LoopsWithEmptyWaysAmongOthersAnswerAsTheBacktrack
 // ---------------------------------------------------------------------------------------------
 // The executor's own limits
 
-TEST(LinearExecutorLimits, RefusesBackreferencesAndLookaround) {
+// Backreferences are not the executor's, inside a lookaround too; lookarounds are, with groups
+// inside or not.
+TEST(LinearExecutorLimits, RefusesBackreferencesOnly) {
     for (const std::u16string_view source :
-         {u"(a)\\1", u"(?=a)a", u"(?!a)b", u"(?<=a)b", u"(?<!a)b", u"(?<n>a)\\k<n>"}) {
+         {u"(a)\\1", u"(?<n>a)\\k<n>", u"(?!(a)\\1)b", u"(?<=(a)\\1)b"}) {
         const auto program = compiled(source, {}, 0);
         ASSERT_NE(program, nullptr) << shown(source);
         EXPECT_FALSE(LinearExecutor::canRun(*program)) << shown(source);
+    }
+    for (const std::u16string_view source :
+         {u"(?=a)a", u"(?!a)b", u"(?<=a)b", u"(?<!a)b", u"(?!(a))b", u"(?<!(a)|(b))c",
+          u"(?!(?=(a)))b", u"(a)(?=b)", u"(?=(a))a", u"(?<=(a))b", u"(?=a(?<=(a)))a"}) {
+        const auto program = compiled(source, {}, 0);
+        ASSERT_NE(program, nullptr) << shown(source);
+        EXPECT_TRUE(LinearExecutor::canRun(*program)) << shown(source);
     }
 }
 

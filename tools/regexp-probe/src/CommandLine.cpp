@@ -57,23 +57,27 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
                     "--without takes sequence, anchored, dfa, one-pass, relaxed-plan, dfa-first, "
                     "pcre2-hand-over, literal-set or memo, not \"" +
                     std::string(value) + "\"");
-        } else if (value == "program") {
+        } else if (value == "program" || value == "linear") {
             commandLine.programOnly = true;
+            commandLine.linearFirst = value == "linear";
         } else if (value == "auto") {
             commandLine.programOnly = false;
+            commandLine.linearFirst = false;
         } else {
-            throw UsageError("--engine takes \"program\" or \"auto\", not \"" + std::string(value) +
-                             "\"");
+            throw UsageError("--engine takes \"program\", \"linear\" or \"auto\", not \"" +
+                             std::string(value) + "\"");
         }
     }
     return commandLine;
 }
 
 std::string usageText() {
-    return "usage: regexp-probe [--engine auto|program] [--backtracking-budget N]\n"
+    return "usage: regexp-probe [--engine auto|program|linear] [--backtracking-budget N]\n"
            "                    [--without ENGINE]... [--help]\n"
            "  reads one JSON request per line on standard input, answers one JSON line each\n"
            "  --engine program          every pattern runs on our program, none on PCRE2\n"
+           "  --engine linear           every pattern runs on our program, on the linear-time\n"
+           "                            executor from the start wherever it can run it\n"
            "  --engine auto             patterns are routed as in the program (the default)\n"
            "  --backtracking-budget N   each operation's backtracking budget is N steps, so\n"
            "                            regular patterns go on to the linear-time executor\n"

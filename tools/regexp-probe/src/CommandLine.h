@@ -13,7 +13,8 @@
 namespace probe {
 
 struct CommandLine {
-    bool programOnly = false;                         // --engine program
+    bool programOnly = false;                         // --engine program (or linear)
+    bool linearFirst = false;                         // --engine linear
     std::optional<std::uint64_t> backtrackingBudget;  // --backtracking-budget N
     // --without NAME (repeated): the engines left out, each on by default.
     bool sequenceSearch = true;  // --without sequence

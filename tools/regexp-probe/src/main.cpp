@@ -24,6 +24,7 @@ constexpr int usageExitCode = 2;
 regexp::EngineOptions engineOptionsOf(const probe::CommandLine& commandLine) {
     regexp::EngineOptions options;
     options.programOnly = commandLine.programOnly;
+    options.linearFirst = commandLine.linearFirst;
     options.backtrackingBudget = commandLine.backtrackingBudget;
     options.sequenceSearch = commandLine.sequenceSearch;
     options.anchoredPcre2 = commandLine.anchoredPcre2;

@@ -26,6 +26,8 @@
 #include "regexp/engine/backtracking/DeadKeyMemo.h"
 #include "regexp/engine/dfa/LazyDfa.h"
 #include "regexp/engine/linear/LinearPlan.h"
+#include "regexp/engine/linear/LookaroundOracle.h"
+#include "regexp/engine/linear/SeparatedLookarounds.h"
 #include "regexp/engine/onepass/OnePassMatcher.h"
 #include "regexp/engine/program/Assertions.h"
 
@@ -83,8 +85,12 @@ namespace {
 
 class Simulation {
   public:
+    // `lookarounds`: the separated program's, where a lookaround keeps groups; `reversed`: the
+    // subject is the real one reversed, so the oracle is asked at mirrored positions.
     Simulation(const Program& program, const Plan& plan, Scratch& scratch, StartFinder& finder,
-               std::size_t memoryBytes, std::u16string_view subject)
+               std::size_t memoryBytes, std::u16string_view subject,
+               const LookaroundOracle* oracle = nullptr,
+               const std::vector<Lookaround>* lookarounds = nullptr, bool reversed = false)
         : code_(program.instructions),
           classes_(program.classes),
           dispatches_(program.dispatches),
@@ -94,7 +100,10 @@ class Simulation {
           memoryBytes_(memoryBytes),
           subject_(subject),
           slotCount_(program.slotCount()),
-          minimumLength_(program.minimumLength) {}
+          minimumLength_(program.minimumLength),
+          oracle_(oracle),
+          lookarounds_(lookarounds),
+          reversed_(reversed) {}
 
     // Anchored: only a match that starts at `start`; no thread goes on past `stopAt`.
     SearchStatus run(std::size_t start, std::span<std::size_t> slots, bool anchored = false,
@@ -176,6 +185,8 @@ class Simulation {
                                        std::size_t position);
     [[gnu::always_inline]] Follow clearSlots(Path& path, const Instruction& instruction);
     [[gnu::always_inline]] Follow loopInit(Path& path);
+    [[gnu::always_inline]] Follow lookaround(Path& path, const Instruction& instruction,
+                                             std::size_t position);
     [[gnu::always_inline]] Follow loopBranch(Path& path, const Instruction& instruction,
                                              std::size_t position);
     [[gnu::always_inline]] Follow loopEnd(Path& path, const Instruction& instruction,
@@ -197,6 +208,9 @@ class Simulation {
     std::u16string_view subject_;
     std::size_t slotCount_;
     std::size_t minimumLength_;
+    const LookaroundOracle* oracle_;  // answers the separated lookarounds (null: none)
+    const std::vector<Lookaround>* lookarounds_;
+    bool reversed_;
     bool anyMatchSuffices_ = false;
     DeadKeyMemo* memo_ = nullptr;  // in use for this run, or null
     bool partial_ = false;         // the thread being followed may not go every way (a resumed one)
@@ -578,6 +592,9 @@ inline bool Simulation::follow(std::vector<Thread>& list, Path path, std::size_t
             case Opcode::loopEnd:
                 next = loopEnd(path, instruction, position);
                 break;
+            case Opcode::lookStart:
+                next = lookaround(path, instruction, position);
+                break;
             default:
                 next = assertionHolds(instruction.opcode, subject_, position) ? Follow::goOn
                                                                               : Follow::fails;
@@ -667,6 +684,29 @@ inline Simulation::Follow Simulation::clearSlots(Path& path, const Instruction& 
         std::fill(block(path.block) + instruction.a, block(path.block) + instruction.b, unset);
     }
     ++path.pc;
+    return Follow::goOn;
+}
+
+// A separated lookaround, as its oracle answers. A positive one with groups marks them as
+// passed here (passedLookaround); they are found once the match is known.
+inline Simulation::Follow Simulation::lookaround(Path& path, const Instruction& instruction,
+                                                 std::size_t position) {
+    const std::size_t at = reversed_ ? subject_.size() - position : position;
+    ++path.pc;
+    if (oracle_->holds(instruction.a, at) == instruction.negated)
+        return Follow::fails;
+    if (lookarounds_ == nullptr || !keepsGroups((*lookarounds_)[instruction.a]))
+        return Follow::goOn;
+    const Lookaround& passed = (*lookarounds_)[instruction.a];
+    path.block = writable(path.block);
+    if (path.block == noBlock)
+        return Follow::outOfMemory;
+    std::size_t* slots = block(path.block);
+    for (std::uint32_t group = passed.firstGroup; group < passed.firstGroup + passed.groupCount;
+         ++group) {
+        slots[2 * group] = passedLookaround | at;
+        slots[2 * group + 1] = instruction.a;
+    }
     return Follow::goOn;
 }
 
@@ -936,7 +976,13 @@ SearchStatus Simulation::steps(std::size_t start, std::span<std::size_t> slots, 
 // ---------------------------------------------------------------------------------------------
 
 bool LinearExecutor::canRun(const Program& program) noexcept {
-    return linear::makePlan(program, {}) != nullptr;
+    if (!program.hasLookaround)
+        return linear::makePlan(program, {}) != nullptr;
+    try {
+        return learn(program) != nullptr;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 LinearExecutor::Plans::~Plans() = default;
@@ -945,7 +991,23 @@ std::shared_ptr<const LinearExecutor::Plans> LinearExecutor::learn(
     const Program& program, std::size_t memoryBytes, bool relaxedPlan,
     std::shared_ptr<const StartFinder::Facts> starts) {
     auto plans = std::make_shared<Plans>();
-    plans->plan = linear::makePlan(program, {.memoryBytes = memoryBytes});
+    const Program* running = &program;
+    if (program.hasLookaround) {
+        plans->lookarounds = linear::separateLookarounds(program);
+        if (!plans->lookarounds)
+            return nullptr;
+        plans->oracle = linear::LookaroundOracle::learn(plans->lookarounds, memoryBytes);
+        if (!plans->oracle)
+            return nullptr;
+        running = &plans->lookarounds->main;
+        for (const auto& body : plans->lookarounds->bodies) {
+            plans->bodyPlans.push_back(
+                body ? linear::makePlan(*body, {.memoryBytes = memoryBytes / 8}) : nullptr);
+            if (body && !plans->bodyPlans.back())
+                return nullptr;
+        }
+    }
+    plans->plan = linear::makePlan(*running, {.memoryBytes = memoryBytes});
     if (!plans->plan)
         return nullptr;
     plans->memoryBytes = memoryBytes;
@@ -955,7 +1017,7 @@ std::shared_ptr<const LinearExecutor::Plans> LinearExecutor::learn(
     if (plans->plan->hasBigKeys && relaxedPlan) {
         plans->relaxedMemoryBytes = memoryBytes / 8;
         plans->relaxed = linear::makePlan(
-            program, {.memoryBytes = plans->relaxedMemoryBytes, .relaxLoops = true});
+            *running, {.memoryBytes = plans->relaxedMemoryBytes, .relaxLoops = true});
     }
     plans->starts = starts ? std::move(starts) : StartFinder::learn(program);
     return plans;
@@ -986,8 +1048,16 @@ LinearExecutor::LinearExecutor(const Program& program, std::shared_ptr<const Pla
                                DfaOptions dfaOptions)
     : program_(program),
       plans_(std::move(plans)),
+      running_(plans_ && plans_->lookarounds ? plans_->lookarounds->main : program),
+      lookaroundsWithGroups_(plans_ && !plans_->bodyPlans.empty() &&
+                                     std::any_of(plans_->bodyPlans.begin(), plans_->bodyPlans.end(),
+                                                 [](const auto& plan) { return plan != nullptr; })
+                                 ? &plans_->lookarounds->lookarounds
+                                 : nullptr),
       memoryBytes_(plans_ ? plans_->memoryBytes : defaultMemoryBytes),
       finder_(plans_ ? plans_->starts : StartFinder::learn(program)) {
+    if (plans_ && plans_->oracle)
+        oracle_ = std::make_unique<linear::LookaroundOracle>(plans_->oracle);
     if (!plans_ || !dfaOptions.enabled)
         return;
     const Plans::Automata& automata = plans_->automata(program);
@@ -1004,6 +1074,9 @@ LinearExecutor::LinearExecutor(const Program& program, std::shared_ptr<const Pla
 
 void LinearExecutor::startOperation() noexcept {
     finder_.forget();
+    if (oracle_)
+        oracle_->forget();
+    reversedOf_ = nullptr;
     if (dfa_)
         dfa_->startOperation();
 }
@@ -1044,8 +1117,9 @@ SearchStatus LinearExecutor::simulate(std::u16string_view subject, const dfa::Ma
     if (!scratch_)
         scratch_ = std::make_unique<linear::Scratch>();
     dfa_->noteSimulated(bounds.end - bounds.begin);
-    linear::Simulation simulation(program_, *plans_->plan, *scratch_, finder_,
-                                  memoryBytes_ - plans_->relaxedMemoryBytes, subject);
+    linear::Simulation simulation(running_, *plans_->plan, *scratch_, finder_,
+                                  memoryBytes_ - plans_->relaxedMemoryBytes, subject,
+                                  oracle_.get());
     return simulation.run(bounds.begin, slots, bounds.exact, bounds.end);
 }
 
@@ -1074,6 +1148,64 @@ inline std::optional<SearchStatus> LinearExecutor::searchWithDfa(std::u16string_
     return simulate(subject, bounds, slots);
 }
 
+// The groups of the positive lookarounds the match passed: each such lookaround's body, run
+// anchored where the match passed it (a lookbehind's over the subject reversed), gives them as
+// the backtracking matcher would, since a lookaround keeps the first way its body matches. A
+// body may pass lookarounds of its own, whose groups are found in turn.
+SearchStatus LinearExecutor::findLookaroundGroups(std::u16string_view subject,
+                                                  std::span<std::size_t> slots) {
+    const linear::SeparatedLookarounds& separated = *plans_->lookarounds;
+    const std::size_t length = subject.size();
+    const std::size_t slotCount = std::min(slots.size(), program_.slotCount());
+    auto passedAt = [&](std::size_t slot) {
+        return slots[slot] != unset && (slots[slot] & linear::passedLookaround) != 0;
+    };
+    for (std::size_t slot = 2; slot + 1 < slotCount;) {
+        if (!passedAt(slot)) {
+            slot += 2;
+            continue;
+        }
+        const auto index = static_cast<std::uint32_t>(slots[slot + 1]);
+        const std::size_t position = slots[slot] & ~linear::passedLookaround;
+        const Lookaround& lookaround = separated.lookarounds[index];
+        const Program& body = *separated.bodies[index];
+        const bool reversed = lookaround.behind;
+        if (bodyScratch_.size() <= index)
+            bodyScratch_.resize(index + 1);
+        if (!bodyScratch_[index])
+            bodyScratch_[index] = std::make_unique<linear::Scratch>();
+        if (reversed && (reversedOf_ != subject.data() || reversed_.size() != length)) {
+            reversed_.assign(subject.rbegin(), subject.rend());
+            reversedOf_ = subject.data();
+        }
+        const std::u16string_view text = reversed ? std::u16string_view(reversed_) : subject;
+        // Anchored, the start finder is not asked; bounded by the text's end, the run records
+        // nothing for later runs (its starts need not grow).
+        linear::Simulation simulation(body, *plans_->bodyPlans[index], *bodyScratch_[index],
+                                      finder_, memoryBytes_ / 8, text, oracle_.get(),
+                                      lookaroundsWithGroups_, reversed);
+        bodySlots_.assign(body.slotCount(), unset);
+        const SearchStatus status =
+            simulation.run(reversed ? length - position : position, bodySlots_, true, length);
+        if (status != SearchStatus::found)
+            return SearchStatus::memoryExhausted;  // the oracle found a way: memory ran out
+        for (std::uint32_t group = lookaround.firstGroup;
+             group < lookaround.firstGroup + lookaround.groupCount; ++group) {
+            std::size_t start = bodySlots_[2 * group];
+            std::size_t end = bodySlots_[2 * group + 1];
+            if (reversed && start != unset && (start & linear::passedLookaround) == 0) {
+                start = length - start;
+                end = length - end;
+            }
+            if (2 * group + 1 < slotCount) {
+                slots[2 * group] = start;
+                slots[2 * group + 1] = end;
+            }
+        }
+    }
+    return SearchStatus::found;
+}
+
 SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t start,
                                     std::span<std::size_t> slots) {
     assert(plans_ && "search of a program canRun refuses");
@@ -1082,24 +1214,33 @@ SearchStatus LinearExecutor::search(std::u16string_view subject, std::size_t sta
     const linear::Plan& plan = *plans_->plan;
     const std::size_t relaxedMemoryBytes = plans_->relaxedMemoryBytes;
     try {
+        // The lookarounds' passes take an eighth of the memory bound.
+        if (oracle_ && !oracle_->prepare(subject, start, memoryBytes_ / 8))
+            return SearchStatus::memoryExhausted;
         if (const std::optional<SearchStatus> status = searchWithDfa(subject, start, slots))
             return *status;
         if (plans_->relaxed) {
             if (!relaxedScratch_)
                 relaxedScratch_ = std::make_unique<linear::Scratch>();
-            linear::Simulation relaxed(program_, *plans_->relaxed, *relaxedScratch_, finder_,
-                                       relaxedMemoryBytes, subject);
+            linear::Simulation relaxed(running_, *plans_->relaxed, *relaxedScratch_, finder_,
+                                       relaxedMemoryBytes, subject, oracle_.get());
             if (relaxed.findAnyMatch(start) == SearchStatus::notFound)
                 return SearchStatus::notFound;
         }
         if (!scratch_)
             scratch_ = std::make_unique<linear::Scratch>();
-        linear::Simulation simulation(program_, plan, *scratch_, finder_,
-                                      memoryBytes_ - relaxedMemoryBytes, subject);
-        return simulation.run(start, slots);
+        linear::Simulation simulation(running_, plan, *scratch_, finder_,
+                                      memoryBytes_ - relaxedMemoryBytes, subject, oracle_.get(),
+                                      lookaroundsWithGroups_);
+        const SearchStatus status = simulation.run(start, slots);
+        if (status != SearchStatus::found || lookaroundsWithGroups_ == nullptr)
+            return status;
+        return findLookaroundGroups(subject, slots);
     } catch (const std::bad_alloc&) {
         scratch_.reset();
         relaxedScratch_.reset();
+        if (oracle_)
+            oracle_->forget();
         return SearchStatus::memoryExhausted;
     }
 }

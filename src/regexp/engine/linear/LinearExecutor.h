@@ -1,10 +1,13 @@
 // Runs a Program without backtracking: a simulation of the program's automaton with its
 // threads in priority order, so that its answer (the match and every group) is exactly the
 // backtracking one, in time linear in the subject's length. Only for programs without
-// backreferences and lookaround (Program::hasBackreferences, hasLookaround). Memory for the
-// thread lists is bounded. For most such programs a lazily built DFA first finds where the match
-// lies, or that there is none, so the simulation runs over the match alone (or, where one thread
-// at most lives after each unit, a one-pass matcher finds the groups). What it learns of the
+// backreferences (Program::hasBackreferences); a lookaround is a position assertion an oracle
+// answers, from one pass of its body over the subject (LookaroundOracle.h), and the groups of a
+// positive one are found once the match is known, by its body run where the match passed it.
+// Memory for the thread lists is bounded. For most programs without lookarounds a lazily built
+// DFA first finds where the match lies, or that there is none, so the simulation runs over the
+// match alone (or, where one thread at most lives after each unit, a one-pass matcher finds the
+// groups). What it learns of the
 // program once (Plans) is immutable and may be shared by many executors; an executor keeps its
 // thread lists and the DFA's state cache between searches and operations. It borrows the
 // program, which must outlive it.
@@ -30,6 +33,9 @@ namespace linear {
 struct Plan;
 struct Scratch;
 class OnePassMatcher;
+class LookaroundOracle;
+struct LookaroundFacts;
+struct SeparatedLookarounds;
 }  // namespace linear
 namespace dfa {
 class LazyDfa;
@@ -120,9 +126,23 @@ class LinearExecutor {
         std::u16string_view subject, std::size_t start, std::span<std::size_t> slots);
     [[nodiscard]] SearchStatus simulate(std::u16string_view subject, const dfa::MatchBounds& bounds,
                                         std::span<std::size_t> slots);
+    [[nodiscard]] SearchStatus findLookaroundGroups(std::u16string_view subject,
+                                                    std::span<std::size_t> slots);
 
     const Program& program_;
     std::shared_ptr<const Plans> plans_;  // null when it cannot run the program
+    // What the simulation runs: the program, or with lookarounds its separated main program.
+    const Program& running_;
+    // The separated lookarounds, where some positive one keeps groups (else null).
+    const std::vector<Lookaround>* lookaroundsWithGroups_;
+    // Where the lookarounds hold in the current subject (null: the program has none).
+    std::unique_ptr<linear::LookaroundOracle> oracle_;
+    // For the groups of positive lookarounds: per lookaround, its body's thread lists; the
+    // subject reversed, for lookbehinds' bodies, and the subject it was made of; a body's slots.
+    std::vector<std::unique_ptr<linear::Scratch>> bodyScratch_;
+    std::u16string reversed_;
+    const char16_t* reversedOf_ = nullptr;
+    std::vector<std::size_t> bodySlots_;
     std::size_t memoryBytes_;
     StartFinder finder_;  // where threads start
     // The thread lists, state pool and visit marks it keeps between searches, for the plan and
@@ -147,6 +167,12 @@ struct LinearExecutor::Plans {
     std::size_t memoryBytes = 0;
     std::size_t relaxedMemoryBytes = 0;
     std::shared_ptr<const StartFinder::Facts> starts;
+    // For a program with lookarounds: the program they were cut out of, which the plans are
+    // of, and the oracle's facts (both null without lookarounds).
+    std::shared_ptr<const linear::SeparatedLookarounds> lookarounds;
+    std::shared_ptr<const linear::LookaroundFacts> oracle;
+    // Per lookaround, the plan of its body where it keeps groups (SeparatedLookarounds::bodies).
+    std::vector<std::unique_ptr<const linear::Plan>> bodyPlans;
 
     // The lazy DFA's tables and the one-pass matcher, over one unit partition of the program:
     // built on the first executor's need (they cost the most to learn, and many operations

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "regexp/engine/linear/SeparatedLookarounds.h"
 #include "regexp/engine/program/ProgramWalk.h"
 
 namespace regexp::engine::linear {
@@ -31,8 +32,9 @@ constexpr std::uint64_t nullableWorkLimit = 4'000'000;
 constexpr std::uint64_t unreachableLength = std::uint64_t{1} << 62;
 
 // Follows every edge from instruction 0, giving each instruction the loop whose body holds it.
-// False when the program is not one this executor can run exactly: backreferences, lookaround,
-// a loop entered other than through its loopInit, or one instruction in two loop contexts.
+// False when the program is not one this executor can run exactly: backreferences, lookaround
+// bodies (a separated lookaround is an assertion), a loop entered other than through its
+// loopInit, or one instruction in two loop contexts.
 bool assignContexts(const Program& program, Plan& plan) {
     const auto& code = program.instructions;
     const std::size_t size = code.size();
@@ -151,8 +153,14 @@ bool assignContexts(const Program& program, Plan& plan) {
                 break;
             case Opcode::match:
                 break;
-            case Opcode::backreference:
             case Opcode::lookStart:
+                // A lookaround whose body was cut out (SeparatedLookarounds.h) is an assertion
+                // the oracle answers; a whole one is not the simulation's.
+                if (!isSeparatedLookaround(instruction, pc))
+                    sound = false;
+                reach(pc + 1, context, false);
+                break;
+            case Opcode::backreference:
             case Opcode::lookEnd:
                 sound = false;
                 break;
@@ -309,6 +317,7 @@ bool reachesEndUnconsumed(const Program& program, const Plan& plan, std::uint32_
             case Opcode::lineEnd:
             case Opcode::wordBoundary:
             case Opcode::notWordBoundary:
+            case Opcode::lookStart:  // a separated lookaround: an assertion too
                 if (!certainly)
                     walk.push(pc + 1);
                 break;
@@ -732,7 +741,7 @@ void assignKeys(const Program& program, Plan& plan, std::size_t memoryBytes) {
 }  // namespace
 
 std::unique_ptr<const Plan> makePlan(const Program& program, const PlanOptions& options) noexcept {
-    if (program.hasBackreferences || program.hasLookaround)
+    if (program.hasBackreferences)
         return nullptr;
     if (program.instructions.size() >= unknownContext)
         return nullptr;

@@ -121,8 +121,9 @@ struct PlanOptions {
     bool relaxLoops = false;
 };
 
-// The plan for `program`, or null when the executor cannot run it exactly (backreferences,
-// lookaround, a program not structured as the compiler writes loops) or memory runs out.
+// The plan for `program`, or null when the executor cannot run it exactly (backreferences, a
+// lookaround whose body is still in the program, a program not structured as the compiler writes
+// loops) or memory runs out.
 [[nodiscard]] std::unique_ptr<const Plan> makePlan(const Program& program,
                                                    const PlanOptions& options) noexcept;
 

@@ -179,6 +179,7 @@ class Compiler {
 
     std::unique_ptr<Program> run() {
         program_ = std::make_unique<Program>();
+        code_ = &program_->instructions;
         program_->groupCount = pattern_.groupCount;
         program_->ignoreCase = pattern_.ignoreCase;
         program_->minimumLength = minimumLengths_[pattern_.root];
@@ -186,16 +187,55 @@ class Compiler {
         while (!frames_.empty())
             advance(frames_.back());
         emit({.opcode = Opcode::match});
+        compileMirrors();
         return std::move(program_);
     }
 
   private:
+    // Each lookaround's body once more, the other way, into Program::mirrors; a lookaround met
+    // there for the first time joins the queue. A mirror holds the lookarounds nested in its
+    // body whole, so deep nesting would copy each inner body once per enclosing one: past a few
+    // times the program's size, no mirror is kept (the linear-time executor then leaves the
+    // program to backtracking).
+    void compileMirrors() {
+        code_ = &program_->mirrors;
+        const std::size_t bound = 4 * program_->instructions.size() + 4096;
+        for (std::size_t index = 0; index < mirrorQueue_.size(); ++index) {
+            const Node& node = nodeAt(mirrorQueue_[index]);
+            program_->lookarounds[index].mirrorStart = here();
+            frames_.push_back({node.children.front(), node.kind != NodeKind::lookbehind});
+            while (!frames_.empty())
+                advance(frames_.back());
+            emit({.opcode = Opcode::match});
+            if (program_->mirrors.size() > bound) {
+                program_->mirrors.clear();
+                for (Lookaround& lookaround : program_->lookarounds)
+                    lookaround.mirrorStart = 0;
+                break;
+            }
+        }
+        code_ = &program_->instructions;
+    }
+
+    std::uint32_t lookaroundIndex(NodeIndex index, const Node& node) {
+        const auto [found, added] = lookaroundOf_.try_emplace(
+            index, static_cast<std::uint32_t>(program_->lookarounds.size()));
+        if (added) {
+            program_->lookarounds.push_back({.behind = node.kind == NodeKind::lookbehind,
+                                             .negated = node.negated,
+                                             .firstGroup = node.firstGroup,
+                                             .groupCount = node.groupCount});
+            mirrorQueue_.push_back(index);
+        }
+        return found->second;
+    }
+
     static constexpr std::uint32_t noClass = std::numeric_limits<std::uint32_t>::max();
     static constexpr std::uint32_t noTable = std::numeric_limits<std::uint32_t>::max();
     static constexpr NodeIndex noNode = std::numeric_limits<NodeIndex>::max();
 
     std::uint32_t here() const { return static_cast<std::uint32_t>(code().size()); }
-    std::vector<Instruction>& code() const { return program_->instructions; }
+    std::vector<Instruction>& code() const { return *code_; }
     std::uint32_t emit(const Instruction& instruction) {
         code().push_back(instruction);
         return here() - 1;
@@ -287,8 +327,10 @@ class Compiler {
             case NodeKind::lookbehind: {
                 const bool behind = node.kind == NodeKind::lookbehind;
                 if (stage == 0) {
-                    top.start = emit(
-                        {.opcode = Opcode::lookStart, .negated = node.negated, .behind = behind});
+                    top.start = emit({.opcode = Opcode::lookStart,
+                                      .negated = node.negated,
+                                      .behind = behind,
+                                      .a = lookaroundIndex(top.node, node)});
                     program_->hasLookaround = true;
                     enter(node.children.front(), behind);
                 } else {
@@ -910,6 +952,9 @@ class Compiler {
     std::size_t factoringWork_ = 0;  // alternatives and terms copied by factoring so far
     std::vector<NodeIndex> firstUnitsPending_;
     std::unique_ptr<Program> program_;
+    std::vector<Instruction>* code_ = nullptr;  // the program's instructions, or its mirrors
+    std::unordered_map<NodeIndex, std::uint32_t> lookaroundOf_;  // node: Program::lookarounds
+    std::vector<NodeIndex> mirrorQueue_;  // per lookaround: its node, whose mirror is due
     std::vector<Frame> frames_;
     std::vector<std::uint32_t> pendingJumps_;  // alternatives' jumps to their alternation's end
     std::vector<std::uint32_t> lastSplit_;     // each open alternation's latest split

@@ -53,9 +53,10 @@ enum class Opcode : std::uint8_t {
     loopBranch,
     loopEnd,
     // Lookaround: the body runs from the next instruction (backward for a lookbehind) up to its
-    // lookEnd; `b` is the instruction after that lookEnd. A lookaround is atomic: the first way
-    // its body matches is kept, captures included, and is never retried. Negated: the thread
-    // goes on only when the body cannot match, with the body's captures unset.
+    // lookEnd; `b` is the instruction after that lookEnd, `a` the lookaround's entry in
+    // Program::lookarounds. A lookaround is atomic: the first way its body matches is kept,
+    // captures included, and is never retried. Negated: the thread goes on only when the body
+    // cannot match, with the body's captures unset.
     lookStart,
     lookEnd,
     match,
@@ -149,15 +150,33 @@ struct DispatchTable {
     [[nodiscard]] List highListFor(char16_t unit) const noexcept;
 };
 
+// One lookaround of the pattern (every copy of it in the program shares the entry): its body
+// compiled to run the other way, from `mirrorStart` in Program::mirrors to a match, so that one
+// pass over the subject in that direction tells where the body can match (the linear-time
+// executor's oracle: a lookahead's body read right to left from every end it may have).
+struct Lookaround {
+    std::uint32_t mirrorStart = 0;
+    bool behind = false;  // a lookbehind: its mirror runs forward
+    bool negated = false;
+    // The capturing groups inside its body: [firstGroup, firstGroup + groupCount).
+    std::uint32_t firstGroup = 0;
+    std::uint32_t groupCount = 0;
+};
+
 struct Program {
     std::vector<Instruction> instructions;  // execution starts at 0 and ends at a match
+    std::vector<Lookaround> lookarounds;
+    // The lookarounds' mirrored bodies, each ending in a match; their lookStart instructions
+    // are the program's own kind, over Program::lookarounds. Only the linear-time executor
+    // reads them. Empty where they would have been too big (lookarounds nested deep).
+    std::vector<Instruction> mirrors;
     std::vector<UnitClass> classes;
     std::vector<DispatchTable> dispatches;
     std::uint32_t groupCount = 0;    // capturing groups; slots = 2 * (groupCount + 1)
     std::uint32_t loopCount = 0;     // counted loops; registers = 2 * loopCount
     bool ignoreCase = false;         // how backreferences compare
     bool hasBackreferences = false;  // the linear executor runs only programs without these
-    bool hasLookaround = false;      // and without these
+    bool hasLookaround = false;      // the lazy DFA and one-pass matcher, without these
     // The fewest units any match consumes (lookarounds and backreferences count as none), so
     // no match starts within this many units of the subject's end.
     std::size_t minimumLength = 0;

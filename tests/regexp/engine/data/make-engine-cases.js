@@ -4,8 +4,7 @@
 // Any of our executors that runs the pattern must give exactly this answer.
 // Run by hand after changing the list: node tests/regexp/engine/data/make-engine-cases.js
 'use strict';
-const fs = require('fs');
-const path = require('path');
+const {firstMatches, offsets, writeTable} = require('./node-answers.js');
 
 // [pattern, flags, input, start]; flags are '' | 'i' | 'm' | 'im'; start defaults to 0.
 const families = {
@@ -429,41 +428,10 @@ const recipeCases = [
     ['evenWords', 100000, '', 'lhnsj aaaab'],
 ];
 
-function encode(text) {
-    // Well-formed text is written as a string; text with a lone surrogate as its code units.
-    return text.isWellFormed() ? text : Array.from({length: text.length}, (_, i) => text.charCodeAt(i));
-}
-
-const out = [];
-for (const [family, cases] of Object.entries(families)) {
-    for (const [pattern, flags, input, start = 0] of cases) {
-        const re = new RegExp(pattern, flags + 'gd');
-        re.lastIndex = start;
-        const m = re.exec(input);
-        out.push({
-            family,
-            pattern: encode(pattern),
-            flags,
-            input: encode(input),
-            start,
-            match: m === null ? null : m.indices.map(span => span === undefined ? null : span),
-        });
-    }
-}
-
+const out = firstMatches(families);
 for (const [recipe, count, flags, input] of recipeCases) {
     const re = new RegExp(recipes[recipe](count), flags + 'gd');
-    const m = re.exec(input);
-    out.push({
-        family: 'built by a recipe',
-        recipe,
-        count,
-        flags,
-        input,
-        start: 0,
-        match: m === null ? null : m.indices.map(span => span === undefined ? null : span),
-    });
+    out.push({family: 'built by a recipe', recipe, count, flags, input, start: 0, match: offsets(re.exec(input))});
 }
-
-fs.writeFileSync(path.join(__dirname, 'engine-cases.json'), '[\n' + out.map(c => JSON.stringify(c)).join(',\n') + '\n]\n');
+writeTable('engine-cases.json', out);
 console.log(`${out.length} cases written`);

@@ -7,8 +7,7 @@
 // recorded ("found"), not the match's offsets.
 // Run by hand after changing the list: node tests/regexp/engine/data/make-runaway-cases.js
 'use strict';
-const fs = require('fs');
-const path = require('path');
+const {runawayRows, writeTable} = require('./node-answers.js');
 
 // [pattern, flags, piece, times, tail, sameLanguage]
 const rows = [
@@ -27,18 +26,6 @@ const rows = [
     ['(?:a|b){0,100000}c', '', 'ab', 2000, 'c'],
 ];
 
-const out = rows.map(([pattern, flags, piece, times, tail, sameLanguage]) => {
-    const input = piece.repeat(times) + tail;
-    const row = {pattern, flags, input: {piece, times, tail}};
-    if (sameLanguage !== undefined) {
-        row.sameLanguage = sameLanguage;
-        row.found = new RegExp(sameLanguage, flags).exec(input) !== null;
-    } else {
-        const m = new RegExp(pattern, flags + 'd').exec(input);
-        row.found = m !== null;
-        row.match = m === null ? null : m.indices.map(span => span === undefined ? null : span);
-    }
-    return row;
-});
-fs.writeFileSync(path.join(__dirname, 'runaway-cases.json'), '[\n' + out.map(c => JSON.stringify(c)).join(',\n') + '\n]\n');
+const out = runawayRows(rows);
+writeTable('runaway-cases.json', out);
 console.log(`${out.length} cases written`);
