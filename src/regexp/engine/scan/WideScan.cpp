@@ -517,6 +517,27 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
 #endif
 }
 
+RangesScan scanFor(const Ranges& ranges) noexcept {
+#if defined(REGEXP_WIDE_SCAN)
+    bool units = true;
+    for (std::size_t i = 0; i < ranges.count; ++i)
+        units = units && ranges.first[i] == ranges.last[i];
+    switch (ranges.count) {
+        case 1:
+            return units ? &findInRangesWide<1, true> : &findInRangesWide<1, false>;
+        case 2:
+            return units ? &findInRangesWide<2, true> : &findInRangesWide<2, false>;
+        case 3:
+            return units ? &findInRangesWide<3, true> : &findInRangesWide<3, false>;
+        default:
+            return units ? &findInRangesWide<4, true> : &findInRangesWide<4, false>;
+    }
+#else
+    static_cast<void>(ranges);
+    return &plain::findInRanges;
+#endif
+}
+
 std::size_t findLiteralBetweenBlocks(const char16_t* text, std::size_t from, std::size_t length,
                                      const std::vector<Variants>& literal, const Ranges* previous,
                                      const Ranges* next) noexcept {
