@@ -60,8 +60,10 @@ class GrowableArray {
         GrowableArray(std::move(other)).swap(*this);
         return *this;
     }
+    // An empty array (most of a short text's lists, and every one moved from) calls nothing.
     ~GrowableArray() {
-        detail::freeBlock(elements_, capacity_ * sizeof(Element), ready_ * sizeof(Element));
+        if (elements_ != nullptr)
+            detail::freeBlock(elements_, capacity_ * sizeof(Element), ready_ * sizeof(Element));
     }
 
     [[nodiscard]] std::size_t size() const noexcept { return size_; }

@@ -24,7 +24,7 @@ namespace {
 
 }  // namespace
 
-MatchCollection::MatchCollection(MatchList matches) : matches_(std::move(matches)) {}
+MatchCollection::MatchCollection(MatchList&& matches) : matches_(std::move(matches)) {}
 
 MatchCollection::~MatchCollection() = default;
 

@@ -20,7 +20,7 @@ class SubMatches;
 class MatchCollection final
     : public com::Object<VBScript_RegExp_55_TLB::IMatchCollection2, com::ISupportErrorInfo> {
   public:
-    explicit MatchCollection(MatchList matches);
+    explicit MatchCollection(MatchList&& matches);
     ~MatchCollection() override;
 
     [[nodiscard]] const MatchList& matches() const noexcept { return matches_; }

@@ -70,6 +70,12 @@ struct Form {
 std::vector<Form> forms() {
     return {
         {"chosen", true, Ranges::capacity, findInRanges, findLiteral, findLiteralBetween},
+        // The form chosen once for a set, as a pattern's start finder keeps it.
+        {"chosen once", true, Ranges::capacity,
+         [](const char16_t* text, std::size_t from, std::size_t length, const Ranges& set) {
+             return scanFor(set)(text, from, length, set);
+         },
+         findLiteral, nullptr},
         {"narrow", true, Ranges::capacity, narrow::findInRanges, narrow::findLiteral,
          narrow::findLiteralBetween},
         {"wide", wide::available(), Ranges::wideCapacity, wide::findInRanges, wide::findLiteral,

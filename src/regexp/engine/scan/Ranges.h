@@ -39,4 +39,10 @@ struct Ranges {
     }
 };
 
+// A scan for the first index in [from, length) whose unit is in `ranges`, or `length`: one of
+// the forms findInRanges chooses among, chosen once for a set its caller scans for again and
+// again (Scan.h).
+using RangesScan = std::size_t (*)(const char16_t* text, std::size_t from, std::size_t length,
+                                   const Ranges& ranges) noexcept;
+
 }  // namespace regexp::engine::scan

@@ -29,6 +29,12 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
     return narrow::findInRanges(text, from, length, ranges);
 }
 
+RangesScan scanFor(const Ranges& ranges) noexcept {
+    if (wideTakes(ranges))
+        return wide::scanFor(ranges);
+    return &narrow::findInRanges;
+}
+
 std::size_t findLiteral(const char16_t* text, std::size_t from, std::size_t length,
                         const std::vector<Variants>& literal) noexcept {
     if (wide::available())

@@ -22,6 +22,10 @@ namespace regexp::engine::scan {
 // The first index in [from, length) whose unit is in `ranges`, or `length` when there is none.
 [[nodiscard]] std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                                        const Ranges& ranges) noexcept;
+// The form findInRanges takes for `ranges`, for a caller that keeps a set (a pattern's) and
+// scans for it over many short texts, where choosing the form each time costs more than the
+// scan. It answers as findInRanges does for `ranges` only.
+[[nodiscard]] RangesScan scanFor(const Ranges& ranges) noexcept;
 
 // The first index at or after `from` where `literal` (one Variants per unit, at least one unit)
 // occurs in text[0, length), or `length` when it occurs nowhere there.

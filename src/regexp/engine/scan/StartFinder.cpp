@@ -720,6 +720,10 @@ struct StartFinder::Facts {
     scan::Ranges terminators = lineTerminators();
     // The required literal, and the units its run before it may hold (none: any unit).
     std::vector<scan::Variants> literal;
+    // A literal of one position: its units as ranges, and the scan for them, chosen here once
+    // rather than by each search (the choice costs more than a scan of a short text).
+    scan::Ranges literalUnits;
+    scan::RangesScan literalUnitsScan = nullptr;
     std::optional<UnitClass> before;
     bool beforeEmpty = false;
     // The units just before and just after an occurrence of the literal that a match uses (none:
@@ -781,6 +785,7 @@ std::size_t StartFinder::Cursor::findLiteral(const Facts& facts, std::size_t fro
     const auto& literal = facts.literal;
     const auto& literalPrevious = facts.literalPrevious;
     const auto& literalNext = facts.literalNext;
+    const scan::RangesScan literalUnitsScan = facts.literalUnitsScan;
     const std::size_t size = literal.size();
     for (std::size_t at = from;; ++at) {
         at = scanBetween
@@ -788,7 +793,8 @@ std::size_t StartFinder::Cursor::findLiteral(const Facts& facts, std::size_t fro
                        text, at, length, literal,
                        facts.literalPreviousRanges ? &*facts.literalPreviousRanges : nullptr,
                        facts.literalNextRanges ? &*facts.literalNextRanges : nullptr)
-                 : scan::findLiteral(text, at, length, literal);
+             : literalUnitsScan != nullptr ? literalUnitsScan(text, at, length, facts.literalUnits)
+                                           : scan::findLiteral(text, at, length, literal);
         if (at == length)
             return length;
         ++occurrences;
@@ -1067,6 +1073,13 @@ std::shared_ptr<const StartFinder::Facts> StartFinder::learn(const Program& prog
         facts.literalBetweenRanges =
             facts.literalPreviousRanges.has_value() || facts.literalNextRanges.has_value();
         facts.literal = std::move(literal->units);
+        if (facts.literal.size() == 1) {
+            const scan::Variants& units = facts.literal.front();
+            scan::Ranges& ranges = facts.literalUnits;
+            for (; ranges.count < units.count; ++ranges.count)
+                ranges.first[ranges.count] = ranges.last[ranges.count] = units.units[ranges.count];
+            facts.literalUnitsScan = scan::scanFor(ranges);
+        }
         facts.beforeEmpty = literal->before.empty();
         if (!literal->before.full())
             facts.before.emplace(literal->before);

@@ -517,6 +517,25 @@ std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t len
 #endif
 }
 
+RangesScan scanFor(const Ranges& ranges) noexcept {
+#if defined(REGEXP_WIDE_SCAN)
+    // The forms findInRanges calls, by the count of ranges and whether all are single units.
+    static constexpr std::array<RangesScan, 8> forms = {
+        &findInRangesWide<1, false>, &findInRangesWide<1, true>,  &findInRangesWide<2, false>,
+        &findInRangesWide<2, true>,  &findInRangesWide<3, false>, &findInRangesWide<3, true>,
+        &findInRangesWide<4, false>, &findInRangesWide<4, true>,
+    };
+    const std::size_t count = ranges.count >= 1 && ranges.count <= 3 ? ranges.count : 4;
+    bool units = true;
+    for (std::size_t i = 0; i < ranges.count; ++i)
+        units = units && ranges.first[i] == ranges.last[i];
+    return forms[2 * (count - 1) + (units ? 1 : 0)];
+#else
+    static_cast<void>(ranges);
+    return &plain::findInRanges;
+#endif
+}
+
 std::size_t findLiteralBetweenBlocks(const char16_t* text, std::size_t from, std::size_t length,
                                      const std::vector<Variants>& literal, const Ranges* previous,
                                      const Ranges* next) noexcept {

@@ -25,6 +25,8 @@ extern const bool processorHasWideVectors;
 
 [[nodiscard]] std::size_t findInRanges(const char16_t* text, std::size_t from, std::size_t length,
                                        const Ranges& ranges) noexcept;
+// The form findInRanges runs for `ranges`.
+[[nodiscard]] RangesScan scanFor(const Ranges& ranges) noexcept;
 
 // The blocks of a scan for a literal between neighbours: from `from` (at least 1) on, the first
 // position q whose literal's first and last units fit and whose units at q - 1 and just after
