@@ -92,18 +92,18 @@ TEST(ProbeCommandLine, LeavesOutEachEngineNamed) {
     const probe::CommandLine defaults = probe::parseCommandLine({});
     EXPECT_TRUE(defaults.sequenceSearch && defaults.anchoredPcre2 && defaults.dfa &&
                 defaults.onePass && defaults.relaxedPlan && defaults.dfaFirst &&
-                defaults.pcre2HandsOver);
+                defaults.reverseSuffix && defaults.pcre2HandsOver);
     const probe::CommandLine some = probe::parseCommandLine(
         Arguments{"--without", "dfa", "--without", "sequence", "--engine", "program"});
     EXPECT_FALSE(some.dfa);
     EXPECT_FALSE(some.sequenceSearch);
     EXPECT_TRUE(some.anchoredPcre2 && some.onePass && some.relaxedPlan);
     EXPECT_TRUE(some.programOnly);
-    const probe::CommandLine rest = probe::parseCommandLine(
-        Arguments{"--without", "anchored", "--without", "one-pass", "--without", "relaxed-plan",
-                  "--without", "dfa-first", "--without", "pcre2-hand-over"});
+    const probe::CommandLine rest = probe::parseCommandLine(Arguments{
+        "--without", "anchored", "--without", "one-pass", "--without", "relaxed-plan", "--without",
+        "dfa-first", "--without", "pcre2-hand-over", "--without", "reverse-suffix"});
     EXPECT_FALSE(rest.anchoredPcre2 || rest.onePass || rest.relaxedPlan || rest.dfaFirst ||
-                 rest.pcre2HandsOver);
+                 rest.pcre2HandsOver || rest.reverseSuffix);
     EXPECT_TRUE(rest.dfa && rest.sequenceSearch);
 }
 

@@ -28,6 +28,10 @@ struct EngineOptions {
     // the text's end, or its repeats can trade units before a part that can fail): the DFA's
     // bounds first, then the groups over them, before the first stage.
     bool dfaFirst = true;
+    // For a pattern the lazy DFA takes whose matches all end with a literal and are bounded in
+    // length (and that does not start on the DFA already): each search starts from the
+    // literal's occurrences, the reverse DFA finding where the leftmost match starts.
+    bool reverseSuffix = true;
     // Steps every operation's backtracking budget (and PCRE2's) holds instead of the one its
     // text earns.
     std::optional<std::uint64_t> backtrackingBudget;

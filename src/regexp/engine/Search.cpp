@@ -1,7 +1,9 @@
 #include "regexp/engine/Search.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "regexp/engine/dfa/LazyDfa.h"
 #include "regexp/engine/scan/Scan.h"
 
 namespace regexp::engine {
@@ -27,7 +29,9 @@ Search::Search(SearchCache& cache, std::u16string_view subject)
       subject_(subject),
       firstStageBudget_(firstStageBudgetFor(strategy_, subject.size())),
       budget_(budgetFor(strategy_, subject.size())),
-      stage_(strategy_.dfaFirst() ? Stage::dfaFirst : stageAfterDfa()) {
+      stage_(strategy_.dfaFirst()        ? Stage::dfaFirst
+             : strategy_.reverseSuffix() ? Stage::reverseSuffix
+                                         : stageAfterDfa()) {
     cache_.startOperation();
     offsets_ = cache_.slots_.data();
 }
@@ -40,8 +44,10 @@ Search::Result Search::next(std::size_t start) {
     while (true) {
         SearchStatus status = SearchStatus::notFound;
         switch (stage) {
-            case Stage::dfaFirst: {
-                const std::optional<SearchStatus> answer = searchDfaFirst(start);
+            case Stage::dfaFirst:
+            case Stage::reverseSuffix: {
+                const std::optional<SearchStatus> answer =
+                    stage == Stage::dfaFirst ? searchDfaFirst(start) : searchReverseSuffix(start);
                 // Gave up, or the groups' simulation reached its memory bound: the rest of the
                 // operation goes the way it would without the DFA first.
                 if (!answer || *answer == SearchStatus::memoryExhausted) {
@@ -132,6 +138,43 @@ std::optional<SearchStatus> Search::searchDfaFirst(std::size_t start) {
         }
     }
     return linear.simulateOver(subject_, bounds, cache_.slots_);
+}
+
+// Every match ends with the literal and takes at most maximumLength units, so a match starting
+// before the leftmost start found so far ends at an occurrence within maximumLength units of
+// it: the occurrences are read from the first on until past that, the reverse DFA run back from
+// each (no further than a match can reach), and the DFA-first search made from the smallest
+// start, where the leftmost match begins. None: the DFA gave up.
+std::optional<SearchStatus> Search::searchReverseSuffix(std::size_t start) {
+    const dfa::ReverseSuffix& suffix = *strategy_.reverseSuffix();
+    const std::size_t literalLength = suffix.literal.size();
+    constexpr std::size_t none = dfa::LazyDfa::noMatchStart;
+    std::size_t leftmost = none;
+    for (std::size_t at = start; at + literalLength <= subject_.size(); ++at) {
+        at = scan::findLiteral(subject_.data(), at, subject_.size(), suffix.literal);
+        if (at == subject_.size())
+            break;
+        const std::size_t end = at + literalLength;
+        if (leftmost != none && end >= leftmost + suffix.maximumLength)
+            break;
+        const std::size_t earliest =
+            end - start > suffix.maximumLength ? end - suffix.maximumLength : start;
+        const std::optional<std::size_t> begin =
+            cache_.linear().findStartBack(subject_, earliest, end);
+        if (!begin)
+            return std::nullopt;
+        leftmost = std::min(leftmost, *begin);
+        if (leftmost == start)
+            break;
+    }
+    if (leftmost == none) {
+        answeredBy_ = Engine::reverseSuffix;
+        return SearchStatus::notFound;
+    }
+    const std::optional<SearchStatus> answer = searchDfaFirst(leftmost);
+    if (answer)
+        answeredBy_ = Engine::reverseSuffix;
+    return answer;
 }
 
 SearchStatus Search::searchFirstStage(std::size_t start) {

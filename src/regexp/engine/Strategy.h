@@ -15,6 +15,7 @@
 #include "regexp/engine/EngineOptions.h"
 #include "regexp/engine/FirstStage.h"
 #include "regexp/engine/backtracking/BacktrackingExecutor.h"
+#include "regexp/engine/dfa/ReverseSuffixFacts.h"
 #include "regexp/engine/linear/LinearExecutor.h"
 #include "regexp/engine/program/Program.h"
 #include "regexp/engine/scan/StartFinder.h"
@@ -71,6 +72,11 @@ class Strategy {
     // repeats can trade units before a part that can fail (dfa/DfaFirstFacts.h), on which a
     // backtracking matcher may take time polynomial in the text.
     [[nodiscard]] bool dfaFirst() const noexcept { return dfaFirst_; }
+    // The literal every match ends with and the bound on a match's length, where a search
+    // starts from the literal's occurrences (dfa/ReverseSuffixFacts.h): null where not.
+    [[nodiscard]] const dfa::ReverseSuffix* reverseSuffix() const noexcept {
+        return reverseSuffix_ ? &*reverseSuffix_ : nullptr;
+    }
     [[nodiscard]] DfaOptions dfaOptions() const noexcept {
         return {.enabled = options_.dfa, .onePass = options_.onePass};
     }
@@ -85,6 +91,7 @@ class Strategy {
     std::optional<SequenceSearch> sequence_;  // reads program_
     std::shared_ptr<const StartFinder::Facts> firstStageStarts_;
     bool dfaFirst_ = false;
+    std::optional<dfa::ReverseSuffix> reverseSuffix_;
 };
 
 }  // namespace regexp::engine
