@@ -107,15 +107,20 @@ Search::Result Search::next(std::size_t start) {
 // The lazy DFA's bounds, then the groups over them: the one-pass matcher's; else the first
 // stage's anchored search from the match's start over the whole subject (so that `$`, `\b` and
 // the units around the span read as in any search), taken where it ends where the DFA's match
-// ends; else the simulation over the span. None: the DFA gave up.
-std::optional<SearchStatus> Search::searchDfaFirst(std::size_t start) {
+// ends; else the simulation over the span. None: the DFA gave up. Where a match is known to
+// begin at `start`, the bounds need no backward scan for it.
+std::optional<SearchStatus> Search::searchDfaFirst(std::size_t start, bool matchStartsHere) {
     LinearExecutor& linear = cache_.linear();
     const bool groups = strategy_.program().groupCount > 0;
     const bool stageGroups = groups && !linear.hasOnePass() && strategy_.firstStage() != nullptr &&
                              strategy_.firstStage()->hasAnchored();
     // The simulation alone can start from a start the forward scan narrowed to a few units.
-    const dfa::MatchBounds bounds =
-        linear.findBounds(subject_, start, !groups || linear.hasOnePass() || stageGroups);
+    dfa::MatchBounds bounds = linear.findBounds(
+        subject_, start, !matchStartsHere && (!groups || linear.hasOnePass() || stageGroups));
+    if (matchStartsHere && bounds.outcome == dfa::MatchBounds::Outcome::found) {
+        bounds.begin = start;
+        bounds.exact = true;
+    }
     if (bounds.outcome == dfa::MatchBounds::Outcome::gaveUp)
         return std::nullopt;
     answeredBy_ = Engine::dfa;
@@ -150,13 +155,13 @@ std::optional<SearchStatus> Search::searchReverseSuffix(std::size_t start) {
     const std::size_t literalLength = suffix.literal.size();
     constexpr std::size_t none = dfa::LazyDfa::noMatchStart;
     std::size_t leftmost = none;
-    for (std::size_t at = start; at + literalLength <= subject_.size(); ++at) {
-        at = scan::findLiteral(subject_.data(), at, subject_.size(), suffix.literal);
-        if (at == subject_.size())
+    // The occurrences looked for lie within [start, limit).
+    std::size_t limit = subject_.size();
+    for (std::size_t at = start; at + literalLength <= limit; ++at) {
+        at = scan::findLiteral(subject_.data(), at, limit, suffix.literal);
+        if (at == limit)
             break;
         const std::size_t end = at + literalLength;
-        if (leftmost != none && end >= leftmost + suffix.maximumLength)
-            break;
         const std::size_t earliest =
             end - start > suffix.maximumLength ? end - suffix.maximumLength : start;
         const std::optional<std::size_t> begin =
@@ -166,12 +171,14 @@ std::optional<SearchStatus> Search::searchReverseSuffix(std::size_t start) {
         leftmost = std::min(leftmost, *begin);
         if (leftmost == start)
             break;
+        if (leftmost != none)
+            limit = std::min(limit, leftmost + suffix.maximumLength - 1);
     }
     if (leftmost == none) {
         answeredBy_ = Engine::reverseSuffix;
         return SearchStatus::notFound;
     }
-    const std::optional<SearchStatus> answer = searchDfaFirst(leftmost);
+    const std::optional<SearchStatus> answer = searchDfaFirst(leftmost, true);
     if (answer)
         answeredBy_ = Engine::reverseSuffix;
     return answer;

@@ -68,7 +68,8 @@ class Search {
     [[nodiscard]] Stage stageAfterDfa() const noexcept {
         return strategy_.firstStage() != nullptr ? Stage::firstStage : Stage::backtracking;
     }
-    [[nodiscard]] std::optional<SearchStatus> searchDfaFirst(std::size_t start);
+    [[nodiscard]] std::optional<SearchStatus> searchDfaFirst(std::size_t start,
+                                                             bool matchStartsHere = false);
     [[nodiscard]] std::optional<SearchStatus> searchReverseSuffix(std::size_t start);
     [[nodiscard]] SearchStatus searchFirstStage(std::size_t start);
     [[nodiscard]] SearchStatus searchSequence(std::size_t start);
