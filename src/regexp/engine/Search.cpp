@@ -178,6 +178,17 @@ std::optional<SearchStatus> Search::searchReverseSuffix(std::size_t start) {
         answeredBy_ = Engine::reverseSuffix;
         return SearchStatus::notFound;
     }
+    // The match from there, with its groups, from the stage's anchored search; where that does
+    // not answer, from the DFA.
+    answeredBy_ = Engine::reverseSuffix;
+    if (strategy_.firstStage() != nullptr && strategy_.firstStage()->hasAnchored()) {
+        FirstStage::Cache& stage = *cache_.firstStage_;
+        if (stage.search(subject_, leftmost, true, firstStageBudget_) == SearchStatus::found &&
+            stage.offsets()[0] == leftmost) {
+            offsets_ = stage.offsets();
+            return SearchStatus::found;
+        }
+    }
     const std::optional<SearchStatus> answer = searchDfaFirst(leftmost, true);
     if (answer)
         answeredBy_ = Engine::reverseSuffix;

@@ -45,8 +45,8 @@ Strategy::Strategy(std::unique_ptr<const Program> program, const EngineOptions& 
         // A pattern that is all literal is found from its first unit as fast.
         if (reverseSuffix_ && reverseSuffix_->maximumLength == reverseSuffix_->literal.size())
             reverseSuffix_.reset();
-        anchoredForGroups =
-            reverseSuffix_ && program_->groupCount > 0 && (!automata.onePass || !options_.onePass);
+        // The match from the start found takes the stage's anchored search, groups and all.
+        anchoredForGroups = reverseSuffix_.has_value();
     }
     if (options_.programOnly || !makeFirstStage)
         return;

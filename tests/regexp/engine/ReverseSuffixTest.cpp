@@ -17,6 +17,9 @@
 #include "regexp/engine/Search.h"
 #include "regexp/engine/backtracking/BacktrackingExecutor.h"
 #include "regexp/engine/dfa/UnrolledAutomaton.h"
+#include "regexp/pcre2/Pcre2FirstStage.h"
+#include "regexp/pcre2/Routing.h"
+#include "regexp/pcre2/Translator.h"
 
 namespace regexp::engine::testing {
 namespace {
@@ -108,23 +111,38 @@ std::vector<std::vector<Span>> orderedMatches(const Strategy& strategy, std::u16
     });
 }
 
-std::unique_ptr<Strategy> strategyFor(const DfaCase& item, bool reverseSuffix) {
+// On our program alone, or with PCRE2 as the first stage where the pattern is routed there
+// (whose anchored search then finds the match from the start found).
+std::unique_ptr<Strategy> strategyFor(const DfaCase& item, bool reverseSuffix,
+                                      bool withPcre2 = false) {
     EngineOptions options;
     options.reverseSuffix = reverseSuffix;
-    return std::make_unique<Strategy>(compileCase(item.pattern, item.ignoreCase, item.multiline),
-                                      options);
+    auto program = compileCase(item.pattern, item.ignoreCase, item.multiline);
+    const auto parsed = dialect::parse(item.pattern, item.ignoreCase, item.multiline);
+    const auto* tree = std::get_if<dialect::ParsedPattern>(&parsed);
+    if (!withPcre2 || tree == nullptr || pcre2::route(*tree) != pcre2::Route::pcre2)
+        return std::make_unique<Strategy>(std::move(program), options);
+    const pcre2::Translation translation = pcre2::translate(*tree);
+    const auto maker = [&](bool anchored) -> std::unique_ptr<const FirstStage> {
+        return pcre2::Pcre2FirstStage::make(translation.pcre2Pattern, translation.compileOptions,
+                                            anchored, options.pcre2HandsOver);
+    };
+    return std::make_unique<Strategy>(std::move(program), options, maker);
 }
 
 constexpr std::string_view literalFamily = "matches that end with a literal, bounded in length";
 
-// Node's answers, the way on and off; the family written for it takes the way.
+// Node's answers, the way on and off, on our program and with PCRE2; the family written for it
+// takes the way.
 TEST(ReverseSuffixSearch, AnswersAsNode) {
     for (const DfaCase& item : loadDfaCases()) {
         SCOPED_TRACE(item.family + ": /" + dialect::testing::printable(item.pattern) + "/ on \"" +
                      dialect::testing::printable(item.input) + "\" from " +
                      std::to_string(item.start));
-        for (const bool reverseSuffix : {true, false}) {
-            const auto strategy = strategyFor(item, reverseSuffix);
+        for (const int way : {0, 1, 2, 3}) {
+            const bool reverseSuffix = way % 2 == 0;
+            SCOPED_TRACE(way);
+            const auto strategy = strategyFor(item, reverseSuffix, way >= 2);
             EXPECT_EQ(orderedMatches(*strategy, item.input, item.start), item.matches);
             if (item.family == literalFamily) {
                 EXPECT_EQ(strategy->reverseSuffix() != nullptr, reverseSuffix);

@@ -246,7 +246,8 @@ TEST(SearchOrder, EscalatesFromTheFirstStageAsItsAnswerSays) {
 // where the DFA's match ends (the fake's ends one unit after its start, its groups at 0);
 // otherwise the simulation finds them over the match. With the switch or the DFA off, the first
 // stage answers, and other patterns go their own way (here the sequence search). One whose
-// matches end with a literal and are bounded in length starts from the literal.
+// matches end with a literal and are bounded in length starts from the literal: the reverse DFA
+// finds where the match begins, and the stage's anchored search from there gives the match.
 TEST(SearchOrder, StartsOnTheDfaForThePatternsTheStrategyGivesIt) {
     using Engine = Search::Engine;
     struct Row {
@@ -284,12 +285,12 @@ TEST(SearchOrder, StartsOnTheDfaForThePatternsTheStrategyGivesIt) {
         {"not a DFA-first shape", u"a+", u"xaa", true, true, Engine::sequence, false, {1, 3}},
         {"a literal ends every match, bounded in length",
          u"\\w{1,3}ay",
-         u"xaay",
+         u"-aay",
          true,
          true,
          Engine::reverseSuffix,
-         false,
-         {0, 4}},
+         true,
+         {1, 2}},
         {"the same, DFA off",
          u"\\w{1,3}ay",
          u"xaay",
