@@ -1,7 +1,9 @@
 // dfafirst-bench: one Execute through the binding, every match read, with the search starting
 // on the lazy DFA (the default) and with that switched off (EngineOptions::dfaFirst), over
 // patterns whose shape makes a backtracking first stage slow: repeats that trade units before a
-// part that fails, and patterns that must end at the text's end. Prints each case's match count
+// part that fails, and patterns that must end at the text's end; and the same with the search
+// from a literal every match ends with on and off (EngineOptions::reverseSuffix), over patterns
+// bounded in length that end with one. Prints each case's match count
 // (the two must agree), the median time of one Execute each way (the object made and its
 // pattern compiled before) and their ratio, beside RE2's find-all of the whole matches. `--case
 // TEXT` runs only the cases whose name holds TEXT.
@@ -30,12 +32,24 @@ namespace {
 using namespace VBScript_RegExp_55_TLB;
 using Clock = std::chrono::steady_clock;
 
+// The switch a case turns off for its second column.
+enum class Path { dfaFirst, reverseSuffix };
+
 struct Case {
     std::string name;
     std::u16string pattern;
     std::u16string text;
     bool multiline = false;
+    Path path = Path::dfaFirst;
 };
+
+// The novel with an address and a host with its port after every `spacing` units.
+std::u16string withAddresses(const std::u16string& novel, std::size_t spacing) {
+    std::u16string text;
+    for (std::size_t at = 0; at < novel.size(); at += spacing)
+        text += novel.substr(at, spacing) + u" mail mary.ann@example.com at 10.0.12.7:8080 ";
+    return text;
+}
 
 // Letters from a fixed generator, so that a pattern of letters finds near misses everywhere.
 std::u16string letters(std::size_t units, std::u16string_view alphabet) {
@@ -74,6 +88,16 @@ std::vector<Case> makeCases() {
     cases.push_back({"(.*)(.*)@(.*) over the novel", u"(.*)(.*)@(.*)", novel});
     cases.push_back({"(\\w+)\\s+(\\w+)$ over a line", u"(\\w+)\\s+(\\w+)$",
                      novel.substr(0, novel.find(u'\r'))});
+    const std::u16string addressed = withAddresses(novel, 5000);
+    const auto fromSuffix = [&](std::string name, std::u16string pattern, std::u16string text) {
+        cases.push_back({"suffix: " + std::move(name), std::move(pattern), std::move(text), false,
+                         Path::reverseSuffix});
+    };
+    fromSuffix("host:8080 over the novel", u"(\\d{1,3}\\.){3}\\d{1,3}:8080", addressed);
+    fromSuffix("\\w{1,20}@example\\.com over the novel", u"[\\w.]{1,20}@example\\.com", addressed);
+    fromSuffix("[a-z]{1,8}ing\\b over the novel", u"[a-z]{1,8}ing\\b", novel);
+    fromSuffix("\\b\\w{1,4}ed\\b over the novel", u"\\b\\w{1,4}ed\\b", novel);
+    fromSuffix("(\\w{1,6}) (\\w{1,6})'s over the novel", u"(\\w{1,6}) (\\w{1,6})'s", novel);
     return cases;
 }
 
@@ -99,9 +123,10 @@ Outcome executeOnce(IRegExp2& regExp, const com::Bstr& source) {
 }
 
 // The median of several runs after a warm-up; fewer runs for the slow ones.
-Outcome measure(const Case& benchCase, const com::Bstr& source, bool dfaFirst) {
+Outcome measure(const Case& benchCase, const com::Bstr& source, bool pathOn) {
     regexp::EngineOptions options;
-    options.dfaFirst = dfaFirst;
+    options.dfaFirst = pathOn || benchCase.path != Path::dfaFirst;
+    options.reverseSuffix = pathOn || benchCase.path != Path::reverseSuffix;
     if (com::failed(regexp::registerRegExpClass(options)))
         throw std::runtime_error("the RegExp class could not be registered");
     const com::ComPtr<IRegExp2> regExp = CoRegExp::Create();
@@ -169,7 +194,7 @@ int main(int argc, char** argv) {
         return 1;
     int status = 0;
     try {
-        std::printf("%-42s %8s %14s %14s %8s %10s %8s\n", "case", "matches", "DFA first (ms)",
+        std::printf("%-42s %8s %14s %14s %8s %10s %8s\n", "case", "matches", "the path (ms)",
                     "without (ms)", "ratio", "RE2 (ms)", "matches");
         for (const Case& benchCase : makeCases()) {
             if (!only.empty() && benchCase.name.find(only) == std::string::npos)

@@ -95,9 +95,9 @@ TEST(ProbeCommandLine, LeavesOutEachEngineNamed) {
     using Arguments = std::vector<std::string_view>;
     const probe::CommandLine defaults = probe::parseCommandLine({});
     EXPECT_TRUE(defaults.sequenceSearch && defaults.anchoredPcre2 && defaults.dfa &&
-                defaults.onePass && defaults.relaxedPlan && defaults.dfaFirst && defaults.onePass &&
-                defaults.relaxedPlan && defaults.dfaFirst && defaults.pcre2HandsOver &&
-                defaults.literalSet && defaults.memo);
+                defaults.onePass && defaults.relaxedPlan && defaults.dfaFirst &&
+                defaults.reverseSuffix && defaults.pcre2HandsOver && defaults.literalSet &&
+                defaults.memo);
     const probe::CommandLine some = probe::parseCommandLine(
         Arguments{"--without", "dfa", "--without", "sequence", "--engine", "program"});
     EXPECT_FALSE(some.dfa);
@@ -107,9 +107,9 @@ TEST(ProbeCommandLine, LeavesOutEachEngineNamed) {
     const probe::CommandLine rest = probe::parseCommandLine(
         Arguments{"--without", "anchored", "--without", "one-pass", "--without", "relaxed-plan",
                   "--without", "dfa-first", "--without", "pcre2-hand-over", "--without",
-                  "literal-set", "--without", "memo"});
+                  "reverse-suffix", "--without", "literal-set", "--without", "memo"});
     EXPECT_FALSE(rest.anchoredPcre2 || rest.onePass || rest.relaxedPlan || rest.dfaFirst ||
-                 rest.pcre2HandsOver || rest.literalSet || rest.memo);
+                 rest.pcre2HandsOver || rest.reverseSuffix || rest.literalSet || rest.memo);
     EXPECT_TRUE(rest.dfa && rest.sequenceSearch);
 }
 

@@ -36,6 +36,10 @@ struct EngineOptions {
     bool literalSet = true;
     // The backtracking executor memoizes the states that failed once a search has run long.
     bool memo = true;
+    // For a pattern the lazy DFA takes whose matches all end with a literal and are bounded in
+    // length (and that does not start on the DFA already): each search starts from the
+    // literal's occurrences, the reverse DFA finding where the leftmost match starts.
+    bool reverseSuffix = true;
     // Steps every operation's backtracking budget (and PCRE2's) holds instead of the one its
     // text earns.
     std::optional<std::uint64_t> backtrackingBudget;

@@ -1,7 +1,9 @@
 #include "regexp/engine/Search.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "regexp/engine/dfa/LazyDfa.h"
 #include "regexp/engine/scan/Scan.h"
 
 namespace regexp::engine {
@@ -30,7 +32,8 @@ Search::Search(SearchCache& cache, std::u16string_view subject)
       stage_(strategy_.options().linearFirst && strategy_.linearExecutorRuns() ? Stage::linear
              : strategy_.literalSet() != nullptr                               ? Stage::literalSet
              : strategy_.dfaFirst()                                            ? Stage::dfaFirst
-                                                                               : stageAfterDfa()) {
+             : strategy_.reverseSuffix() ? Stage::reverseSuffix
+                                         : stageAfterDfa()) {
     cache_.startOperation();
     offsets_ = cache_.slots_.data();
 }
@@ -46,8 +49,10 @@ Search::Result Search::next(std::size_t start) {
             case Stage::literalSet:
                 status = searchLiteralSet(start);
                 break;
-            case Stage::dfaFirst: {
-                const std::optional<SearchStatus> answer = searchDfaFirst(start);
+            case Stage::dfaFirst:
+            case Stage::reverseSuffix: {
+                const std::optional<SearchStatus> answer =
+                    stage == Stage::dfaFirst ? searchDfaFirst(start) : searchReverseSuffix(start);
                 // Gave up, or the groups' simulation reached its memory bound: the rest of the
                 // operation goes the way it would without the DFA first.
                 if (!answer || *answer == SearchStatus::memoryExhausted) {
@@ -119,15 +124,20 @@ SearchStatus Search::searchLiteralSet(std::size_t start) {
 // The lazy DFA's bounds, then the groups over them: the one-pass matcher's; else the first
 // stage's anchored search from the match's start over the whole subject (so that `$`, `\b` and
 // the units around the span read as in any search), taken where it ends where the DFA's match
-// ends; else the simulation over the span. None: the DFA gave up.
-std::optional<SearchStatus> Search::searchDfaFirst(std::size_t start) {
+// ends; else the simulation over the span. None: the DFA gave up. Where a match is known to
+// begin at `start`, the bounds need no backward scan for it.
+std::optional<SearchStatus> Search::searchDfaFirst(std::size_t start, bool matchStartsHere) {
     LinearExecutor& linear = cache_.linear();
     const bool groups = strategy_.program().groupCount > 0;
     const bool stageGroups = groups && !linear.hasOnePass() && strategy_.firstStage() != nullptr &&
                              strategy_.firstStage()->hasAnchored();
     // The simulation alone can start from a start the forward scan narrowed to a few units.
-    const dfa::MatchBounds bounds =
-        linear.findBounds(subject_, start, !groups || linear.hasOnePass() || stageGroups);
+    dfa::MatchBounds bounds = linear.findBounds(
+        subject_, start, !matchStartsHere && (!groups || linear.hasOnePass() || stageGroups));
+    if (matchStartsHere && bounds.outcome == dfa::MatchBounds::Outcome::found) {
+        bounds.begin = start;
+        bounds.exact = true;
+    }
     if (bounds.outcome == dfa::MatchBounds::Outcome::gaveUp)
         return std::nullopt;
     answeredBy_ = Engine::dfa;
@@ -150,6 +160,56 @@ std::optional<SearchStatus> Search::searchDfaFirst(std::size_t start) {
         }
     }
     return linear.simulateOver(subject_, bounds, cache_.slots_);
+}
+
+// Every match ends with the literal and takes at most maximumLength units, so a match starting
+// before the leftmost start found so far ends at an occurrence within maximumLength units of
+// it: the occurrences are read from the first on until past that, the reverse DFA run back from
+// each (no further than a match can reach), and the DFA-first search made from the smallest
+// start, where the leftmost match begins. None: the DFA gave up.
+std::optional<SearchStatus> Search::searchReverseSuffix(std::size_t start) {
+    const dfa::ReverseSuffix& suffix = *strategy_.reverseSuffix();
+    const std::size_t literalLength = suffix.literal.size();
+    constexpr std::size_t none = dfa::LazyDfa::noMatchStart;
+    std::size_t leftmost = none;
+    // The occurrences looked for lie within [start, limit).
+    std::size_t limit = subject_.size();
+    for (std::size_t at = start; at + literalLength <= limit; ++at) {
+        at = scan::findLiteral(subject_.data(), at, limit, suffix.literal);
+        if (at == limit)
+            break;
+        const std::size_t end = at + literalLength;
+        const std::size_t earliest =
+            end - start > suffix.maximumLength ? end - suffix.maximumLength : start;
+        const std::optional<std::size_t> begin =
+            cache_.linear().findStartBack(subject_, earliest, end);
+        if (!begin)
+            return std::nullopt;
+        leftmost = std::min(leftmost, *begin);
+        if (leftmost == start)
+            break;
+        if (leftmost != none)
+            limit = std::min(limit, leftmost + suffix.maximumLength - 1);
+    }
+    if (leftmost == none) {
+        answeredBy_ = Engine::reverseSuffix;
+        return SearchStatus::notFound;
+    }
+    // The match from there, with its groups, from the stage's anchored search; where that does
+    // not answer, from the DFA.
+    answeredBy_ = Engine::reverseSuffix;
+    if (strategy_.firstStage() != nullptr && strategy_.firstStage()->hasAnchored()) {
+        FirstStage::Cache& stage = *cache_.firstStage_;
+        if (stage.search(subject_, leftmost, true, firstStageBudget_) == SearchStatus::found &&
+            stage.offsets()[0] == leftmost) {
+            offsets_ = stage.offsets();
+            return SearchStatus::found;
+        }
+    }
+    const std::optional<SearchStatus> answer = searchDfaFirst(leftmost, true);
+    if (answer)
+        answeredBy_ = Engine::reverseSuffix;
+    return answer;
 }
 
 SearchStatus Search::searchFirstStage(std::size_t start) {

@@ -1,6 +1,7 @@
 // One operation's searches (an Execute, Test or Replace with all its searches) over one
 // subject, and the order in which the engines are tried, read top to bottom in Search.cpp:
-// for the patterns the strategy gives it, the lazy DFA's bounds with the groups over them, until
+// for the patterns the strategy gives it, the lazy DFA's bounds with the groups over them (for
+// some, from the start the reverse DFA finds back from a literal every match ends with), until
 // the DFA gives up; the first stage (the sequence search, anchored tries, or the first stage's
 // plain search), then, once a stage has spent its budget or reached its memory bound, the
 // linear-time executor where it can run the pattern (the lazy DFA's bounds, then the one-pass
@@ -36,6 +37,7 @@ class Search {
     enum class Engine {
         dfa,
         literalSet,
+        reverseSuffix,
         sequence,
         firstStageAnchored,
         firstStage,
@@ -61,14 +63,16 @@ class Search {
     static constexpr std::size_t emptyMatchesBeforeTakeOver = 256;
 
   private:
-    enum class Stage { literalSet, dfaFirst, firstStage, backtracking, linear };
+    enum class Stage { literalSet, dfaFirst, reverseSuffix, firstStage, backtracking, linear };
 
     // The stage an operation starts on after the DFA, or without it.
     [[nodiscard]] Stage stageAfterDfa() const noexcept {
         return strategy_.firstStage() != nullptr ? Stage::firstStage : Stage::backtracking;
     }
     [[nodiscard]] SearchStatus searchLiteralSet(std::size_t start);
-    [[nodiscard]] std::optional<SearchStatus> searchDfaFirst(std::size_t start);
+    [[nodiscard]] std::optional<SearchStatus> searchDfaFirst(std::size_t start,
+                                                             bool matchStartsHere = false);
+    [[nodiscard]] std::optional<SearchStatus> searchReverseSuffix(std::size_t start);
     [[nodiscard]] SearchStatus searchFirstStage(std::size_t start);
     [[nodiscard]] SearchStatus searchSequence(std::size_t start);
     [[nodiscard]] SearchStatus searchAnchored(std::size_t start);

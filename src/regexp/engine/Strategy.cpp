@@ -1,8 +1,19 @@
 #include "regexp/engine/Strategy.h"
 
 #include "regexp/engine/dfa/DfaFirstFacts.h"
+#include "regexp/engine/dfa/LazyDfa.h"
 
 namespace regexp::engine {
+namespace {
+
+// Whether the start finder leaves a match free to begin at many places: everywhere, at a
+// unit of a set, or anywhere before a literal inside the pattern.
+bool startsAnywhere(StartFinder::Kind kind) {
+    return kind == StartFinder::Kind::everywhere || kind == StartFinder::Kind::unitSet ||
+           kind == StartFinder::Kind::requiredLiteral;
+}
+
+}  // namespace
 
 Strategy::Strategy(std::unique_ptr<const Program> program, const EngineOptions& options,
                    const FirstStageMaker& makeFirstStage)
@@ -21,6 +32,21 @@ Strategy::Strategy(std::unique_ptr<const Program> program, const EngineOptions& 
         dfaFirst_ = automata.dfa != nullptr;
         anchoredForGroups =
             dfaFirst_ && program_->groupCount > 0 && (!automata.onePass || !options_.onePass);
+    }
+    // Patterns that begin with a literal, at line starts or at the input's start are found
+    // from there, and those with no choice to make by the sequence search, as fast.
+    if (!dfaFirst_ && options_.reverseSuffix && options_.dfa && linearPlans_ &&
+        startsAnywhere(StartFinder(backtrackingShapes_->starts).kind()) &&
+        dfa::mayEndWithLiteral(*program_) &&
+        !(options_.sequenceSearch && SequenceSearch::recognize(*program_))) {
+        const LinearExecutor::Plans::Automata& automata = linearPlans_->automata(*program_);
+        if (automata.dfa)
+            reverseSuffix_ = dfa::reverseSuffixOf(*program_, automata.dfa->automaton());
+        // A pattern that is all literal is found from its first unit as fast.
+        if (reverseSuffix_ && reverseSuffix_->maximumLength == reverseSuffix_->literal.size())
+            reverseSuffix_.reset();
+        // The match from the start found takes the stage's anchored search, groups and all.
+        anchoredForGroups = reverseSuffix_.has_value();
     }
     if (options_.programOnly)
         return;

@@ -15,6 +15,7 @@
 #include "regexp/engine/EngineOptions.h"
 #include "regexp/engine/FirstStage.h"
 #include "regexp/engine/backtracking/BacktrackingExecutor.h"
+#include "regexp/engine/dfa/ReverseSuffixFacts.h"
 #include "regexp/engine/linear/LinearExecutor.h"
 #include "regexp/engine/program/Program.h"
 #include "regexp/engine/scan/LiteralSet.h"
@@ -80,6 +81,11 @@ class Strategy {
     // The literal set that answers the pattern's searches before any other engine, where the
     // pattern is a choice among literals (and not run on our program only); null otherwise.
     [[nodiscard]] const LiteralSet* literalSet() const noexcept { return literalSet_.get(); }
+    // The literal every match ends with and the bound on a match's length, where a search
+    // starts from the literal's occurrences (dfa/ReverseSuffixFacts.h): null where not.
+    [[nodiscard]] const dfa::ReverseSuffix* reverseSuffix() const noexcept {
+        return reverseSuffix_ ? &*reverseSuffix_ : nullptr;
+    }
     [[nodiscard]] DfaOptions dfaOptions() const noexcept {
         return {.enabled = options_.dfa, .onePass = options_.onePass};
     }
@@ -95,6 +101,7 @@ class Strategy {
     std::optional<SequenceSearch> sequence_;  // reads program_
     std::shared_ptr<const StartFinder::Facts> firstStageStarts_;
     bool dfaFirst_ = false;
+    std::optional<dfa::ReverseSuffix> reverseSuffix_;
 };
 
 }  // namespace regexp::engine

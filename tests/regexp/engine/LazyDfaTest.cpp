@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DfaCases.h"
 #include "EngineCases.h"
 #include "TestText.h"
 #include "regexp/engine/Budget.h"
@@ -20,46 +21,8 @@
 namespace regexp::engine {
 namespace {
 
+using testing::DfaCase;
 using testing::Span;
-
-struct DfaCase {
-    std::string family;
-    std::u16string pattern;
-    bool ignoreCase = false;
-    bool multiline = false;
-    bool taken = true;
-    std::u16string input;
-    std::size_t start = 0;
-    std::vector<std::vector<Span>> matches;
-};
-
-std::vector<DfaCase> loadCases() {
-    std::vector<DfaCase> cases;
-    for (const auto& entry : testing::readJson(ENGINE_DATA_DIR "/dfa-cases.json")) {
-        DfaCase item;
-        item.family = entry.at("family").get<std::string>();
-        item.pattern = testing::textOf(entry.at("pattern"));
-        const std::string flags = entry.at("flags").get<std::string>();
-        item.ignoreCase = flags.find('i') != std::string::npos;
-        item.multiline = flags.find('m') != std::string::npos;
-        item.taken = entry.at("taken").get<bool>();
-        item.input = testing::textOf(entry.at("input"));
-        item.start = entry.at("start").get<std::size_t>();
-        for (const auto& match : entry.at("matches")) {
-            std::vector<Span> spans;
-            for (const auto& span : match) {
-                if (span.is_null())
-                    spans.emplace_back();
-                else
-                    spans.emplace_back(
-                        std::pair{span[0].get<std::size_t>(), span[1].get<std::size_t>()});
-            }
-            item.matches.push_back(std::move(spans));
-        }
-        cases.push_back(std::move(item));
-    }
-    return cases;
-}
 
 // Every match of a global search from `start` (one unit on after an empty match), and whether
 // it ended with a search that found nothing rather than past the text's end.
@@ -108,7 +71,7 @@ std::vector<std::vector<Span>> backtrackingMatches(const Program& program, std::
 constexpr std::size_t tinyCache = 3 << 10;
 
 TEST(LazyDfaTable, AnswersAsNodeAndTheBacktrackingExecutor) {
-    const std::vector<DfaCase> cases = loadCases();
+    const std::vector<DfaCase> cases = testing::loadDfaCases();
     ASSERT_FALSE(cases.empty());
     std::uint64_t clears = 0;
     for (const DfaCase& item : cases) {

@@ -245,7 +245,9 @@ TEST(SearchOrder, EscalatesFromTheFirstStageAsItsAnswerSays) {
 // match where the one-pass matcher cannot find them, and its answer is taken only where it ends
 // where the DFA's match ends (the fake's ends one unit after its start, its groups at 0);
 // otherwise the simulation finds them over the match. With the switch or the DFA off, the first
-// stage answers, and other patterns go their own way (here the sequence search).
+// stage answers, and other patterns go their own way (here the sequence search). One whose
+// matches end with a literal and are bounded in length starts from the literal: the reverse DFA
+// finds where the match begins, and the stage's anchored search from there gives the match.
 TEST(SearchOrder, StartsOnTheDfaForThePatternsTheStrategyGivesIt) {
     using Engine = Search::Engine;
     struct Row {
@@ -281,6 +283,22 @@ TEST(SearchOrder, StartsOnTheDfaForThePatternsTheStrategyGivesIt) {
         {"switched off", u"a+$", u"xaa", false, true, Engine::firstStage, true, {0, 1}},
         {"DFA off", u"a+$", u"xaa", true, false, Engine::firstStage, true, {0, 1}},
         {"not a DFA-first shape", u"a+", u"xaa", true, true, Engine::sequence, false, {1, 3}},
+        {"a literal ends every match, bounded in length",
+         u"\\w{1,3}ay",
+         u"-aay",
+         true,
+         true,
+         Engine::reverseSuffix,
+         true,
+         {1, 2}},
+        {"the same, DFA off",
+         u"\\w{1,3}ay",
+         u"xaay",
+         true,
+         false,
+         Engine::firstStage,
+         true,
+         {0, 1}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -46,6 +46,8 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
                 commandLine.relaxedPlan = false;
             else if (value == "dfa-first")
                 commandLine.dfaFirst = false;
+            else if (value == "reverse-suffix")
+                commandLine.reverseSuffix = false;
             else if (value == "pcre2-hand-over")
                 commandLine.pcre2HandsOver = false;
             else if (value == "literal-set")
@@ -55,7 +57,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
             else
                 throw UsageError(
                     "--without takes sequence, anchored, dfa, one-pass, relaxed-plan, dfa-first, "
-                    "pcre2-hand-over, literal-set or memo, not \"" +
+                    "reverse-suffix, pcre2-hand-over, literal-set or memo, not \"" +
                     std::string(value) + "\"");
         } else if (value == "program" || value == "linear") {
             commandLine.programOnly = true;
@@ -85,6 +87,8 @@ std::string usageText() {
            "                            sequence search before PCRE2), anchored (PCRE2's\n"
            "                            anchored tries), dfa, one-pass, relaxed-plan,\n"
            "                            dfa-first (the lazy DFA before PCRE2),\n"
+           "                            reverse-suffix (searches from a literal every match\n"
+           "                            ends with, by the reverse DFA),\n"
            "                            pcre2-hand-over (a PCRE2 search that needs more\n"
            "                            than its first match limit goes on with our\n"
            "                            executors; without it, each PCRE2 search gets the\n"

@@ -23,6 +23,7 @@ struct CommandLine {
     bool onePass = true;         // --without one-pass
     bool relaxedPlan = true;     // --without relaxed-plan
     bool dfaFirst = true;        // --without dfa-first
+    bool reverseSuffix = true;   // --without reverse-suffix
     bool pcre2HandsOver = true;  // --without pcre2-hand-over
     bool literalSet = true;      // --without literal-set
     bool memo = true;            // --without memo

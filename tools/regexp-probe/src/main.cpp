@@ -32,6 +32,7 @@ regexp::EngineOptions engineOptionsOf(const probe::CommandLine& commandLine) {
     options.onePass = commandLine.onePass;
     options.relaxedPlan = commandLine.relaxedPlan;
     options.dfaFirst = commandLine.dfaFirst;
+    options.reverseSuffix = commandLine.reverseSuffix;
     options.pcre2HandsOver = commandLine.pcre2HandsOver;
     options.literalSet = commandLine.literalSet;
     options.memo = commandLine.memo;

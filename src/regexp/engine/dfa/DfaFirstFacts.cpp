@@ -6,10 +6,7 @@
 #include "regexp/engine/program/ProgramWalk.h"
 
 namespace regexp::engine::dfa {
-namespace {
 
-// Pushes where instruction `at` goes on; false for an instruction these facts do not follow
-// (lookaround, backreferences).
 bool pushSuccessors(const Program& program, std::uint32_t at, ProgramWalk& walk) {
     const Instruction& instruction = program.instructions[at];
     switch (instruction.opcode) {
@@ -42,6 +39,8 @@ bool pushSuccessors(const Program& program, std::uint32_t at, ProgramWalk& walk)
             return true;
     }
 }
+
+namespace {
 
 bool followable(const Program& program) {
     return !program.hasLookaround && !program.hasBackreferences;

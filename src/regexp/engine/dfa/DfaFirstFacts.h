@@ -6,12 +6,17 @@
 #pragma once
 
 #include "regexp/engine/program/Program.h"
+#include "regexp/engine/program/ProgramWalk.h"
 
 namespace regexp::engine::dfa {
 
 // True when every way to the match passes the subject's end (`$` without multi-line), so every
 // match ends there. False for programs with lookaround or backreferences.
 [[nodiscard]] bool endsAtInputEnd(const Program& program);
+
+// Pushes where instruction `at` goes on, the way with the priority last; false for an
+// instruction the facts do not follow (lookaround, backreferences).
+bool pushSuccessors(const Program& program, std::uint32_t at, ProgramWalk& walk);
 
 // True when two repeated units with a unit in common follow one another with nothing to
 // consume between them, and the second is followed by something that can fail before the

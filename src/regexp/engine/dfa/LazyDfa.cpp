@@ -22,7 +22,7 @@ namespace {
 
 using Kind = AutomatonNode::Kind;
 
-constexpr std::size_t noPosition = static_cast<std::size_t>(-1);
+constexpr std::size_t noPosition = LazyDfa::noMatchStart;
 
 // assertionHolds() for the automaton, which knows of a position's sides only their kinds.
 bool assertionHoldsBetween(Opcode test, UnitKind left, UnitKind right) noexcept {
@@ -637,6 +637,18 @@ MatchBounds LazyDfa::find(std::u16string_view subject, std::size_t start, bool e
         return giveUp();
     ++statistics_.found;
     return {.outcome = MatchBounds::Outcome::found, .begin = *begin, .end = end};
+}
+
+std::optional<std::size_t> LazyDfa::startOfMatchEndingAt(std::u16string_view subject,
+                                                         std::size_t start, std::size_t end) {
+    if (!enabled_)
+        return std::nullopt;
+    const std::optional<std::size_t> begin = scanBack(subject, start, end);
+    if (!begin) {
+        enabled_ = false;
+        ++statistics_.gaveUp;
+    }
+    return begin;
 }
 
 // Every match ends at the subject's end, so the leftmost is the one the reverse scan from there

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,14 @@ class LazyDfa {
     [[nodiscard]] MatchBounds find(std::u16string_view subject, std::size_t start,
                                    bool exactStart = true);
     static constexpr std::size_t closeStart = 32;
+
+    // The leftmost position, not before `start`, where a match ending at `end` starts (the
+    // units around both still count for assertions): noMatchStart for none; none where the
+    // DFA gives up, after which it stays off as after find().
+    [[nodiscard]] std::optional<std::size_t> startOfMatchEndingAt(std::u16string_view subject,
+                                                                  std::size_t start,
+                                                                  std::size_t end);
+    static constexpr std::size_t noMatchStart = static_cast<std::size_t>(-1);
 
     [[nodiscard]] bool enabled() const noexcept { return enabled_; }
     // A new operation begins: on again, its counts and statistics afresh, nothing remembered of
@@ -166,6 +175,7 @@ class DfaTables {
   public:
     DfaTables(const Program& program, std::shared_ptr<const UnitPartition> partition,
               UnrolledAutomaton automaton, std::shared_ptr<const StartFinder::Facts> starts);
+    [[nodiscard]] const UnrolledAutomaton& automaton() const noexcept { return automaton_; }
 
   private:
     friend class LazyDfa;

@@ -1094,6 +1094,13 @@ dfa::MatchBounds LinearExecutor::findBounds(std::u16string_view subject, std::si
     return dfa_->find(subject, start, exactStart);
 }
 
+std::optional<std::size_t> LinearExecutor::findStartBack(std::u16string_view subject,
+                                                         std::size_t start, std::size_t end) {
+    if (!dfa_)
+        return std::nullopt;
+    return dfa_->startOfMatchEndingAt(subject, start, end);
+}
+
 bool LinearExecutor::findGroupsInOnePass(std::u16string_view subject,
                                          const dfa::MatchBounds& bounds,
                                          std::span<std::size_t> slots) {

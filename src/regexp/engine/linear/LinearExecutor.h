@@ -98,6 +98,9 @@ class LinearExecutor {
     // also where the executor has no DFA for the program or it is off for the operation.
     [[nodiscard]] dfa::MatchBounds findBounds(std::u16string_view subject, std::size_t start,
                                               bool exactStart);
+    // LazyDfa::startOfMatchEndingAt; none also where there is no DFA or it is off.
+    [[nodiscard]] std::optional<std::size_t> findStartBack(std::u16string_view subject,
+                                                           std::size_t start, std::size_t end);
     // Whether the one-pass matcher took the match `bounds` found (exact ones only) and wrote
     // it with its groups to `slots`.
     [[nodiscard]] bool findGroupsInOnePass(std::u16string_view subject,

@@ -164,6 +164,28 @@ const families = {
         ['(x+)(x*)y', '', 'xxxy xy', 0],
         ['\\w*\\w*\\d', '', 'ab1 cd', 0],
     ],
+    // Every match ends with a literal and is bounded in length: the search may start from the
+    // literal's occurrences, where a match ending at a later one can start earlier.
+    'matches that end with a literal, bounded in length': [
+        ['x|a..x', '', 'axzx ax x', 0],
+        ['(x)|(a)..x', '', 'axzx ax x', 0],
+        ['a.{0,5}b|b', '', 'a   b  axxb b', 0],
+        ['(\\d{1,3}\\.){3}\\d{1,3}:8080', '', '1.2.3.4:80 10.0.0.1:8080 1.2.3.4.5:8080 :8080', 0],
+        ['[a-z]{1,8}ing\\b', '', 'sing singing kingdom ringing', 0],
+        ['\\w{1,5}@ex\\.com', 'i', 'a@EX.COM bb@ex.comx abcdefg@ex.com', 0],
+        ['(?:ab|b)c', '', 'abcbc', 0],
+        ['(?:a|bc)d', '', 'bcd ad', 2],
+        ['\\w{1,3}aa', '', 'aaaaaaa baaaab', 0],
+        ['\\d{1,3}px\\b', '', '12pxa 3px 1234px', 0],
+        ['\\d{1,2}c', '', '1c', 2],
+        ['\\d{1,2}c', '', '', 0],
+        ['\\b\\w{1,4}ed\\b', '', 'bed need reed seeded', 0],
+        ['^\\w{1,3}:$', 'm', 'ab:\nabcd:\nx:', 0],
+        ['[a-z]{1,3}ING', 'i', 'SiNg kINGs', 0],
+        ['\\w{0,2}\u00e9\u0436', '', 'a\u00e9\u0436 \u00e9\u0436', 0],
+        ['(a|ab)(c|bcd)x', '', 'abcdx abcx', 0],
+        ['(?:[ab]{2}|c{1,4})ab', '', 'cccabab ababab', 1],
+    ],
     'programs the DFA leaves to the simulation': [
         ['(a*)*b', '', 'aab', 0, false],
         ['(?:a|)+x', '', 'aax', 0, false],
