@@ -158,6 +158,9 @@ TEST(FailureMemoTest, GlobalSearchesAnswerAsWithoutTheMemo) {
         {u"(?:(a)|b){2,3}(?!\\1)", u"aabbaabab"},
         {u"(\\w)(?:\\1|\\w)*?(?=\\1)", u"abcacbbaab"},
         {u"(['\"])(?:\\\\.|(?!\\1)[^\\\\])*?\\1", u"say 'it''s' \"a\\\"b\" 'c"},
+        // While an iteration runs, the group is open: what \1 will read depends on where it
+        // opened, not on the text of the last iteration's capture.
+        {u"(.+)+\\1", u"abcbc+k{1,0x1 9"},
     };
     for (const auto& [pattern, text] : cases) {
         SCOPED_TRACE("/" + printable(pattern) + "/ on \"" + printable(text) + "\"");

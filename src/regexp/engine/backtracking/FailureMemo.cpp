@@ -136,6 +136,32 @@ MemoPoints findMemoPoints(const Program& program, const std::vector<std::uint32_
             pending.push_back(previous);
         }
     }
+    // Where a referenced group is open (its start saved, its end not yet), what it will hold
+    // depends on where it opened, which the text of its last capture does not tell: there the
+    // start is its part of the key. Open from the save of its start up to the save of its end.
+    std::vector<std::uint64_t> open(size, 0);
+    if (exact) {
+        for (std::uint32_t pc = 0; pc < size; ++pc) {
+            const Instruction& here = code[pc];
+            if (!reached[pc] || here.opcode != Opcode::save || here.a % 2 != 0 ||
+                !std::binary_search(referenced.begin(), referenced.end(), here.a / 2))
+                continue;
+            const std::uint64_t bit = bitOf(here.a / 2);
+            pending.push_back(pc);
+            while (!pending.empty()) {
+                const std::uint32_t at = pending.back();
+                pending.pop_back();
+                forEachSuccessor(program, exits, at, [&](std::uint32_t next) {
+                    if (next >= size || (open[next] & bit) != 0)
+                        return;
+                    open[next] |= bit;
+                    const Instruction& then = code[next];
+                    if (!(then.opcode == Opcode::save && then.a == here.a + 1))
+                        pending.push_back(next);
+                });
+            }
+        }
+    }
     // A state from which no loop can be reached has a way on that is a straight line: met again,
     // it costs about what a look into the memo would, so it is not worth noting.
     std::vector<std::uint8_t> beforeLoop(size, 0);
@@ -183,8 +209,10 @@ MemoPoints findMemoPoints(const Program& program, const std::vector<std::uint32_
             if (!exact)
                 continue;
             point.groupsBegin = static_cast<std::uint32_t>(memo.groups.size());
-            for (std::uint64_t bits = live[pc]; bits != 0; bits &= bits - 1)
+            for (std::uint64_t bits = live[pc]; bits != 0; bits &= bits - 1) {
                 memo.groups.push_back(referenced[std::countr_zero(bits)]);
+                memo.groupOpen.push_back((open[pc] & (bits & -bits)) != 0 ? 1 : 0);
+            }
             point.groupsEnd = static_cast<std::uint32_t>(memo.groups.size());
         } else if (point.loopsEnd == point.loopsBegin) {
             point.bit = memo.rowBits++;
@@ -248,6 +276,10 @@ bool FailureMemo::seenKeyed(std::uint32_t point, const MemoPoints::Point& here,
         const std::uint32_t group = points_->groups[i];
         const Position from = slots[2 * group];
         const Position to = slots[2 * group + 1];
+        if (points_->groupOpen[i] != 0) {
+            hash = mix(hash, from);
+            continue;
+        }
         if (from == unsetPosition || to == unsetPosition) {
             hash = mix(hash, 0);
             continue;
@@ -295,6 +327,11 @@ bool FailureMemo::seenKeyed(std::uint32_t point, const MemoPoints::Point& here,
         const Position from = slots[2 * group];
         const Position to = slots[2 * group + 1];
         const bool taken = from != unsetPosition && to != unsetPosition;
+        if (points_->groupOpen[i] != 0) {
+            entries_.push_back(from);
+            entries_.push_back(from);
+            continue;
+        }
         entries_.push_back(taken ? from : 0);
         entries_.push_back(taken ? to : 0);
     }
@@ -314,6 +351,11 @@ bool FailureMemo::sameKey(const Position* entry, const MemoPoints::Point& here,
         const std::uint32_t group = points_->groups[i];
         Position from = slots[2 * group];
         Position to = slots[2 * group + 1];
+        if (points_->groupOpen[i] != 0) {
+            if (from != spans[0])
+                return false;
+            continue;
+        }
         if (from == unsetPosition || to == unsetPosition)
             from = to = 0;
         if (to - from != spans[1] - spans[0] ||

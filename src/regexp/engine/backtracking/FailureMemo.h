@@ -1,6 +1,7 @@
 // What the backtracking executor's runs of one search proved: the states from which no way on
 // reaches a match. A state is an instruction and a position, the text of every group a
-// backreference reachable from there reads, and of each counted loop around the instruction
+// backreference reachable from there reads (where it opened, for a group still open), and of each
+// counted loop around the instruction
 // what its registers decide (the count as far as the loop tells counts apart, and whether the
 // iteration has consumed nothing yet, for the empty check); at the instructions where one state can
 // be reached twice, a state met again is one whose every way on failed before (a search goes on
@@ -42,6 +43,9 @@ struct MemoPoints {
     std::vector<std::uint32_t> pointAt;
     std::vector<Point> points;
     std::vector<std::uint32_t> groups;
+    // Beside each of `groups`: whether the group is open at the point (its start saved, its end
+    // not yet), so that where it opened, not the text it held before, is its part of the state.
+    std::vector<std::uint8_t> groupOpen;
     std::vector<Loop> loops;
     std::uint32_t rowBits = 0;  // the points without groups
 
