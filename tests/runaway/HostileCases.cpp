@@ -26,23 +26,14 @@ com::Bstr repeated(std::u16string_view unit, std::size_t times, std::u16string_v
     return text;
 }
 
-com::Bstr nested(std::u16string_view open, std::size_t depth) {
+// `open` `depth` times, then `a`, then `close` as many times.
+com::Bstr nestedLoops(std::u16string_view open, std::u16string_view close, std::size_t depth) {
     std::u16string pattern;
     for (std::size_t i = 0; i < depth; ++i)
         pattern += open;
     pattern += u'a';
-    pattern.append(depth, u')');
-    return com::Bstr(pattern);
-}
-
-// `(?:` `depth` times, then `a`, then `)*` as many times: each level a star of the one inside.
-com::Bstr nestedStars(std::size_t depth) {
-    std::u16string pattern;
     for (std::size_t i = 0; i < depth; ++i)
-        pattern += u"(?:";
-    pattern += u'a';
-    for (std::size_t i = 0; i < depth; ++i)
-        pattern += u")*";
+        pattern += close;
     return com::Bstr(pattern);
 }
 
@@ -204,13 +195,13 @@ std::vector<HostileCase> makeTable() {
     // Nesting and repetition counts beyond PCRE2's limits, which the dialect does not share.
     add({.name = "DeepCapturingGroups",
          .summary = "10,000 nested (",
-         .pattern = [] { return nested(u"(", 10'000); },
+         .pattern = [] { return nestedLoops(u"(", u")", 10'000); },
          .flags = "g",
          .input = text(u"a"),
          .result = Completed{1, 1}});
     add({.name = "DeepNonCapturingGroups",
          .summary = "10,000 nested (?:",
-         .pattern = [] { return nested(u"(?:", 10'000); },
+         .pattern = [] { return nestedLoops(u"(?:", u")", 10'000); },
          .flags = "g",
          .input = text(u"a"),
          .result = Completed{1, 1}});
@@ -219,10 +210,31 @@ std::vector<HostileCase> makeTable() {
     for (const std::size_t depth : {2'000, 10'000})
         add({.name = "DeepNestedStars" + std::to_string(depth),
              .summary = "(?: x " + std::to_string(depth) + ", a, )* x as many on aa",
-             .pattern = [depth] { return nestedStars(depth); },
+             .pattern = [depth] { return nestedLoops(u"(?:", u")*", depth); },
              .flags = "g",
              .input = text(u"aa"),
              .result = Completed{2, 2}});
+    // Nested stars whose bodies can match empty, so that every level checks for an empty
+    // iteration: each answers as Node does, the whole text and then the empty match at the end.
+    struct NullableNest {
+        std::string name;
+        std::string summary;
+        std::u16string open;
+        std::u16string close;
+        std::u16string text;
+        std::int64_t valueUnits;
+    };
+    const NullableNest nests[] = {
+        {"Optional", "(?: x 200, a, b?)* x as many on aab", u"(?:", u"b?)*", u"aab", 3},
+        {"Alternative", "(?: x 200, a, |b)* x as many on abab", u"(?:", u"|b)*", u"abab", 4},
+        {"Capturing", "( x 200, a, )* x as many on aa", u"(", u")*", u"aa", 2}};
+    for (const NullableNest& nest : nests)
+        add({.name = "DeepNullableStars" + nest.name,
+             .summary = nest.summary,
+             .pattern = [nest] { return nestedLoops(nest.open, nest.close, 200); },
+             .flags = "g",
+             .input = [subject = nest.text] { return com::Bstr(subject); },
+             .result = Completed{2, nest.valueUnits}});
     add({.name = "RepeatCountAboveLimit",
          .summary = "a{65536}",
          .pattern = text(u"a{65536}"),

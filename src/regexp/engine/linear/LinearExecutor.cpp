@@ -392,13 +392,43 @@ std::uint32_t Simulation::dominantCount(const Plan::PcKey& key, std::uint32_t do
     if (key.branchLoop != noLoop && key.branchLoop != dominantLoop)
         parts.push_back(static_cast<std::uint32_t>(
             countKey(plan_.loops[key.branchLoop], values, true, position)));
+    // The empty-check flags, innermost first, are set up to some depth only, save where a
+    // count below its minimum clears one: an iteration that began where the thread stands holds
+    // only iterations that began there too. So they are written as that depth, one part, and in
+    // full only where the counts do not tell them (a deep nest would otherwise spell out a flag
+    // per level at every instruction). Counts that take one value are left out.
+    std::uint32_t flagged = 0;      // empty-check loops passed
+    std::uint32_t depth = 0;        // how many of them up to the outermost set flag
+    bool uncovered = false;         // a clear flag below that depth that the key does not explain
+    std::uint32_t unexplained = 0;  // such clear flags since the last set one
     for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
         const Plan::Loop& loop = plan_.loops[index];
-        if (index != dominantLoop)
+        if (index != dominantLoop && loop.bodyCountValues > 1)
             parts.push_back(static_cast<std::uint32_t>(countKey(loop, values, false, position)));
-        if (loop.checksEmpty)
-            parts.push_back(loopFlag(loop, values, position) ? 1 : 0);
+        if (loop.checksEmpty) {
+            const bool flag = loopFlag(loop, values, position);
+            if (index == dominantLoop)
+                parts.push_back(flag ? 1 : 0);
+            ++flagged;
+            if (flag) {
+                uncovered = uncovered || unexplained != 0;
+                depth = flagged;
+                unexplained = 0;
+            } else if (index != dominantLoop && (loop.countRegister == noRegister ||
+                                                 values[loop.countRegister] >= loop.minimum)) {
+                ++unexplained;
+            }
+        }
         index = loop.keyedAncestor;
+    }
+    parts.push_back(uncovered ? noLoop : depth);
+    if (uncovered) {
+        for (std::uint32_t index = key.bodyLoop; index != noLoop;) {
+            const Plan::Loop& loop = plan_.loops[index];
+            if (loop.checksEmpty)
+                parts.push_back(loopFlag(loop, values, position) ? 1 : 0);
+            index = loop.keyedAncestor;
+        }
     }
     parts[0] = static_cast<std::uint32_t>(parts.size());
     std::uint64_t hash = 0x9E3779B97F4A7C15ull;
