@@ -4,41 +4,9 @@
 #include <vector>
 
 #include "regexp/engine/program/ProgramWalk.h"
+#include "regexp/engine/program/WaysOn.h"
 
 namespace regexp::engine::dfa {
-
-bool pushSuccessors(const Program& program, std::uint32_t at, ProgramWalk& walk) {
-    const Instruction& instruction = program.instructions[at];
-    switch (instruction.opcode) {
-        case Opcode::split:
-            walk.push(instruction.b);
-            walk.push(instruction.a);
-            return true;
-        case Opcode::jump:
-            walk.push(instruction.a);
-            return true;
-        case Opcode::loopBranch:
-            walk.push(instruction.b);
-            walk.push(at + 1);
-            return true;
-        case Opcode::loopEnd:
-            walk.push(instruction.b);
-            return true;
-        case Opcode::dispatch:
-            for (const std::uint32_t alternative : program.dispatches[instruction.a].alternatives)
-                walk.push(alternative);
-            return true;
-        case Opcode::match:
-            return true;
-        case Opcode::backreference:
-        case Opcode::lookStart:
-        case Opcode::lookEnd:
-            return false;
-        default:  // consuming units, saves, clears, loopInit, position assertions
-            walk.push(at + 1);
-            return true;
-    }
-}
 
 namespace {
 
@@ -57,7 +25,7 @@ bool repeated(const Program& program, std::uint32_t at, ProgramWalk& walk) {
         if (instruction.opcode == Opcode::loopEnd &&
             program.instructions[instruction.b].maximum != unboundedCount)
             continue;
-        pushSuccessors(program, next, walk);
+        pushWaysOn(program, next, walk);
     }
     return false;
 }
@@ -94,7 +62,7 @@ bool endsAtInputEnd(const Program& program) {
         if (opcode == Opcode::match)
             return false;  // reached without passing the end
         if (opcode != Opcode::inputEnd)
-            pushSuccessors(program, at, walk);
+            pushWaysOn(program, at, walk);
     }
     return true;
 }
@@ -116,7 +84,7 @@ bool hasTradingRepeats(const Program& program) {
             if (opcode == Opcode::match)
                 return true;
             if (!consumesOneUnit(program.instructions[next]) && !isPositionAssertion(opcode))
-                pushSuccessors(program, next, walk);
+                pushWaysOn(program, next, walk);
         }
         return false;
     };
@@ -132,7 +100,7 @@ bool hasTradingRepeats(const Program& program) {
                 if (next != first && isRepeated[next])
                     following.push_back(next);
             } else {
-                pushSuccessors(program, next, walk);
+                pushWaysOn(program, next, walk);
             }
         }
         for (const std::uint32_t second : following)

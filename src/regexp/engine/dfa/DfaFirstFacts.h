@@ -14,10 +14,6 @@ namespace regexp::engine::dfa {
 // match ends there. False for programs with lookaround or backreferences.
 [[nodiscard]] bool endsAtInputEnd(const Program& program);
 
-// Pushes where instruction `at` goes on, the way with the priority last; false for an
-// instruction the facts do not follow (lookaround, backreferences).
-bool pushSuccessors(const Program& program, std::uint32_t at, ProgramWalk& walk);
-
 // True when two repeated units with a unit in common follow one another with nothing to
 // consume between them, and the second is followed by something that can fail before the
 // match: `.*.*=`, `\s*x?\s*\d`. Programs above maximumInstructions are not looked at (false).

@@ -5,6 +5,7 @@
 
 #include "regexp/engine/dfa/DfaFirstFacts.h"
 #include "regexp/engine/program/ProgramWalk.h"
+#include "regexp/engine/program/WaysOn.h"
 
 namespace regexp::engine::dfa {
 namespace {
@@ -160,7 +161,7 @@ bool mayEndWithLiteral(const Program& program) {
             const Instruction& reached = program.instructions[next];
             if (reached.opcode == Opcode::match)
                 ends = true;
-            else if (!consumesOneUnit(reached) && !pushSuccessors(program, next, walk))
+            else if (!consumesOneUnit(reached) && !pushWaysOn(program, next, walk))
                 return false;
         }
         if (ends && !addUnits(program, instruction.opcode, instruction.a, last))

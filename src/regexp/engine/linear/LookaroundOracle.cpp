@@ -17,6 +17,7 @@
 
 #include "regexp/engine/program/Assertions.h"
 #include "regexp/engine/program/ProgramWalk.h"
+#include "regexp/engine/program/WaysOn.h"
 #include "regexp/engine/scan/StartFinder.h"
 
 namespace regexp::engine::linear {
@@ -75,26 +76,9 @@ void findFirstConsumers(const Program& program, Facts::Mirror& mirror) {
             case Opcode::match:
                 mirror.skipsLeftwards = false;  // a way that consumes nothing
                 return;
-            case Opcode::split:
-                walk.push(instruction.b);
-                walk.push(instruction.a);
-                break;
-            case Opcode::jump:
-                walk.push(instruction.a);
-                break;
-            case Opcode::loopBranch:
-                walk.push(instruction.b);
-                walk.push(pc + 1);
-                break;
-            case Opcode::loopEnd:
-                walk.push(instruction.b);
-                break;
-            case Opcode::dispatch:
-                for (const std::uint32_t target : program.dispatches[instruction.a].alternatives)
-                    walk.push(target);
-                break;
             default:
-                walk.push(pc + 1);
+                if (!pushWaysOn(program, pc, walk))  // an assertion, passed as if it held
+                    walk.push(pc + 1);
                 break;
         }
     }
