@@ -68,8 +68,11 @@ Translation TreeTranslator::translate() {
     // match's first unit, and then looks for the last literal only after it, although the
     // lookahead consumed nothing: (?=a)b?a never matches "a". Its start-of-match optimisations
     // are turned off for such patterns only, as they make every other search fast.
+    // Its JIT, with those optimisations, also misses matches under ignore-case where a literal's
+    // case variants lie beyond ASCII (written as a class): [^k]?<n1xg1\u01c5? /i never matches
+    // "<n1xG1" (its interpreter does). They are turned off for those patterns as well.
     std::uint32_t options = pattern.ignoreCase ? pcre2Caseless : 0u;
-    if (lookaheadAtHead) {
+    if (lookaheadAtHead || foldsBeyondAscii) {
         options |= pcre2NoStartOptimize;
     }
     std::vector<std::pair<std::u16string, int>> names;
@@ -167,8 +170,10 @@ void TreeTranslator::emitLiteral(char16_t unit) {
         if (text == foldedLiteralTexts.end()) {
             CodeUnitSet single;
             single.add(unit);
+            const CodeUnitSet variants = caseClosure(single);
+            foldsBeyondAscii = foldsBeyondAscii || !variants.singleUnit();
             std::u16string written;
-            appendSet(written, caseClosure(single), true);
+            appendSet(written, variants, true);
             text = foldedLiteralTexts.emplace(unit, std::move(written)).first;
         }
         output += text->second;
