@@ -23,6 +23,11 @@ bool isAsciiLetter(char16_t unit) {
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
 }
 
+// Whether PCRE2 writes `set` as a class with units beyond 0xFF that it cannot reduce to one unit.
+bool isWideClass(const CodeUnitSet& set) {
+    return !set.empty() && set.ranges().back().last > 0xFF && !set.singleUnit();
+}
+
 std::u16string_view openerOf(const Node& node) {
     switch (node.kind) {
         case NodeKind::capturingGroup:
@@ -68,11 +73,12 @@ Translation TreeTranslator::translate() {
     // match's first unit, and then looks for the last literal only after it, although the
     // lookahead consumed nothing: (?=a)b?a never matches "a". Its start-of-match optimisations
     // are turned off for such patterns only, as they make every other search fast.
-    // Its JIT, with those optimisations, also misses matches under ignore-case where a literal's
-    // case variants lie beyond ASCII (written as a class): [^k]?<n1xg1\u01c5? /i never matches
-    // "<n1xG1" (its interpreter does). They are turned off for those patterns as well.
+    // Its JIT, with those optimisations, also misses matches under ignore-case where the pattern
+    // holds a class of several units beyond 0xFF (a literal's case variants, `.`, a negated
+    // class): [^k]?<n1xg1\u01c5? /i and [^k]?<n1xg1.? /i never match "<n1xG1" (its interpreter
+    // does). They are turned off for those patterns as well.
     std::uint32_t options = pattern.ignoreCase ? pcre2Caseless : 0u;
-    if (lookaheadAtHead || foldsBeyondAscii) {
+    if (lookaheadAtHead || wideClassUnderCaseless) {
         options |= pcre2NoStartOptimize;
     }
     std::vector<std::pair<std::u16string, int>> names;
@@ -171,7 +177,7 @@ void TreeTranslator::emitLiteral(char16_t unit) {
             CodeUnitSet single;
             single.add(unit);
             const CodeUnitSet variants = caseClosure(single);
-            foldsBeyondAscii = foldsBeyondAscii || !variants.singleUnit();
+            wideClassUnderCaseless = wideClassUnderCaseless || isWideClass(variants);
             std::u16string written;
             appendSet(written, variants, true);
             text = foldedLiteralTexts.emplace(unit, std::move(written)).first;
@@ -188,6 +194,11 @@ void TreeTranslator::emitSet(std::uint32_t setIndex) {
     if (!text) {
         text.emplace();
         appendSet(*text, pattern.sets[setIndex], pattern.ignoreCase);
+        // Its case closure only adds to it, so the set itself tells.
+        if (pattern.ignoreCase && !pattern.sets[setIndex].empty() &&
+            pattern.sets[setIndex].ranges().back().last > 0xFF &&
+            !caseClosure(pattern.sets[setIndex]).singleUnit())
+            wideClassUnderCaseless = true;
     }
     output += *text;
 }

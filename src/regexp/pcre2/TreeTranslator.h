@@ -49,8 +49,8 @@ class TreeTranslator {
     // search.
     bool atMatchHead = true;
     bool lookaheadAtHead = false;
-    // Under ignore-case, whether a literal written has case variants beyond ASCII.
-    bool foldsBeyondAscii = false;
+    // Under ignore-case, whether a class written holds several units beyond 0xFF.
+    bool wideClassUnderCaseless = false;
 
     // Patterns repeat their classes (think of `\w\w\w` or `.` under ignore-case), so each
     // set's text, and each folded literal's, is written once.

@@ -83,7 +83,7 @@ TEST(TranslatorTest, StartOfMatchOptimisationsAreOffOnlyWhereALookaheadMayLead) 
         {u"x(?=a)", false, true},           {u"\\w+(?=,)", false, true},
         {u"(?:x|)(?=a)", false, true},      {u"(?!a)b", false, true},
         {u"[ab](?!c)|d", false, true},      {u"(?:x)?(?=a)", false, true},
-        {u"\\1(?=a)(a)", false, true},      {u"(?:.*(?=))*1", false, true},
+        {u"\\1(?=a)(a)", false, true},      {u"(?:[a-z]*(?=))*1", false, true},
         {u"(?<=a)b", false, true},
     };
     for (const Case& item : cases) {
@@ -93,6 +93,29 @@ TEST(TranslatorTest, StartOfMatchOptimisationsAreOffOnlyWhereALookaheadMayLead) 
         EXPECT_EQ(translation.compileOptions & PCRE2_NO_START_OPTIMIZE,
                   item.optimised ? 0u : PCRE2_NO_START_OPTIMIZE);
         EXPECT_TRUE(translation.compileOptions & PCRE2_CASELESS);
+    }
+}
+
+// Its JIT also misses matches under ignore-case where a class of several units beyond 0xFF
+// follows (data/cases.json holds such cases): the optimisations are off there, and only there.
+TEST(TranslatorTest, StartOfMatchOptimisationsAreOffUnderIgnoreCaseWithAWideClass) {
+    struct Case {
+        std::u16string_view pattern;
+        bool ignoreCase;
+        bool optimised;
+    };
+    const Case cases[] = {
+        {u"a?bc.?", true, false},        {u"a?bc.?", false, true},
+        {u"a?bc\u01c5?", true, false},   {u"a?bc[\u0100\u0101]", true, false},
+        {u"a?bc[^x]", true, false},      {u"a?bc\u00e9?", true, true},
+        {u"a?bc[\u0100]?", false, true}, {u"a?bc\\w\\d", true, true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(printable(item.pattern));
+        const auto translation =
+            std::get<Translation>(translate(item.pattern, item.ignoreCase, false));
+        EXPECT_EQ(translation.compileOptions & PCRE2_NO_START_OPTIMIZE,
+                  item.optimised ? 0u : PCRE2_NO_START_OPTIMIZE);
     }
 }
 

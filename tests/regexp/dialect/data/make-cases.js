@@ -445,10 +445,13 @@ const cases = [
     ['(a|ab)(c|bcd)(d*)', '', 'abcd'],
     // PCRE2's start-of-match and anchoring analysis: a lookahead at the head of the match, X{0}
     ['(?=a)b?a', '', 'a'],
-    // ...and under ignore-case, a literal whose case variants lie beyond ASCII after an optional
-    // head and a letter: PCRE2's JIT with its start-of-match optimisations finds no match
+    // ...and under ignore-case, a class of several units beyond 0xFF after an optional head and
+    // a letter: PCRE2's JIT with its start-of-match optimisations finds no match
     ['[^k]?<n1xg1\u01c5?', 'i', '<n1xG1'],
     ['a?bc\u01c5?', 'i', 'aBc'],
+    ['[^k]?<n1xg1.?', 'i', '<n1xG1'],
+    ['x?ab[\u0100\u0101]?', 'i', 'aB'],
+    ['x?ab\S?', 'i', 'Ab'],
     ['(?=a)b*a', '', 'a'],
     ['(?=a)b{0}a', '', 'a'],
     ['(?=a)(?:b|)a', '', 'a'],
